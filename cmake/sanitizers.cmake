@@ -1,0 +1,5 @@
+# A sanitizer build instruments every target of the project, tests included.
+if(TRACKEL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
