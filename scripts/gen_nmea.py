@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""Writes a synthetic NMEA-0183 log of a receiver moving along a smooth path, for load benchmarks.
+
+Each 1 Hz epoch has 8 sentences, in this order: GGA, GSA, GSV 1/3, GSV 2/3, GSV 3/3, RMC, VTG, ZDA.
+Checksums are correct, lines end in CR LF, time and date increase (across midnight and month ends)
+and the fix quality is 1. The output depends only on the arguments, so a given --seed always gives
+the same file. When the sentence count is not a multiple of 8, the last epoch is cut short.
+
+    scripts/gen_nmea.py 1000000 bench/data/gen-1e6.nmea
+    scripts/gen_nmea.py 16 - --seed 7 --lat -33.8688 --lon 151.2093
+"""
+
+import argparse
+import datetime
+import math
+import random
+import sys
+
+EARTH_RADIUS_M = 6371000.0
+KNOTS_PER_MPS = 3600.0 / 1852.0
+KMH_PER_MPS = 3.6
+MAGNETIC_VARIATION_DEG = 2.4  # east
+GEOID_SEPARATION_M = 47.3
+SENTENCES_PER_EPOCH = 8
+
+# The sky: 24 satellites whose phases are spread evenly around one orbit and which culminate at
+# 35 degrees or more, so that 10 to 12 of them are always above 5 degrees and every epoch needs
+# exactly three GSV messages of four satellites.
+SKY_SATELLITES = 24
+SKY_PERIOD_S = 43082.0  # half a sidereal day, as GPS orbits
+MIN_ELEVATION_DEG = 5
+MIN_USED_ELEVATION_DEG = 10
+MAX_IN_VIEW = 12
+GSV_MESSAGES = 3
+SATS_PER_GSV = 4
+
+
+def nmea_checksum(body):
+    """XOR of the sentence characters between '$' and '*'."""
+    value = 0
+    for byte in body.encode("ascii"):
+        value ^= byte
+    return value
+
+
+def sentence(body):
+    return "$%s*%02X\r\n" % (body, nmea_checksum(body))
+
+
+def format_angle(value, degree_digits):
+    """ddmm.mmmmm (or dddmm.mmmmm) of |value|, rounded once so that 59.999995' carries into the degree."""
+    units = round(abs(value) * 60 * 100000)  # 1e-5 minutes
+    degrees, rest = divmod(units, 60 * 100000)
+    minutes, fraction = divmod(rest, 100000)
+    return "%0*d%02d.%05d" % (degree_digits, degrees, minutes, fraction)
+
+
+def format_course(value):
+    text = "%06.2f" % (value % 360.0)
+    return "000.00" if text == "360.00" else text
+
+
+class Vehicle:
+    """A smooth path: slowly wandering course, speed around 4 m/s, gently changing altitude."""
+
+    def __init__(self, rng, lat, lon):
+        self.rng = rng
+        self.lat = lat
+        self.lon = lon
+        self.course = rng.uniform(0.0, 360.0)
+        self.turn_rate = 0.0
+        self.speed_noise = 0.0
+        self.speed = 4.0
+        self.altitude = 420.0
+
+    def step(self, t):
+        """Moves one second at the reported speed and course, then sets those of second t + 1."""
+        heading = math.radians(self.course)
+        north = self.speed * math.cos(heading)
+        east = self.speed * math.sin(heading)
+        self.lat += math.degrees(north / EARTH_RADIUS_M)
+        self.lon += math.degrees(east / (EARTH_RADIUS_M * math.cos(math.radians(self.lat))))
+        self.lon = (self.lon + 180.0) % 360.0 - 180.0
+        t += 1
+        self.turn_rate = 0.95 * self.turn_rate + self.rng.uniform(-0.5, 0.5)
+        self.course = (self.course + self.turn_rate) % 360.0
+        self.speed_noise = 0.9 * self.speed_noise + self.rng.uniform(-0.1, 0.1)
+        self.speed = max(0.5, 4.0 + 1.5 * math.sin(2 * math.pi * t / 900.0) + self.speed_noise)
+        self.altitude = 420.0 + 30.0 * math.sin(2 * math.pi * t / 3600.0) + self.rng.uniform(-0.3, 0.3)
+
+    def position_fields(self):
+        return "%s,%s,%s,%s" % (
+            format_angle(self.lat, 2), "N" if self.lat >= 0 else "S",
+            format_angle(self.lon, 3), "E" if self.lon >= 0 else "W")
+
+
+class Sky:
+    """Satellites in view with elevation, azimuth and SNR, and the ones used in the fix."""
+
+    def __init__(self, rng):
+        self.rng = rng
+        self.prns = sorted(rng.sample(range(1, 33), SKY_SATELLITES))
+        spacing = 2 * math.pi / SKY_SATELLITES
+        self.phases = [i * spacing + rng.uniform(-0.2, 0.2) * spacing for i in range(SKY_SATELLITES)]
+        rng.shuffle(self.phases)
+        self.culminations = [rng.uniform(35.0, 88.0) for _ in range(SKY_SATELLITES)]
+        self.azimuth_offsets = [rng.uniform(0.0, 360.0) for _ in range(SKY_SATELLITES)]
+        self.azimuth_turns = [rng.choice((-1.0, 1.0)) * rng.uniform(0.5, 1.5) for _ in range(SKY_SATELLITES)]
+
+    def in_view(self, t):
+        """(prn, elevation, azimuth, snr or None) of the highest satellites above the mask, by PRN."""
+        angle = 2 * math.pi * t / SKY_PERIOD_S
+        visible = []
+        for i, prn in enumerate(self.prns):
+            elevation = round(self.culminations[i] * math.sin(self.phases[i] + angle))
+            if elevation < MIN_ELEVATION_DEG:
+                continue
+            azimuth = round(self.azimuth_offsets[i] + self.azimuth_turns[i] * math.degrees(angle)) % 360
+            visible.append((prn, elevation, azimuth, self.snr(elevation)))
+        visible.sort(key=lambda sat: -sat[1])
+        return sorted(visible[:MAX_IN_VIEW])
+
+    def snr(self, elevation):
+        if elevation < MIN_USED_ELEVATION_DEG and self.rng.random() < 0.3:
+            return None  # low satellites are sometimes not tracked
+        return min(50, round(20 + 0.35 * elevation + self.rng.uniform(-3.0, 3.0)))
+
+
+def used_prns(sats):
+    return [prn for prn, elevation, _, snr in sats if snr is not None and elevation >= MIN_USED_ELEVATION_DEG]
+
+
+def gsv_bodies(sats):
+    bodies = []
+    for message in range(GSV_MESSAGES):
+        fields = ["GPGSV", str(GSV_MESSAGES), str(message + 1), "%02d" % len(sats)]
+        for prn, elevation, azimuth, snr in sats[message * SATS_PER_GSV:(message + 1) * SATS_PER_GSV]:
+            fields += ["%02d" % prn, "%02d" % elevation, "%03d" % azimuth, "" if snr is None else "%02d" % snr]
+        bodies.append(",".join(fields))
+    return bodies
+
+
+def epoch_bodies(when, vehicle, sky, t, rng):
+    """The 8 sentence bodies (without '$', checksum and line end) of one epoch."""
+    sats = sky.in_view(t)
+    used = used_prns(sats)
+    hdop = 0.5 + 4.0 / max(len(used), 1) + rng.uniform(-0.05, 0.05)
+    vdop = 1.6 * hdop
+    pdop = math.hypot(hdop, vdop)
+    clock = when.strftime("%H%M%S") + ".00"
+    position = vehicle.position_fields()
+    knots = vehicle.speed * KNOTS_PER_MPS
+    course = format_course(vehicle.course)
+    magnetic = format_course(vehicle.course - MAGNETIC_VARIATION_DEG)
+    slots = ["%02d" % prn for prn in used] + [""] * (12 - len(used))
+    return [
+        "GPGGA,%s,%s,1,%02d,%.2f,%.1f,M,%.1f,M,," % (clock, position, len(used), hdop, vehicle.altitude,
+                                                     GEOID_SEPARATION_M),
+        "GPGSA,A,3,%s,%.2f,%.2f,%.2f" % (",".join(slots), pdop, hdop, vdop),
+        *gsv_bodies(sats),
+        "GPRMC,%s,A,%s,%.3f,%s,%s,%.1f,E,A" % (clock, position, knots, course, when.strftime("%d%m%y"),
+                                               MAGNETIC_VARIATION_DEG),
+        "GPVTG,%s,T,%s,M,%.3f,N,%.3f,K,A" % (course, magnetic, knots, vehicle.speed * KMH_PER_MPS),
+        "GPZDA,%s,%s,00,00" % (clock, when.strftime("%d,%m,%Y")),
+    ]
+
+
+def write_log(out, count, seed, start, lat, lon):
+    rng = random.Random(seed)
+    vehicle = Vehicle(rng, lat, lon)
+    sky = Sky(rng)
+    written = 0
+    t = 0
+    chunk = []
+    while written < count:
+        when = start + datetime.timedelta(seconds=t)
+        bodies = epoch_bodies(when, vehicle, sky, t, rng)[:count - written]
+        chunk.extend(sentence(body) for body in bodies)
+        written += len(bodies)
+        vehicle.step(t)
+        t += 1
+        if len(chunk) >= 8192:
+            out.write("".join(chunk).encode("ascii"))
+            chunk.clear()
+    out.write("".join(chunk).encode("ascii"))
+
+
+def parse_args(argv):
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("count", type=int, help="number of sentences to write")
+    parser.add_argument("output", help="output file, or - for standard output")
+    parser.add_argument("--seed", type=int, default=1, help="random seed (default 1)")
+    parser.add_argument("--start", default="2024-02-28T22:00:00",
+                        help="UTC date and time of the first epoch (default 2024-02-28T22:00:00)")
+    parser.add_argument("--lat", type=float, default=47.3769, help="start latitude, degrees (default 47.3769)")
+    parser.add_argument("--lon", type=float, default=8.5417, help="start longitude, degrees (default 8.5417)")
+    args = parser.parse_args(argv)
+    if args.count < 0:
+        parser.error("count must not be negative")
+    if not (-80.0 <= args.lat <= 80.0 and args.lat != 0.0) or not (-180.0 < args.lon < 180.0 and args.lon != 0.0):
+        parser.error("start position must be off the equator and the prime meridian, within 80 degrees of latitude")
+    return args
+
+
+def main(argv):
+    args = parse_args(argv)
+    start = datetime.datetime.fromisoformat(args.start)
+    if args.output == "-":
+        write_log(sys.stdout.buffer, args.count, args.seed, start, args.lat, args.lon)
+    else:
+        with open(args.output, "wb") as out:
+            write_log(out, args.count, args.seed, start, args.lat, args.lon)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
