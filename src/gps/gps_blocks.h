@@ -1,0 +1,129 @@
+#pragma once
+// The sentence blocks of one track record: what the last sentence of each type said.
+// Members are grouped by size (largest first) so that a record carries no padding it can avoid;
+// the default values are the cleared values a handler starts from.
+
+#include <array>
+#include <cstdint>
+
+// Sentence flags: set in a record when a sentence of that type was parsed into it.
+enum : uint16_t {
+  GPS_GGA = 0x0001,
+  GPS_GSA = 0x0002,
+  GPS_GSV = 0x0004,
+  GPS_RMC = 0x0008,
+  GPS_RMB = 0x0010,
+  GPS_ZDA = 0x0020,
+  GPS_VTG = 0x0040,
+  GPS_GLL = 0x0080,
+};
+
+constexpr int kSatSlots = 36;    // GSA PRN slots and GSV entries
+constexpr int kGsaPrnFields = 12; // PRN slots a GSA sentence fills
+constexpr int kIdTextSize = 32;  // RMB waypoint identifiers, zero-terminated
+
+// Fix data.
+struct GGABlock {
+  double Lat = 0;
+  double Lon = 0;
+  double HDOP = 0;
+  double Altitude = 0;
+  int32_t SatsInUse = 0;
+  int32_t Northing = 0;
+  int32_t Easting = 0;
+  uint8_t Hour = 0;
+  uint8_t Minute = 0;
+  uint8_t Second = 0;
+  uint8_t Quality = 0;
+};
+
+// Geographic position.
+struct GLLBlock {
+  double Lat = 0;
+  double Lon = 0;
+  int32_t Northing = 0;
+  int32_t Easting = 0;
+  uint8_t Hour = 0;
+  uint8_t Minute = 0;
+  uint8_t Second = 0;
+  char Status = 0;
+  char Mode = 0;
+};
+
+// DOP and the satellites used in the solution.
+struct GSABlock {
+  double PDOP = 0;
+  double HDOP = 0;
+  double VDOP = 0;
+  std::array<uint16_t, kSatSlots> PRN{}; // 0 = empty slot
+  char Mode = 'M';
+  uint8_t FixMode = 1;
+};
+
+// One satellite in view.
+struct SatInfo {
+  uint16_t PRN = 0; // 0 = empty entry
+  uint16_t SNR = 0;
+  uint8_t Used = 0; // the PRN is in the GSA list
+  uint16_t Azimuth = 0;
+  uint16_t Elevation = 0;
+};
+
+// Satellites in view: entry (message - 1) * 4 + k holds satellite k of that message.
+struct GSVBlock {
+  int32_t SatsInView = 0;
+  std::array<SatInfo, kSatSlots> Sats{};
+};
+
+// Recommended minimum data.
+struct RMCBlock {
+  double Lat = 0;
+  double Lon = 0;
+  double SpeedKn = 0;
+  double Course = 0;
+  double MagVar = 0; // east positive
+  int32_t Northing = 0;
+  int32_t Easting = 0;
+  int16_t Year = 0;
+  uint8_t Hour = 0;
+  uint8_t Minute = 0;
+  uint8_t Second = 0;
+  uint8_t Day = 0;
+  uint8_t Month = 0;
+  char Status = 'V';
+};
+
+// Navigation to a waypoint.
+struct RMBBlock {
+  double CrossTrackError = 0; // nautical miles
+  double DestLat = 0;
+  double DestLon = 0;
+  double Range = 0;           // nautical miles
+  double Bearing = 0;         // degrees true
+  double ClosingVelocity = 0; // knots
+  std::array<char, kIdTextSize> OriginID{};
+  std::array<char, kIdTextSize> DestID{};
+  char Status = 'V';
+  char SteerDir = '?';
+  char ArrivalStatus = 'V';
+};
+
+// Date and time with the local zone offset.
+struct ZDABlock {
+  int16_t Year = 0;
+  uint8_t Hour = 0;
+  uint8_t Minute = 0;
+  uint8_t Second = 0;
+  uint8_t Day = 0;
+  uint8_t Month = 0;
+  int8_t ZoneHours = 0;
+  int8_t ZoneMinutes = 0;
+};
+
+// Course and speed over ground.
+struct VTGBlock {
+  double TrueCourse = 0;
+  double MagCourse = 0;
+  double SpeedKn = 0;
+  double SpeedKmh = 0;
+};

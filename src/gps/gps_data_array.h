@@ -1,0 +1,47 @@
+#pragma once
+// The track: every record of one loaded log, by value, indexed from 0, with the three
+// notifications the views subscribe to. Records live in fixed-size chunks, so appending never
+// moves the records already stored and a large log needs little more memory than its records.
+
+#include "bound_method.h"
+#include "data_gps.h"
+
+#include <vector>
+
+class GPSDataArray {
+public:
+  using Callback = BoundMethod<void()>;
+  using SelectCallback = BoundMethod<void(int index)>;
+
+  static constexpr int kChunkRecords = 4096;
+
+  int Count() const { return m_count; }
+  // The record at index, or null outside 0..Count-1.
+  const DataGPS* Record(int index) const;
+  DataGPS* Record(int index);
+  void Append(const DataGPS& record);
+  // Removes every record; the subscribers stay.
+  void Clear();
+
+  void SubscribeChanged(Callback callback);
+  void UnsubscribeChanged(Callback callback);
+  void SubscribeSelect(SelectCallback callback);
+  void UnsubscribeSelect(SelectCallback callback);
+  void SubscribeFilter(Callback callback);
+  void UnsubscribeFilter(Callback callback);
+
+  // Calls the subscribers in subscription order.
+  void NotifyChanged();
+  void NotifyFilterChanged();
+  // Calls the current-record subscribers when 0 <= index < Count; otherwise nobody.
+  void SelectRecord(int index);
+
+private:
+  using Chunk = std::vector<DataGPS>; // reserved to kChunkRecords, never reallocated
+
+  std::vector<Chunk> m_chunks;
+  int m_count = 0;
+  std::vector<Callback> ChangedSubscribers;
+  std::vector<SelectCallback> SelectSubscribers;
+  std::vector<Callback> FilterSubscribers;
+};
