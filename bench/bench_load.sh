@@ -11,7 +11,7 @@
 # Environment:
 #   RUNS          timed runs of each command (default 5), after one untimed warm-up run
 #   RECORD_SIZE   bytes of one track record (default: what `trackel-cli --record-size` prints,
-#                 else 1536)
+#                 else 856)
 #   TRACKEL_CLI   the tool to measure (default: BUILD_DIR/trackel-cli)
 #
 # The logs are written once to bench/data/ (git-ignored) by scripts/gen_nmea.py. GNU time and
@@ -26,7 +26,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$(realpath -m "${1:-$root/build}")
 cli=${TRACKEL_CLI:-$build_dir/trackel-cli}
 runs=${RUNS:-5}
-kDefaultRecordSize=1536
+kDefaultRecordSize=856 # sizeof(DataGPS) when this was written
 small=$root/bench/data/gen-1e5.nmea
 large=$root/bench/data/gen-1e6.nmea
 work=$(mktemp -d)
