@@ -156,6 +156,10 @@ main() {
     echo "bench: RECORD_SIZE must be a number of bytes" >&2
     exit 1
   fi
+  if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
+    echo "bench: RUNS must be a positive number" >&2
+    exit 1
+  fi
   ensure_gnu_time
   has_gpsbabel && have_babel=yes
   [ -x "$cli" ] && have_cli=yes
