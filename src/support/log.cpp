@@ -1,10 +1,10 @@
 #include "log.h"
 
 #include "error.h"
+#include "text.h"
 
 #include <atomic>
 #include <cstdarg>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -24,12 +24,7 @@ bool LogMessage(const char* format, ...)
   HSaveError keep;
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int length = vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-  vsnprintf(text.data(), text.size() + 1, format, args);
+  const std::string text = FormatTextV(format, args);
   va_end(args);
   sink->AddMessage(text.c_str());
   return true;
