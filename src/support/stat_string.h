@@ -25,12 +25,19 @@ public:
     const size_t length = text != nullptr ? strnlen(text, N - 1) : 0;
     std::memcpy(m_text, text != nullptr ? text : "", length);
     std::memset(m_text + length, 0, N - length);
-    m_length = static_cast<int32_t>(length);
+    const auto stored = static_cast<int32_t>(length);
+    std::memcpy(m_length, &stored, sizeof stored);
   }
   const char* CStr() const { return m_text; }
-  int Length() const { return m_length; }
+  int Length() const
+  {
+    int32_t length;
+    std::memcpy(&length, m_length, sizeof length);
+    return length;
+  }
 
 private:
   char m_text[N] = {};
-  int32_t m_length = 0;
+  // Kept as bytes so that no padding follows the text: the whole record compares bytewise.
+  char m_length[sizeof(int32_t)] = {};
 };
