@@ -1,0 +1,74 @@
+#include "cfg_storage.h"
+
+#include "option_path.h"
+#include "storage_link.h"
+#include "support/error.h"
+#include "support/program_folder.h"
+
+#include <algorithm>
+
+HCfgStorage::HCfgStorage() : m_tree(CreateTreeConfig()) {}
+
+HCfgStorage::~HCfgStorage()
+{
+  while (!m_links.empty())
+    m_links.front()->SetStorage(nullptr);
+  DestroyTreeConfig(m_tree);
+}
+
+HConfigItem* HCfgStorage::Root() const
+{
+  return m_tree != nullptr ? m_tree->Root() : nullptr;
+}
+
+void HCfgStorage::SetFileName(const std::string& fileName)
+{
+  if (fileName == m_fileName)
+    return;
+  m_fileName = fileName;
+  m_fullPath = PathInFolder(ProgramFolder(), fileName);
+  if (!fileName.empty() && m_autoLoad)
+    LoadSettings();
+}
+
+bool HCfgStorage::CanUseFile() const
+{
+  if (m_tree == nullptr || m_fileName.empty()) {
+    SetErrorText("No settings file name given");
+    return false;
+  }
+  return true;
+}
+
+// A link's handler may leave the list while it runs, so the list is walked by position.
+bool HCfgStorage::LoadSettings()
+{
+  if (!CanUseFile() || !m_tree->Load(m_fullPath.c_str()))
+    return false;
+  if (m_onLoad)
+    m_onLoad(*this);
+  for (std::size_t i = 0; i < m_links.size(); ++i)
+    m_links[i]->NotifyLoad(*this);
+  return true;
+}
+
+bool HCfgStorage::SaveSettings()
+{
+  if (!CanUseFile())
+    return false;
+  if (m_onSave)
+    m_onSave(*this);
+  for (std::size_t i = 0; i < m_links.size(); ++i)
+    m_links[i]->NotifySave(*this);
+  return m_tree->Save(m_fullPath.c_str());
+}
+
+void HCfgStorage::AddLink(HStorageLink* link)
+{
+  m_links.push_back(link);
+}
+
+void HCfgStorage::RemoveLink(HStorageLink* link)
+{
+  m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The settings storage: owns the settings tree and reads and writes the settings file. Links
+// registered with it hear about every load (after it) and every save (before it, so they can
+// write their values into the tree).
+
+#include "config_item.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class HStorageLink;
+
+class HCfgStorage {
+public:
+  using Event = std::function<void(HCfgStorage& sender)>;
+
+  HCfgStorage();
+  // Unbinds every link that is still registered, then destroys the tree.
+  ~HCfgStorage();
+  HCfgStorage(const HCfgStorage&) = delete;
+  HCfgStorage& operator=(const HCfgStorage&) = delete;
+
+  // Replaces the tree with the file's content; false with the reason in the last error.
+  bool LoadSettings();
+  // Lets the events write into the tree, then writes the file; the previous file survives a failure.
+  bool SaveSettings();
+
+  const std::string& FileName() const { return m_fileName; }
+  // A relative name is taken from the program's folder; with AutoLoad a non-empty name loads at once.
+  void SetFileName(const std::string& fileName);
+  const std::string& FullPath() const { return m_fullPath; }
+  bool AutoLoad() const { return m_autoLoad; }
+  void SetAutoLoad(bool autoLoad) { m_autoLoad = autoLoad; }
+  // Kept for the program to consult; the storage itself takes no action on it.
+  bool AutoSave() const { return m_autoSave; }
+  void SetAutoSave(bool autoSave) { m_autoSave = autoSave; }
+  void SetOnLoad(Event handler) { m_onLoad = std::move(handler); }
+  void SetOnSave(Event handler) { m_onSave = std::move(handler); }
+
+  HTreeConfig* Tree() const { return m_tree; }
+  HConfigItem* Root() const;
+
+private:
+  friend class HStorageLink;
+  void AddLink(HStorageLink* link);
+  void RemoveLink(HStorageLink* link);
+  bool CanUseFile() const;
+
+  HTreeConfig* m_tree;
+  std::string m_fileName;
+  std::string m_fullPath;
+  bool m_autoLoad = true;
+  bool m_autoSave = true;
+  Event m_onLoad;
+  Event m_onSave;
+  std::vector<HStorageLink*> m_links; // in registration order
+};

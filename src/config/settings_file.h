@@ -1,0 +1,20 @@
+#pragma once
+// The settings file: "TreE", the signature "RTSm0001", then the root's children block; every
+// entry is its name, its type and payload, and its own children block. Little-endian.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class HConfigNode;
+
+// Deeper nesting is a format failure, so a crafted file cannot exhaust the stack.
+constexpr int kMaxSettingsDepth = 64;
+
+// Replaces the root's children with the file's. A file that is not a settings file leaves the
+// tree untouched; a damaged one leaves it empty; both give false with the reason in the last
+// error. A file that ends where an entry's name is due keeps the entries before it.
+bool ReadSettings(HConfigNode& root, std::span<const std::uint8_t> bytes);
+
+// The file's bytes for everything below the root; false when the tree is nested too deeply.
+bool WriteSettings(const HConfigNode& root, std::string& bytes);

@@ -1,0 +1,53 @@
+#pragma once
+// A window's way into the settings: every read and write goes below the link's key path
+// (the program uses "IDE"). Without a storage every read gives its default.
+
+#include "cfg_storage.h"
+
+#include <string>
+#include <string_view>
+
+class HStorageLink {
+public:
+  using Event = HCfgStorage::Event;
+
+  HStorageLink() = default;
+  ~HStorageLink();
+  HStorageLink(const HStorageLink&) = delete;
+  HStorageLink& operator=(const HStorageLink&) = delete;
+
+  HCfgStorage* Storage() const { return m_storage; }
+  // Leaves the old storage's list and joins the new one's at its end.
+  void SetStorage(HCfgStorage* storage);
+  const std::string& KeyPath() const { return m_keyPath; }
+  void SetKeyPath(std::string keyPath) { m_keyPath = std::move(keyPath); }
+  // Called with the storage after each successful load and before each save.
+  void SetOnLoad(Event handler) { m_onLoad = std::move(handler); }
+  void SetOnSave(Event handler) { m_onSave = std::move(handler); }
+  // Takes the other link's key path and storage.
+  void Assign(const HStorageLink& source);
+
+  // The link's branch, created when missing; none without a storage.
+  HConfigItem* KeyItem() const;
+  // A branch below the link's, created when missing.
+  HConfigItem* SubItem(std::string_view path) const;
+
+  int ReadInt(std::string_view path, int defaultValue) const;
+  bool ReadBool(std::string_view path, bool defaultValue) const;
+  double ReadFloat(std::string_view path, double defaultValue) const;
+  std::string ReadString(std::string_view path, const char* defaultText) const;
+  int WriteInt(std::string_view path, int value) const;
+  bool WriteBool(std::string_view path, bool value) const;
+  double WriteFloat(std::string_view path, double value) const;
+  std::string WriteString(std::string_view path, const char* text) const;
+
+private:
+  friend class HCfgStorage;
+  void NotifyLoad(HCfgStorage& storage) const;
+  void NotifySave(HCfgStorage& storage) const;
+
+  HCfgStorage* m_storage = nullptr;
+  std::string m_keyPath;
+  Event m_onLoad;
+  Event m_onSave;
+};

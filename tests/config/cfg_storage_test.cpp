@@ -1,0 +1,241 @@
+#include "config/cfg_storage.h"
+#include "config/storage_link.h"
+#include "support/error.h"
+#include "support/program_folder.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class CfgStorage : public testing::Test {
+protected:
+  CfgStorage() { m_storage.SetAutoLoad(false); }
+
+  // A settings file holding IDE/Value = value.
+  std::string WriteSettings(const std::string& name, int value)
+  {
+    HCfgStorage writer;
+    writer.SetAutoLoad(false);
+    writer.SetFileName(m_folder.File(name));
+    writer.Root()->SetInt("IDE/Value", value);
+    EXPECT_TRUE(writer.SaveSettings()) << ErrorText(kErrCurrent);
+    return writer.FullPath();
+  }
+
+  TempFolder m_folder;
+  HCfgStorage m_storage;
+  std::vector<std::string> m_events;
+};
+
+TEST_F(CfgStorage, StartsWithAnEmptyTreeAndNoFile)
+{
+  HCfgStorage storage;
+  EXPECT_EQ(storage.FileName(), "");
+  EXPECT_TRUE(storage.AutoLoad());
+  EXPECT_TRUE(storage.AutoSave());
+  ASSERT_NE(storage.Root(), nullptr);
+  EXPECT_EQ(storage.Root()->Count(), 0);
+}
+
+TEST_F(CfgStorage, WithoutAFileNameLoadAndSaveFailWithoutEvents)
+{
+  m_storage.SetOnLoad([this](HCfgStorage&) { m_events.push_back("load"); });
+  m_storage.SetOnSave([this](HCfgStorage&) { m_events.push_back("save"); });
+  m_storage.Root()->SetInt("Kept", 1);
+  EXPECT_FALSE(m_storage.LoadSettings());
+  EXPECT_FALSE(m_storage.SaveSettings());
+  EXPECT_EQ(LastErrorCode(), kErrStoredText);
+  EXPECT_TRUE(m_events.empty());
+  EXPECT_EQ(m_storage.Root()->GetInt("Kept", 0), 1);
+}
+
+TEST_F(CfgStorage, SettingAFileNameLoadsAtOnceOnlyWithAutoLoad)
+{
+  const std::string path = WriteSettings("a.hcfg", 7);
+  m_storage.SetFileName(path);
+  EXPECT_EQ(m_storage.Root()->FindItem("IDE"), nullptr);
+
+  HCfgStorage autoLoading;
+  autoLoading.SetFileName(path);
+  EXPECT_EQ(autoLoading.FullPath(), path);
+  EXPECT_EQ(autoLoading.Root()->GetInt("IDE/Value", 0), 7);
+}
+
+TEST_F(CfgStorage, SettingTheSameFileNameAgainDoesNotReload)
+{
+  HCfgStorage storage;
+  storage.SetFileName(WriteSettings("a.hcfg", 7));
+  storage.Root()->SetInt("IDE/Value", 8);
+  storage.SetFileName(storage.FileName());
+  EXPECT_EQ(storage.Root()->GetInt("IDE/Value", 0), 8);
+}
+
+TEST_F(CfgStorage, ARelativeFileNameIsTakenFromTheProgramFolder)
+{
+  const std::string name = "cfg_storage_test_" + std::to_string(getpid()) + ".hcfg";
+  const std::string inProgramFolder = std::string(ProgramFolder()) + name;
+  {
+    HCfgStorage writer;
+    writer.Root()->SetInt("IDE/Value", 9);
+    writer.SetFileName(name); // nothing there yet to load
+    EXPECT_EQ(writer.FullPath(), inProgramFolder);
+    ASSERT_TRUE(writer.SaveSettings()) << ErrorText(kErrCurrent);
+  }
+  HCfgStorage storage;
+  storage.SetFileName(name);
+  EXPECT_EQ(storage.Root()->GetInt("IDE/Value", 0), 9);
+  std::remove(inProgramFolder.c_str());
+}
+
+TEST_F(CfgStorage, LoadCallsTheStorageEventThenTheLinksInRegistrationOrder)
+{
+  HStorageLink first;
+  HStorageLink second;
+  second.SetStorage(&m_storage);
+  first.SetStorage(&m_storage);
+  m_storage.SetOnLoad([this](HCfgStorage&) { m_events.push_back("storage"); });
+  first.SetOnLoad([this](HCfgStorage& sender) {
+    EXPECT_EQ(&sender, &m_storage);
+    m_events.push_back("first");
+  });
+  second.SetOnLoad([this](HCfgStorage&) { m_events.push_back("second"); });
+
+  m_storage.SetFileName(m_folder.File("missing.hcfg"));
+  EXPECT_FALSE(m_storage.LoadSettings());
+  EXPECT_TRUE(m_events.empty());
+
+  m_storage.SetFileName(WriteSettings("a.hcfg", 1));
+  ASSERT_TRUE(m_storage.LoadSettings());
+  EXPECT_EQ(m_events, (std::vector<std::string>{"storage", "second", "first"}));
+}
+
+TEST_F(CfgStorage, SaveLetsTheEventsWriteBeforeTheFileIsWritten)
+{
+  HStorageLink link;
+  link.SetStorage(&m_storage);
+  link.SetKeyPath("IDE");
+  m_storage.SetOnSave([this](HCfgStorage& sender) {
+    m_events.push_back("storage");
+    sender.Root()->SetInt("Top", 3);
+  });
+  link.SetOnSave([this, &link](HCfgStorage&) {
+    m_events.push_back("link");
+    link.WriteInt("Window/X", 120);
+  });
+  m_storage.SetFileName(m_folder.File("saved.hcfg"));
+  ASSERT_TRUE(m_storage.SaveSettings());
+  EXPECT_EQ(m_events, (std::vector<std::string>{"storage", "link"}));
+
+  HCfgStorage reader;
+  reader.SetFileName(m_storage.FullPath());
+  EXPECT_EQ(reader.Root()->GetInt("Top", 0), 3);
+  EXPECT_EQ(reader.Root()->GetInt("IDE/Window/X", 0), 120);
+}
+
+TEST_F(CfgStorage, AFailedSaveGivesTheSystemReason)
+{
+  m_storage.SetFileName(m_folder.File("no/folder.hcfg"));
+  EXPECT_FALSE(m_storage.SaveSettings());
+  EXPECT_EQ(LastErrorCode(), ENOENT);
+}
+
+TEST_F(CfgStorage, AutoSaveIsOnlyKept)
+{
+  m_storage.SetAutoSave(false);
+  EXPECT_FALSE(m_storage.AutoSave());
+}
+
+TEST_F(CfgStorage, ALinkReadsAndWritesBelowItsKeyPath)
+{
+  HStorageLink link;
+  link.SetStorage(&m_storage);
+  link.SetKeyPath("IDE");
+  HConfigItem* root = m_storage.Root();
+
+  EXPECT_EQ(link.ReadInt("Graph/DOP", 5), 5);
+  EXPECT_EQ(root->FindItem("IDE/Graph/DOP")->ValueType(), hvInt);
+  EXPECT_TRUE(link.ReadBool("Autosave", true));
+  EXPECT_EQ(link.ReadFloat("Filter/Speed", 2.5), 2.5);
+  EXPECT_EQ(root->FindItem("IDE/Filter/Speed")->ValueType(), hvDouble);
+  EXPECT_EQ(link.ReadString("LastPath", nullptr), "");
+  EXPECT_EQ(link.ReadString("Name", "abc"), "abc");
+
+  EXPECT_EQ(link.WriteInt("Graph/DOP", 9), 9);
+  EXPECT_FALSE(link.WriteBool("Autosave", false));
+  EXPECT_EQ(link.WriteFloat("Filter/Speed", 0.5), 0.5);
+  EXPECT_EQ(link.WriteString("LastPath", "/data/"), "/data/");
+  EXPECT_EQ(root->GetInt("IDE/Graph/DOP", 0), 9);
+  EXPECT_FALSE(root->GetBool("IDE/Autosave", true));
+  EXPECT_EQ(root->GetDouble("IDE/Filter/Speed", 0), 0.5);
+  EXPECT_STREQ(root->GetString("IDE/LastPath", ""), "/data/");
+
+  EXPECT_EQ(link.KeyItem(), root->FindItem("IDE"));
+  HConfigItem* window = link.SubItem("Window");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window, root->FindItem("IDE/Window"));
+}
+
+TEST_F(CfgStorage, ALinkWithoutStorageGivesTheDefaults)
+{
+  HStorageLink link;
+  link.SetKeyPath("IDE");
+  EXPECT_EQ(link.KeyItem(), nullptr);
+  EXPECT_EQ(link.SubItem("Window"), nullptr);
+  EXPECT_EQ(link.ReadInt("X", 4), 4);
+  EXPECT_TRUE(link.ReadBool("B", true));
+  EXPECT_EQ(link.ReadFloat("F", 1.5), 1.5);
+  EXPECT_EQ(link.ReadString("S", "d"), "d");
+  EXPECT_EQ(link.ReadString("S", nullptr), "");
+  EXPECT_EQ(link.WriteInt("X", 6), 6);
+  EXPECT_EQ(link.WriteString("S", "w"), "w");
+}
+
+TEST_F(CfgStorage, ALinkMovesBetweenStoragesAndAssignTakesKeyPathAndStorage)
+{
+  HCfgStorage other;
+  HStorageLink link;
+  link.SetKeyPath("IDE");
+  link.SetStorage(&m_storage);
+  link.SetStorage(&other);
+  link.WriteInt("X", 1);
+  EXPECT_EQ(m_storage.Root()->FindItem("IDE"), nullptr);
+  EXPECT_EQ(other.Root()->GetInt("IDE/X", 0), 1);
+
+  HStorageLink copy;
+  copy.SetOnSave([this](HCfgStorage&) { m_events.push_back("copy"); });
+  copy.Assign(link);
+  EXPECT_EQ(copy.Storage(), &other);
+  EXPECT_EQ(copy.KeyPath(), "IDE");
+  other.SetFileName(m_folder.File("other.hcfg"));
+  ASSERT_TRUE(other.SaveSettings());
+  EXPECT_EQ(m_events, std::vector<std::string>{"copy"});
+}
+
+TEST_F(CfgStorage, ADestroyedStorageUnbindsItsLinksAndADestroyedLinkLeavesItsStorage)
+{
+  HStorageLink survivor;
+  {
+    HCfgStorage storage;
+    survivor.SetStorage(&storage);
+  }
+  EXPECT_EQ(survivor.Storage(), nullptr);
+  EXPECT_EQ(survivor.ReadInt("X", 3), 3);
+
+  {
+    HStorageLink gone;
+    gone.SetStorage(&m_storage);
+    gone.SetOnSave([this](HCfgStorage&) { m_events.push_back("gone"); });
+  }
+  m_storage.SetFileName(m_folder.File("a.hcfg"));
+  ASSERT_TRUE(m_storage.SaveSettings());
+  EXPECT_TRUE(m_events.empty());
+}
+
+} // namespace
