@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 // Type codes of a value; the numbers are part of the settings file format.
@@ -96,8 +97,9 @@ public:
   // Writes the whole tree; on failure the previous file stays as it was.
   virtual bool Save(const char* path) = 0;
   virtual HConfigItem* Root() = 0;
-  // Load from the bytes of a settings file.
+  // Load and Save on the bytes of a settings file instead of the file.
   virtual bool LoadBytes(std::span<const std::uint8_t> bytes) = 0;
+  virtual bool SaveBytes(std::string& bytes) = 0;
 
 protected:
   HTreeConfig() = default;

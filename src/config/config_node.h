@@ -103,6 +103,7 @@ public:
   bool Save(const char* path) override;
   HConfigItem* Root() override;
   bool LoadBytes(std::span<const std::uint8_t> bytes) override;
+  bool SaveBytes(std::string& bytes) override;
 
 private:
   HConfigNode m_root;

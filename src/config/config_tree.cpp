@@ -17,10 +17,15 @@ bool HConfigTree::LoadBytes(std::span<const std::uint8_t> bytes)
   return ReadSettings(m_root, bytes);
 }
 
+bool HConfigTree::SaveBytes(std::string& bytes)
+{
+  return WriteSettings(m_root, bytes);
+}
+
 bool HConfigTree::Save(const char* path)
 {
   std::string bytes;
-  return WriteSettings(m_root, bytes) && ReplaceFileContents(path, bytes);
+  return SaveBytes(bytes) && ReplaceFileContents(path, bytes);
 }
 
 HConfigItem* HConfigTree::Root()

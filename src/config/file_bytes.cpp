@@ -3,8 +3,10 @@
 #include "support/error.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -47,13 +49,40 @@ int CreateTempBeside(const std::string& path, std::string& tempPath)
   return -1;
 }
 
+// The file a path names in the end: a symbolic link (say, into a dotfiles folder) stays a
+// link and its target gets the new contents.
+std::string FinalTarget(const char* path)
+{
+  char* resolved = realpath(path, nullptr);
+  if (resolved == nullptr)
+    return path;
+  std::string target(resolved);
+  free(resolved);
+  return target;
+}
+
+// The new file keeps the old one's permissions, so a private settings file stays private.
+bool KeepPermissions(int fd, const std::string& target)
+{
+  struct stat old;
+  return stat(target.c_str(), &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0;
+}
+
 } // namespace
 
 bool ReadFileBytes(const char* path, std::vector<std::uint8_t>& bytes)
 {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return FailWithErrno(fd);
+  // A folder, a pipe or a device never ends as a settings file would.
+  struct stat status;
+  if (fstat(fd, &status) != 0)
+    return FailWithErrno(fd);
+  if (!S_ISREG(status.st_mode)) {
+    errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    return FailWithErrno(fd);
+  }
   bytes.clear();
   std::uint8_t chunk[65536];
   for (;;) {
@@ -72,16 +101,17 @@ bool ReadFileBytes(const char* path, std::vector<std::uint8_t>& bytes)
 
 bool ReplaceFileContents(const char* path, std::string_view bytes)
 {
+  const std::string target = FinalTarget(path);
   std::string tempPath;
-  const int fd = CreateTempBeside(path, tempPath);
+  const int fd = CreateTempBeside(target, tempPath);
   if (fd < 0)
     return FailWithErrno(fd);
-  if (!WriteAll(fd, bytes) || fsync(fd) != 0) {
+  if (!KeepPermissions(fd, target) || !WriteAll(fd, bytes) || fsync(fd) != 0) {
     FailWithErrno(fd);
     unlink(tempPath.c_str());
     return false;
   }
-  if (close(fd) != 0 || rename(tempPath.c_str(), path) != 0) {
+  if (close(fd) != 0 || rename(tempPath.c_str(), target.c_str()) != 0) {
     FailWithErrno(-1);
     unlink(tempPath.c_str());
     return false;

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -66,6 +69,30 @@ std::string NestedPath(int depth)
     path += "/L";
   return path;
 }
+
+// Makes writes past a size fail with EFBIG, as a full disk makes them fail.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t size)
+  {
+    m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_oldLimit);
+    rlimit limit = m_oldLimit;
+    limit.rlim_cur = size;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit()
+  {
+    setrlimit(RLIMIT_FSIZE, &m_oldLimit);
+    signal(SIGXFSZ, m_oldHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+  rlimit m_oldLimit{};
+  void (*m_oldHandler)(int);
+};
 
 class SettingsFile : public testing::Test {
 protected:
@@ -328,6 +355,22 @@ TEST_F(SettingsFile, ATreeNestedBeyondTheLimitIsNotSavedAndTheOldFileStays)
   EXPECT_EQ(FolderEntries(m_folder.Path()), std::vector<std::string>{"Trackel.hcfg"});
 }
 
+TEST_F(SettingsFile, AWriteThatBreaksOffLeavesTheOldFileAsItWas)
+{
+  const std::string path = m_folder.File("Trackel.hcfg");
+  m_root->SetInt("A", 1);
+  ASSERT_TRUE(m_tree->Save(path.c_str()));
+  const Bytes before = FileBytes(path);
+  m_root->SetString("Long", std::string(1000, 'x').c_str());
+  {
+    FileSizeLimit limit(before.size() + 10);
+    EXPECT_FALSE(m_tree->Save(path.c_str()));
+    EXPECT_EQ(LastErrorCode(), EFBIG);
+  }
+  EXPECT_EQ(FileBytes(path), before);
+  EXPECT_EQ(FolderEntries(m_folder.Path()), std::vector<std::string>{"Trackel.hcfg"});
+}
+
 TEST_F(SettingsFile, ASaveReplacesTheOldFileAndLeavesNoTemporaryFile)
 {
   const std::string path = m_folder.File("Trackel.hcfg");
@@ -350,6 +393,35 @@ TEST_F(SettingsFile, ASaveThatCannotReplaceTheTargetLeavesItAndGivesTheReason)
   EXPECT_EQ(LastErrorCode(), EISDIR);
   EXPECT_EQ(FileBytes(target + "/inside"), (Bytes{1, 2, 3}));
   EXPECT_EQ(FolderEntries(m_folder.Path()), std::vector<std::string>{"target"});
+}
+
+TEST_F(SettingsFile, ASaveKeepsTheOldFilesPermissionsAndWritesThroughASymbolicLink)
+{
+  namespace fs = std::filesystem;
+  const std::string real = m_folder.File("real.hcfg");
+  const std::string link = m_folder.File("link.hcfg");
+  m_root->SetInt("A", 1);
+  ASSERT_TRUE(m_tree->Save(real.c_str()));
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(real, link);
+
+  m_root->SetInt("A", 2);
+  ASSERT_TRUE(m_tree->Save(link.c_str())) << ErrorText(kErrCurrent);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(m_other->Load(real.c_str()));
+  EXPECT_EQ(m_other->Root()->GetInt("A", 0), 2);
+}
+
+TEST_F(SettingsFile, LoadingSomethingOtherThanAFileFailsAndKeepsTheTree)
+{
+  m_root->SetInt("Old", 1);
+  EXPECT_FALSE(m_tree->Load(m_folder.Path().c_str()));
+  EXPECT_EQ(LastErrorCode(), EISDIR);
+  EXPECT_FALSE(m_tree->Load("/dev/zero"));
+  EXPECT_EQ(LastErrorCode(), EINVAL);
+  EXPECT_EQ(m_root->GetInt("Old", 0), 1);
 }
 
 TEST_F(SettingsFile, ASaveIntoAMissingFolderFailsWithTheSystemReason)
