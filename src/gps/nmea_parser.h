@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-class NMEAFields;
+class NMEASentence;
 
 struct NMEADate {
   int Year = 0;
@@ -66,16 +66,17 @@ public:
   LineCallback OnCRCError;       // checksum mismatch: true processes the sentence anyway
 
 private:
+  bool AcceptChecksum(const NMEASentence& sentence, const char* line);
   bool ParseError(const char* line);
-  bool Dispatch(const char* line, const NMEAFields& fields);
+  bool Dispatch(const char* line, const NMEASentence& fields);
 
-  bool ParseGGA(const NMEAFields& fields);
-  bool ParseGLL(const NMEAFields& fields);
-  bool ParseGSA(const NMEAFields& fields);
-  bool ParseGSV(const NMEAFields& fields);
-  bool ParseRMC(const NMEAFields& fields);
-  bool ParseRMB(const NMEAFields& fields);
-  bool ParseVTG(const NMEAFields& fields);
-  bool ParseZDA(const NMEAFields& fields);
+  bool ParseGGA(const NMEASentence& fields);
+  bool ParseGLL(const NMEASentence& fields);
+  bool ParseGSA(const NMEASentence& fields);
+  bool ParseGSV(const NMEASentence& fields);
+  bool ParseRMC(const NMEASentence& fields);
+  bool ParseRMB(const NMEASentence& fields);
+  bool ParseVTG(const NMEASentence& fields);
+  bool ParseZDA(const NMEASentence& fields);
   void MarkUsedSats();
 };

@@ -1,0 +1,16 @@
+#pragma once
+// The conversions of field text shared by the sentence handlers. Each gives exactly what the
+// C library call it names gives in the "C" locale ('.' as decimal point, whatever locale the
+// program runs in), and takes a short path for the plain digits that fill real sentences.
+
+// strtod: leading blanks skipped, 0 when the text holds no number.
+double ReadNumber(const char* text);
+// atol: blanks, sign, decimal digits up to the first other character.
+long ReadInteger(const char* text);
+// The two characters from position (0, 2 or 4) read as an integer: hh, mm, ss of hhmmss.
+// 0 when the group lies beyond the end of the text.
+int ReadTwoDigits(const char* text, int position);
+// ddmm.mmmm (degreeDigits 2) or dddmm.mmmm (3) as decimal degrees.
+double ReadAngle(const char* text, int degreeDigits);
+// Negates value when the hemisphere field begins with the negative letter ('S' or 'W').
+void ApplyHemisphere(double& value, const char* hemisphere, char negative);

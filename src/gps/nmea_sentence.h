@@ -1,0 +1,35 @@
+#pragma once
+// One sentence line prepared for the handlers in a single pass over it: its first 260
+// characters copied, the checksum computed and cut off at the first '*', and the data after the
+// first comma split into fields, so that reading a field costs no scan of the line.
+
+#include <cstddef>
+
+class NMEASentence {
+public:
+  static constexpr size_t kMaxChars = 260; // the rest of a longer line is dropped
+
+  explicit NMEASentence(const char* line);
+
+  // A '*' was found: the checksum characters follow it.
+  bool HasChecksum() const { return m_hasChecksum; }
+  // XOR of the characters between '$' and the first '*'.
+  unsigned char Computed() const { return m_computed; }
+  // The two characters after the '*' as hexadecimal ('0'-'9', 'A'-'F'); 0 unless both exist.
+  unsigned char Received() const { return m_received; }
+  // A comma before the checksum: the sentence has data.
+  bool HasData() const { return m_count > 0; }
+
+  // Field n (1-based) of the data; "" when the data has fewer fields.
+  const char* operator[](int n) const { return n >= 1 && n <= m_count ? m_fields[n - 1] : ""; }
+
+private:
+  void ReadChecksum(char* star);
+
+  char m_text[kMaxChars + 1];
+  const char* m_fields[kMaxChars];
+  int m_count = 0;
+  bool m_hasChecksum = false;
+  unsigned char m_computed = 0;
+  unsigned char m_received = 0;
+};
