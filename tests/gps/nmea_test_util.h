@@ -1,0 +1,79 @@
+#pragma once
+// Helpers for the parser tests: sentences with their checksums, a fixed local time zone, and
+// a recorder for the parser's callbacks.
+
+#include "gps/nmea_parser.h"
+#include "support/error.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace nmea_test {
+
+// "$" + body + "*" + the XOR of body in two upper-case hexadecimal digits.
+inline std::string Sentence(const std::string& body)
+{
+  unsigned char sum = 0;
+  for (char c : body)
+    sum ^= static_cast<unsigned char>(c);
+  char checksum[4];
+  snprintf(checksum, sizeof checksum, "*%02X", sum);
+  return "$" + body + checksum;
+}
+
+inline void SetZone(const char* zone)
+{
+  setenv("TZ", zone, 1);
+  tzset();
+}
+
+// mktime of local civil time, daylight saving unknown: what a record's time value is.
+inline int64_t LocalTime(int year, int month, int day, int hour, int minute, int second)
+{
+  tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
+  fields.tm_isdst = -1;
+  return mktime(&fields);
+}
+
+// Answers each callback with a set result and remembers the calls.
+class CallbackRecorder {
+public:
+  bool unknownResult = true;
+  bool parseErrorResult = true;
+  bool noCrcResult = true;
+  bool crcErrorResult = true;
+  std::vector<std::string> calls;  // "<callback>: <line>"
+  std::vector<std::string> errors; // the error text current at each call
+
+  bool OnUnknownCommand(const char* line) { return Record("unknown", line, unknownResult); }
+  bool OnParseError(const char* line) { return Record("parse", line, parseErrorResult); }
+  bool OnNoCRC(const char* line) { return Record("nocrc", line, noCrcResult); }
+  bool OnCRCError(const char* line) { return Record("crc", line, crcErrorResult); }
+
+  void BindAll(GPS_NMEAParser& parser)
+  {
+    parser.OnUnknownCommand = BindMethod<&CallbackRecorder::OnUnknownCommand>(this);
+    parser.OnParseError = BindMethod<&CallbackRecorder::OnParseError>(this);
+    parser.OnNoCRC = BindMethod<&CallbackRecorder::OnNoCRC>(this);
+    parser.OnCRCError = BindMethod<&CallbackRecorder::OnCRCError>(this);
+  }
+
+private:
+  bool Record(const char* name, const char* line, bool result)
+  {
+    calls.push_back(std::string(name) + ": " + line);
+    errors.push_back(ErrorText(kErrCurrent));
+    return result;
+  }
+};
+
+} // namespace nmea_test
