@@ -1,0 +1,23 @@
+#pragma once
+// The batch tool's command line:
+//   trackel-cli [-CFG=path] [-LOG=path] [--verbose] COMMAND [--option[=value]...] FILE...
+// -CFG= and -LOG= (also with "/", any case) are the program's own file options and are read
+// through FindOption; everything else is parsed here.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CliArgs {
+  bool verbose = false;
+  std::string command;
+  std::map<std::string, std::string> options; // "--name=value" of the command, by name
+  std::vector<std::string> files;
+};
+
+// The parsed arguments, or none when they do not form a command line (the caller prints the
+// usage text).
+std::optional<CliArgs> ParseCliArgs(int argc, const char* const* argv);
+
+extern const char* const kCliUsage;

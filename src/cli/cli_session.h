@@ -1,0 +1,58 @@
+#pragma once
+// What every command of the batch tool shares: the settings read from the settings file
+// (never written), the program log going to the -LOG file and, with --verbose, to standard
+// error, a progress line on a terminal, the coordinate engine, and the loaded track.
+
+#include "config/cfg_storage.h"
+#include "config/storage_link.h"
+#include "gps/gps_data_array.h"
+#include "support/log.h"
+#include "support/progress_sink.h"
+
+#include <optional>
+#include <string>
+
+class CliLogSink : public LogSink {
+public:
+  CliLogSink(std::optional<std::string> logFile, bool toStandardError);
+  void AddMessage(const char* text) override;
+
+private:
+  std::optional<std::string> m_logFile;
+  bool m_toStandardError;
+};
+
+// Shows the progress text on one line of standard error, when that is a terminal.
+class TerminalProgress : public ProgressSink {
+public:
+  void FormCreated() override {}
+  void FormUpdated(const ProgressState& state) override;
+  void FormDestroyed() override;
+
+private:
+  bool m_lineShown = false;
+};
+
+class CliSession {
+public:
+  explicit CliSession(bool verbose);
+  ~CliSession();
+  CliSession(const CliSession&) = delete;
+  CliSession& operator=(const CliSession&) = delete;
+
+  // Loads the log into the track; on failure prints the error and returns false.
+  bool Load(const std::string& path);
+  const GPSDataArray& Track() const { return m_track; }
+  int SentenceLines() const { return m_sentenceLines; }
+  const HStorageLink& Settings() const { return m_settings; }
+
+private:
+  CliLogSink m_logSink;
+  LogSink* m_previousLogSink;
+  TerminalProgress m_progress;
+  ProgressSink* m_previousProgress;
+  HCfgStorage m_storage;
+  HStorageLink m_settings;
+  GPSDataArray m_track;
+  int m_sentenceLines = 0;
+};

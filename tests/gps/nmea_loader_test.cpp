@@ -1,0 +1,230 @@
+#include "gps/nmea_loader.h"
+
+#include "config/cfg_storage.h"
+#include "config/storage_link.h"
+#include "gps/geo_engine.h"
+#include "gps/gps_data_array.h"
+#include "support/error.h"
+#include "support/log.h"
+#include "support/operation.h"
+#include "support/period_timer.h"
+#include "support/progress_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CapturedLog : public LogSink {
+public:
+  void AddMessage(const char* text) override { lines.emplace_back(text); }
+  bool Has(const std::string& text) const
+  {
+    for (const std::string& line : lines)
+      if (line == text)
+        return true;
+    return false;
+  }
+  std::vector<std::string> lines;
+};
+
+int64_t g_nowMs = 0;
+int64_t SteppingClock()
+{
+  return g_nowMs += 100;
+}
+
+// Clicks Abort as soon as the progress window first shows a text.
+class AbortAtFirstUpdate : public ProgressSink {
+public:
+  void FormCreated() override {}
+  void FormUpdated(const ProgressState& state) override
+  {
+    if (state.shown)
+      ProgressAbortClicked();
+  }
+  void FormDestroyed() override {}
+};
+
+class NmeaLoaderTest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    GeoEngineInitialize();
+    m_previousSink = SetLogSink(&m_log);
+    m_settings.SetKeyPath("IDE");
+    m_settings.SetStorage(&m_storage);
+    m_path = testing::TempDir() + "trackel_loader_test.nmea";
+  }
+  void TearDown() override
+  {
+    SetLogSink(m_previousSink);
+    std::remove(m_path.c_str());
+  }
+
+  bool Load(const std::string& content)
+  {
+    std::ofstream(m_path, std::ios::binary) << content;
+    m_log.lines.clear();
+    NmeaLoadPolicy policy(m_settings);
+    return LoadNMEAFile(policy, m_track, m_path.c_str(), &m_lines);
+  }
+
+  CapturedLog m_log;
+  LogSink* m_previousSink = nullptr;
+  HCfgStorage m_storage;
+  HStorageLink m_settings;
+  GPSDataArray m_track;
+  std::string m_path;
+  int m_lines = -1;
+};
+
+constexpr const char* kGga = "$GPGGA,105153.71,5050.4122,N,00420.8266,E,1,04,2.25,109.44,M,,M,,*77\n";
+constexpr const char* kRmc = "$GPRMC,105153.71,A,5050.4122,N,00420.8266,E,0.14,303.60,120319,,,A*59\n";
+constexpr const char* kRmc2 = "$GPRMC,105154.71,A,5050.4122,N,00420.8266,E,0.14,303.60,120319,,,A*5E\n";
+constexpr const char* kGsv1 = "$GPGSV,2,1,05,15,00,000,,17,00,000,,19,10,100,20,21,20,200,30*77\n";
+constexpr const char* kGsv2 = "$GPGSV,2,2,05,23,30,300,40*49\n";
+
+TEST_F(NmeaLoaderTest, EmptyFileGivesEmptyTrackAndSummary)
+{
+  ASSERT_TRUE(Load(""));
+  EXPECT_EQ(m_track.Count(), 0);
+  EXPECT_EQ(m_lines, 0);
+  EXPECT_TRUE(m_log.Has("Loaded 0 items from 0 lines"));
+}
+
+TEST_F(NmeaLoaderTest, OneEpochIsFlushedAtTheEnd)
+{
+  ASSERT_TRUE(Load(std::string(kGga) + kRmc));
+  ASSERT_EQ(m_track.Count(), 1);
+  const DataGPS& record = *m_track.Record(0);
+  EXPECT_EQ(record.Flags, GPS_GGA | GPS_RMC);
+  EXPECT_NEAR(record.GGA.Lat, 50 + 50.4122 / 60, 1e-9);
+  EXPECT_NEAR(record.RMC.Lon, 4 + 20.8266 / 60, 1e-9);
+  EXPECT_EQ(record.Time, 1552387913); // 12-03-2019 10:51:53 UTC
+  EXPECT_NE(record.GGA.Northing, 0);
+  EXPECT_TRUE(m_log.Has("Loaded 1 items from 2 lines"));
+}
+
+TEST_F(NmeaLoaderTest, LinesWithoutDollarAreNotSentencesAndBlanksAreSkipped)
+{
+  ASSERT_TRUE(Load(std::string("# comment\r\n\r\n\t \t") + kGga + "garbage\n  " + kRmc));
+  EXPECT_EQ(m_lines, 2);
+  ASSERT_EQ(m_track.Count(), 1);
+  EXPECT_EQ(m_track.Record(0)->Flags, GPS_GGA | GPS_RMC);
+}
+
+TEST_F(NmeaLoaderTest, GroupingTable)
+{
+  struct Case {
+    std::string content;
+    int records;
+  };
+  const Case cases[] = {
+      {std::string(kRmc) + kRmc2 + kRmc, 3},                 // each repeated RMC starts a group
+      {std::string(kGsv1) + kGsv2 + kRmc, 1},                // message 2 joins its cycle
+      {std::string(kGsv1) + kGsv2 + kGsv1 + kGsv2, 2},       // message 1 starts the next cycle
+      {std::string(kGga) + kRmc + kGga + kRmc + kGga, 3},    // a repeated header ends the epoch
+      {std::string("$GPXXX,1,2*4C\n") + "$GPXXX,1,2*4C\n", 0}, // nothing parsed: no record
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    ASSERT_TRUE(Load(c.content));
+    EXPECT_EQ(m_track.Count(), c.records);
+  }
+}
+
+TEST_F(NmeaLoaderTest, GroupWithoutGgaKeepsThePreviousGgaValues)
+{
+  ASSERT_TRUE(Load(std::string(kGga) + kRmc + kRmc2));
+  ASSERT_EQ(m_track.Count(), 2);
+  EXPECT_EQ(m_track.Record(1)->Flags, GPS_GGA | GPS_RMC);
+  EXPECT_EQ(m_track.Record(1)->GGA.SatsInUse, 4);
+}
+
+TEST_F(NmeaLoaderTest, OptionsDecideOddSentencesAndEachIsLogged)
+{
+  const std::string noCrc = "$GPRMC,105153.71,A,5050.4122,N,00420.8266,E,0.14,303.60,120319,,,A";
+  const std::string badCrc = "$GPRMC,105154.71,A,5050.4122,N,00420.8266,E,0.14,303.60,120319,,,A*00";
+  const std::string unknown = "$GPXXX,1,2*4C";
+  const std::string content = noCrc + "\n" + badCrc + "\n" + unknown + "\n";
+
+  // Defaults: a sentence without checksum is processed, one with a wrong checksum is not. The
+  // second group parses nothing but still holds the first RMC, so it is stored as well.
+  ASSERT_TRUE(Load(content));
+  ASSERT_EQ(m_track.Count(), 2);
+  EXPECT_EQ(m_track.Record(1)->RMC.Second, 53);
+  EXPECT_TRUE(m_log.Has("Have no CRC: [" + noCrc + "]"));
+  EXPECT_TRUE(m_log.Has("CRC error: [" + badCrc + "]"));
+  EXPECT_TRUE(m_log.Has("Unknown command: [" + unknown + "]"));
+
+  m_settings.WriteBool("ProcessWOCRC", false);
+  m_settings.WriteBool("ProcessCRCErr", true);
+  m_settings.WriteBool("LogUnkCmd", false);
+  ASSERT_TRUE(Load(content));
+  ASSERT_EQ(m_track.Count(), 1);
+  EXPECT_EQ(m_track.Record(0)->RMC.Second, 54);
+  EXPECT_TRUE(m_log.Has("Have no CRC: [" + noCrc + "]"));
+  EXPECT_FALSE(m_log.Has("Unknown command: [" + unknown + "]"));
+}
+
+TEST_F(NmeaLoaderTest, ParseErrorsAreLoggedWithTheirReason)
+{
+  ASSERT_TRUE(Load("$XXGGA,1*5C\n$GPGSV,10,1,00*49\n"));
+  EXPECT_TRUE(m_log.Has("Parce error [$XXGGA,1*5C]: Unrecognized command type"));
+  EXPECT_TRUE(m_log.Has("Parce error [$GPGSV,10,1,00*49]: Invalid command data"));
+}
+
+TEST_F(NmeaLoaderTest, BinaryAndOverlongLinesDoNotStopTheLoad)
+{
+  std::string content = std::string("\x01\xff\0\0$GP", 9) + std::string(5000, 'A') + "\n";
+  content += std::string(3000, '$') + "\n";
+  content += kGga;
+  content += std::string("$GPGGA\0,1,2", 11) + "\n";
+  content += kRmc;
+  ASSERT_TRUE(Load(content));
+  ASSERT_GE(m_track.Count(), 1);
+  EXPECT_EQ(m_track.Record(m_track.Count() - 1)->Flags & GPS_RMC, GPS_RMC);
+}
+
+TEST_F(NmeaLoaderTest, AbortKeepsTheRecordsSoFarAndStillLogsTheSummary)
+{
+  // Every clock reading is 100 ms later: the fourth sentence line finds the period due, the
+  // progress text appears and Abort is clicked at once.
+  AbortAtFirstUpdate clicker;
+  ProgressSink* previousSink = SetProgressSink(&clicker);
+  MillisecondClock previousClock = SetMillisecondClock(&SteppingClock);
+  std::string content;
+  for (int i = 0; i < 3; ++i)
+    content += std::string(kGga) + kRmc;
+
+  ASSERT_TRUE(Load(content));
+  EXPECT_EQ(m_lines, 4);
+  EXPECT_EQ(m_track.Count(), 1); // the group of lines 1-2; the pending line 3 is dropped
+  EXPECT_TRUE(m_log.Has("Loaded 1 items from 4 lines"));
+  EXPECT_EQ(ProgressFormState(), nullptr); // the window closes with the load
+
+  SetMillisecondClock(previousClock);
+  SetProgressSink(previousSink);
+}
+
+TEST_F(NmeaLoaderTest, UnopenableFileKeepsTheTrackAndTellsWhy)
+{
+  ASSERT_TRUE(Load(std::string(kGga) + kRmc));
+  NmeaLoadPolicy policy(m_settings);
+  SetLastErrorCode(0);
+  EXPECT_FALSE(LoadNMEAFile(policy, m_track, "/nonexistent-folder/x.log"));
+  EXPECT_EQ(LastErrorCode(), ENOENT);
+  EXPECT_EQ(m_track.Count(), 1);
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// Loads the real receivers' logs and checks facts read off the files by hand.
+
+#include "config/cfg_storage.h"
+#include "config/storage_link.h"
+#include "gps/geo_engine.h"
+#include "gps/gps_data_array.h"
+#include "gps/nmea_loader.h"
+#include "support/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class DiscardLog : public LogSink {
+public:
+  void AddMessage(const char*) override {}
+};
+
+struct LogFacts {
+  const char* file;
+  int records;
+  int sentenceLines;
+  uint16_t firstFlags;
+  double firstLat; // of the first record's GGA, or of its RMC when it has no GGA
+  double firstLon;
+  int64_t firstTime; // UTC
+};
+
+// haicom: the first group is GSV 3/3, RMC 09:52:55, VTG and GGA 09:52:57 (the GGA sets the
+// time of day), closed by the second RMC. ublox M9N: RMC, VTG, GGA and the first of four GNGSA;
+// each further GNGSA of an epoch starts a group, so four records per epoch (61 epochs).
+// telit: every GGA starts an epoch of six sentence types, 224 epochs; the first has no fix.
+// hemi: HDT, GGA, VTG, ZDA per epoch; the repeated HDT starts each group.
+const LogFacts kFacts[] = {
+    {"haicom-305N.log", 74, 325, GPS_GSV | GPS_RMC | GPS_VTG | GPS_GGA, -27.210673333, 153.052001667,
+     1176025977},
+    {"ublox-neo-m9n-nmea.log", 244, 1403, GPS_RMC | GPS_VTG | GPS_GGA | GPS_GSA, 38.110494,
+     -122.626897, 1594507065},
+    {"telit-he910.log", 224, 1558, GPS_GGA | GPS_GLL | GPS_GSA | GPS_GSV | GPS_RMC | GPS_VTG, 0, 0, 0},
+    {"navisys-gr8013.log", 0, 0, 0, 0, 0, 0},
+};
+
+class RealLogsTest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    GeoEngineInitialize();
+    m_previousSink = SetLogSink(&m_log);
+    m_settings.SetKeyPath("IDE");
+    m_settings.SetStorage(&m_storage);
+  }
+  void TearDown() override { SetLogSink(m_previousSink); }
+
+  bool Load(const std::string& file, int& lines)
+  {
+    NmeaLoadPolicy policy(m_settings);
+    return LoadNMEAFile(policy, m_track, (std::string(TRACKEL_SHARED_NMEA_DIR) + "/" + file).c_str(),
+                        &lines);
+  }
+
+  DiscardLog m_log;
+  LogSink* m_previousSink = nullptr;
+  HCfgStorage m_storage;
+  HStorageLink m_settings;
+  GPSDataArray m_track;
+};
+
+TEST_F(RealLogsTest, FactsReadByHand)
+{
+  for (const LogFacts& facts : kFacts) {
+    SCOPED_TRACE(facts.file);
+    int lines = -1;
+    ASSERT_TRUE(Load(facts.file, lines));
+    EXPECT_EQ(lines, facts.sentenceLines);
+    ASSERT_EQ(m_track.Count(), facts.records);
+    if (facts.records == 0)
+      continue;
+    const DataGPS& first = *m_track.Record(0);
+    EXPECT_EQ(first.Flags, facts.firstFlags);
+    EXPECT_NEAR(first.GGA.Lat, facts.firstLat, 1e-8);
+    EXPECT_NEAR(first.GGA.Lon, facts.firstLon, 1e-8);
+    if (facts.firstTime != 0) {
+      EXPECT_EQ(first.Time, facts.firstTime);
+    }
+  }
+}
+
+TEST_F(RealLogsTest, TelitFirstFixHasItsPositionTimeAndPlaneCoordinates)
+{
+  int lines = 0;
+  ASSERT_TRUE(Load("telit-he910.log", lines));
+  int index = 0;
+  while (index < m_track.Count() && m_track.Record(index)->GGA.Quality == 0)
+    ++index;
+  ASSERT_LT(index, m_track.Count());
+  const DataGPS& fix = *m_track.Record(index);
+  // $GPGGA,105153.71,5050.4122,N,00420.8266,E,1,04,2.25,109.44,M,,M,,*77
+  EXPECT_NEAR(fix.GGA.Lat, 50 + 50.4122 / 60, 1e-9);
+  EXPECT_NEAR(fix.GGA.Lon, 4 + 20.8266 / 60, 1e-9);
+  EXPECT_EQ(fix.GGA.SatsInUse, 4);
+  EXPECT_DOUBLE_EQ(fix.GGA.HDOP, 2.25);
+  EXPECT_EQ(fix.Time, 1552387913); // 12-03-2019 10:51:53, the date from the epoch's RMC
+  // Mercator on WGS 84, truncated toward zero.
+  EXPECT_EQ(fix.GGA.Easting, 483918);
+  EXPECT_EQ(fix.GGA.Northing, 6559924);
+}
+
+TEST_F(RealLogsTest, EveryLogLoads)
+{
+  for (const char* file : {"haicom-305N.log", "hemi.log", "navisys-gr8013.log", "nmea-rtk.log",
+                           "quectel-eg25-g.log", "st-teseo-liv3f.log", "telit-he910.log",
+                           "ublox-8.log", "ublox-neo-m9n-nmea.log"}) {
+    SCOPED_TRACE(file);
+    int lines = 0;
+    EXPECT_TRUE(Load(file, lines));
+  }
+  // hemi: 215 epochs of HDT, GGA, VTG, ZDA.
+  int lines = 0;
+  ASSERT_TRUE(Load("hemi.log", lines));
+  EXPECT_EQ(m_track.Count(), 215);
+}
+
+} // namespace
