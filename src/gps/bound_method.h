@@ -7,11 +7,9 @@
 
 #include <type_traits>
 
-template <class Signature>
-class BoundMethod;
+template <class Signature> class BoundMethod;
 
-template <class R, class... Args>
-class BoundMethod<R(Args...)> {
+template <class R, class... Args> class BoundMethod<R(Args...)> {
 public:
   using Thunk = R (*)(void* object, Args... args);
 
@@ -29,17 +27,14 @@ private:
 
 namespace bound_method_detail {
 
-template <class Method>
-struct Traits;
+template <class Method> struct Traits;
 
-template <class C, class R, class... Args>
-struct Traits<R (C::*)(Args...)> {
+template <class C, class R, class... Args> struct Traits<R (C::*)(Args...)> {
   using Class = C;
   using Bound = BoundMethod<R(Args...)>;
 
   // One thunk per method: its address identifies the method.
-  template <auto Method>
-  static R Call(void* object, Args... args)
+  template <auto Method> static R Call(void* object, Args... args)
   {
     return (static_cast<C*>(object)->*Method)(args...);
   }

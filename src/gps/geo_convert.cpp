@@ -72,8 +72,8 @@ unsigned SetUpEngine(const GeoTuple& source, const GeoParameters& sourceParamete
 
 bool GeoConvert(const GeoTuple& source, const GeoParameters* sourceParameters,
                 uint16_t sourceSystem, int32_t sourceDatum, GeoTuple& target,
-                const GeoParameters* targetParameters, uint16_t targetSystem,
-                int32_t targetDatum, void* sinkArgument, GeoMessageSink sink)
+                const GeoParameters* targetParameters, uint16_t targetSystem, int32_t targetDatum,
+                void* sinkArgument, GeoMessageSink sink)
 {
   if (!IndexesValid(sourceSystem, sourceDatum, targetSystem, targetDatum))
     return false;
@@ -82,10 +82,9 @@ bool GeoConvert(const GeoTuple& source, const GeoParameters* sourceParameters,
     return true;
   }
   static const GeoParameters kZero{};
-  unsigned status = SetUpEngine(source, sourceParameters ? *sourceParameters : kZero,
-                                sourceSystem, sourceDatum,
-                                targetParameters ? *targetParameters : kZero, targetSystem,
-                                targetDatum);
+  unsigned status =
+      SetUpEngine(source, sourceParameters ? *sourceParameters : kZero, sourceSystem, sourceDatum,
+                  targetParameters ? *targetParameters : kZero, targetSystem, targetDatum);
   if (status != 0) {
     GeoTransStatus(status, sinkArgument, sink);
     return false;

@@ -18,8 +18,8 @@ bool GeodeticToGrid(double longitude, double latitude, int32_t sourceDatum, GeoT
 
 bool GeoConvert(const GeoTuple& source, const GeoParameters* sourceParameters,
                 uint16_t sourceSystem, int32_t sourceDatum, GeoTuple& target,
-                const GeoParameters* targetParameters, uint16_t targetSystem,
-                int32_t targetDatum, void* sinkArgument, GeoMessageSink sink);
+                const GeoParameters* targetParameters, uint16_t targetSystem, int32_t targetDatum,
+                void* sinkArgument, GeoMessageSink sink);
 
 // True when the conversion may go on; otherwise the error text says why.
 bool GeoTransStatus(unsigned status, void* sinkArgument, GeoMessageSink sink);

@@ -18,9 +18,9 @@ enum : uint16_t {
   GPS_GLL = 0x0080,
 };
 
-constexpr int kSatSlots = 36;    // GSA PRN slots and GSV entries
+constexpr int kSatSlots = 36;     // GSA PRN slots and GSV entries
 constexpr int kGsaPrnFields = 12; // PRN slots a GSA sentence fills
-constexpr int kIdTextSize = 32;  // RMB waypoint identifiers, zero-terminated
+constexpr int kIdTextSize = 32;   // RMB waypoint identifiers, zero-terminated
 
 // Fix data.
 struct GGABlock {

@@ -6,8 +6,7 @@
 namespace {
 
 // Removes the first entry equal to callback: a view removes exactly what it added.
-template <class List, class Item>
-void RemoveFirst(List& list, const Item& callback)
+template <class List, class Item> void RemoveFirst(List& list, const Item& callback)
 {
   const auto found = std::find(list.begin(), list.end(), callback);
   if (found != list.end())
@@ -15,8 +14,7 @@ void RemoveFirst(List& list, const Item& callback)
 }
 
 // Calls a copy of the list, so a subscriber may unsubscribe (or subscribe) while it is called.
-template <class List, class... Args>
-void CallAll(const List& list, Args... args)
+template <class List, class... Args> void CallAll(const List& list, Args... args)
 {
   const List snapshot = list;
   for (const auto& callback : snapshot)

@@ -98,7 +98,8 @@ const LocalTimeCache::Hour& LocalTimeCache::HourOf(const CivilTime& start)
   ++next.Hour;
   const int64_t nextTime = PlainMakeTime(next);
   // -1 is also mktime's failure: such an hour is never taken as linear.
-  hour.Linear = hour.Time != -1 && nextTime - hour.Time == kHour && SteadyOffset(hour.Time, nextTime);
+  hour.Linear =
+      hour.Time != -1 && nextTime - hour.Time == kHour && SteadyOffset(hour.Time, nextTime);
   return hour;
 }
 

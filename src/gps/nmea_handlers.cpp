@@ -3,8 +3,8 @@
 
 #include "geo_convert.h"
 #include "nmea_conversions.h"
-#include "nmea_sentence.h"
 #include "nmea_parser.h"
+#include "nmea_sentence.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,76 +12,63 @@
 
 namespace {
 
-template <class Member>
-struct MemberOf;
+template <class Member> struct MemberOf;
 
-template <class Block, class Type>
-struct MemberOf<Type Block::*> {
+template <class Block, class Type> struct MemberOf<Type Block::*> {
   using BlockType = Block;
   using ValueType = Type;
 };
 
-template <auto Member>
-using BlockOf = typename MemberOf<decltype(Member)>::BlockType;
-template <auto Member>
-using ValueOf = typename MemberOf<decltype(Member)>::ValueType;
+template <auto Member> using BlockOf = typename MemberOf<decltype(Member)>::BlockType;
+template <auto Member> using ValueOf = typename MemberOf<decltype(Member)>::ValueType;
 
 // Reads field n (and, for positions, its hemisphere n + 1) into one member of a block.
-template <class Block>
-struct FieldReader {
+template <class Block> struct FieldReader {
   int Field;
   void (*Read)(Block& block, const NMEASentence& fields, int n);
 };
 
-template <auto Member>
-void AsNumber(BlockOf<Member>& block, const NMEASentence& fields, int n)
+template <auto Member> void AsNumber(BlockOf<Member>& block, const NMEASentence& fields, int n)
 {
   block.*Member = ReadNumber(fields[n]);
 }
 
-template <auto Member>
-void AsInteger(BlockOf<Member>& block, const NMEASentence& fields, int n)
+template <auto Member> void AsInteger(BlockOf<Member>& block, const NMEASentence& fields, int n)
 {
   block.*Member = static_cast<ValueOf<Member>>(ReadInteger(fields[n]));
 }
 
-template <auto Member>
-void AsDigit(BlockOf<Member>& block, const NMEASentence& fields, int n)
+template <auto Member> void AsDigit(BlockOf<Member>& block, const NMEASentence& fields, int n)
 {
   block.*Member = static_cast<ValueOf<Member>>(static_cast<unsigned char>(fields[n][0]) - '0');
 }
 
-template <auto Member>
-void AsChar(BlockOf<Member>& block, const NMEASentence& fields, int n)
+template <auto Member> void AsChar(BlockOf<Member>& block, const NMEASentence& fields, int n)
 {
   block.*Member = fields[n][0];
 }
 
 // Zero-terminated text, cut to fit.
-template <auto Member>
-void AsText(BlockOf<Member>& block, const NMEASentence& fields, int n)
+template <auto Member> void AsText(BlockOf<Member>& block, const NMEASentence& fields, int n)
 {
   auto& text = block.*Member;
   strncpy(text.data(), fields[n], text.size() - 1);
 }
 
-template <auto Member>
-void AsLatitude(BlockOf<Member>& block, const NMEASentence& fields, int n)
+template <auto Member> void AsLatitude(BlockOf<Member>& block, const NMEASentence& fields, int n)
 {
   block.*Member = ReadAngle(fields[n], 2);
   ApplyHemisphere(block.*Member, fields[n + 1], 'S');
 }
 
-template <auto Member>
-void AsLongitude(BlockOf<Member>& block, const NMEASentence& fields, int n)
+template <auto Member> void AsLongitude(BlockOf<Member>& block, const NMEASentence& fields, int n)
 {
   block.*Member = ReadAngle(fields[n], 3);
   ApplyHemisphere(block.*Member, fields[n + 1], 'W');
 }
 
 // hhmmss (a fraction of the seconds is ignored).
-template <class Block>
-void AsClock(Block& block, const NMEASentence& fields, int n)
+template <class Block> void AsClock(Block& block, const NMEASentence& fields, int n)
 {
   block.Hour = static_cast<uint8_t>(ReadTwoDigits(fields[n], 0));
   block.Minute = static_cast<uint8_t>(ReadTwoDigits(fields[n], 2));
@@ -97,14 +84,12 @@ void ReadFields(Block& block, const NMEASentence& fields, std::span<const FieldR
   }
 }
 
-template <class Block>
-NMEAClock ClockOf(const Block& block)
+template <class Block> NMEAClock ClockOf(const Block& block)
 {
   return {block.Hour, block.Minute, block.Second};
 }
 
-template <class Block>
-NMEADate DateOf(const Block& block)
+template <class Block> NMEADate DateOf(const Block& block)
 {
   return {block.Year, block.Month, block.Day};
 }
@@ -143,11 +128,8 @@ bool GPS_NMEAParser::ParseGLL(const NMEASentence& fields)
 {
   // $GPGLL,5050.4122,N,00420.8266,E,105153.71,A,A*65
   static constexpr FieldReader<GLLBlock> kMap[] = {
-      {1, AsLatitude<&GLLBlock::Lat>},
-      {3, AsLongitude<&GLLBlock::Lon>},
-      {5, AsClock<GLLBlock>},
-      {6, AsChar<&GLLBlock::Status>},
-      {7, AsChar<&GLLBlock::Mode>},
+      {1, AsLatitude<&GLLBlock::Lat>}, {3, AsLongitude<&GLLBlock::Lon>}, {5, AsClock<GLLBlock>},
+      {6, AsChar<&GLLBlock::Status>},  {7, AsChar<&GLLBlock::Mode>},
   };
   GLL = GLLBlock{};
   ReadFields<GLLBlock>(GLL, fields, kMap);
@@ -166,10 +148,8 @@ bool GPS_NMEAParser::ParseGSA(const NMEASentence& fields)
   static constexpr int kFirstPrnField = 3;
   static constexpr unsigned kPrnOffset = 64; // numbers above it are stored minus 64
   static constexpr FieldReader<GSABlock> kMap[] = {
-      {1, AsChar<&GSABlock::Mode>},
-      {2, AsDigit<&GSABlock::FixMode>},
-      {15, AsNumber<&GSABlock::PDOP>},
-      {16, AsNumber<&GSABlock::HDOP>},
+      {1, AsChar<&GSABlock::Mode>},    {2, AsDigit<&GSABlock::FixMode>},
+      {15, AsNumber<&GSABlock::PDOP>}, {16, AsNumber<&GSABlock::HDOP>},
       {17, AsNumber<&GSABlock::VDOP>},
   };
   GSA = GSABlock{};
@@ -258,16 +238,11 @@ bool GPS_NMEAParser::ParseRMB(const NMEASentence& fields)
 {
   // $GPRMB,A,0.66,L,003,004,4917.24,N,12309.57,W,001.3,052.5,000.5,V*20
   static constexpr FieldReader<RMBBlock> kMap[] = {
-      {1, AsChar<&RMBBlock::Status>},
-      {2, AsNumber<&RMBBlock::CrossTrackError>},
-      {3, AsChar<&RMBBlock::SteerDir>},
-      {4, AsText<&RMBBlock::OriginID>},
-      {5, AsText<&RMBBlock::DestID>},
-      {6, AsLatitude<&RMBBlock::DestLat>},
-      {8, AsLongitude<&RMBBlock::DestLon>},
-      {10, AsNumber<&RMBBlock::Range>},
-      {11, AsNumber<&RMBBlock::Bearing>},
-      {12, AsNumber<&RMBBlock::ClosingVelocity>},
+      {1, AsChar<&RMBBlock::Status>},         {2, AsNumber<&RMBBlock::CrossTrackError>},
+      {3, AsChar<&RMBBlock::SteerDir>},       {4, AsText<&RMBBlock::OriginID>},
+      {5, AsText<&RMBBlock::DestID>},         {6, AsLatitude<&RMBBlock::DestLat>},
+      {8, AsLongitude<&RMBBlock::DestLon>},   {10, AsNumber<&RMBBlock::Range>},
+      {11, AsNumber<&RMBBlock::Bearing>},     {12, AsNumber<&RMBBlock::ClosingVelocity>},
       {13, AsChar<&RMBBlock::ArrivalStatus>},
   };
   RMB = RMBBlock{};

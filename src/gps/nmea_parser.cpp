@@ -97,6 +97,8 @@ bool GPS_NMEAParser::Dispatch(const char* line, const NMEASentence& fields)
       continue;
     if ((this->*type.Parse)(fields))
       return true;
+    // Set only on failure: nothing reads it after a success, and formatting it for every
+    // sentence would cost about as much as a handler.
     SetErrorText("Invalid command data");
     return ParseError(line);
   }
@@ -167,5 +169,6 @@ bool GPS_NMEAParser::IsSatUsed(unsigned prn) const
 
 int GPS_NMEAParser::UsedSatCount() const
 {
-  return static_cast<int>(GSA.PRN.size()) - static_cast<int>(std::count(GSA.PRN.begin(), GSA.PRN.end(), 0));
+  return static_cast<int>(GSA.PRN.size()) -
+         static_cast<int>(std::count(GSA.PRN.begin(), GSA.PRN.end(), 0));
 }

@@ -120,7 +120,8 @@ TEST_F(GeoConvertTest, SameSystemAndDatumCopiesTheTuple)
   const GeoTuple source = {123.5, -4e9, 42};
   for (uint16_t system : {kGeoGeodetic, kGeoMercator, uint16_t{32}}) {
     GeoTuple target{};
-    EXPECT_TRUE(GeoConvert(source, nullptr, system, 0, target, nullptr, system, 0, nullptr, nullptr));
+    EXPECT_TRUE(
+        GeoConvert(source, nullptr, system, 0, target, nullptr, system, 0, nullptr, nullptr));
     EXPECT_EQ(target, source);
   }
 }
@@ -138,12 +139,23 @@ TEST_F(GeoConvertTest, EngineRefusalsBecomeSourceAndTargetErrors)
   const Case cases[] = {
       {{0.1, 95 * deg, 0}, 0, 19, true, "Source error: Latitude out of range (-90 to 90 degrees)"},
       {{NAN, 0.5, 0}, 0, 19, true, "Source error: Longitude out of range (-180 to 360 degrees)"},
-      {{400 * deg, 0.5, 0}, 0, 19, true, "Source error: Longitude out of range (-180 to 360 degrees)"},
-      {{0.1, 89.6 * deg, 0}, 0, 19, true,
+      {{400 * deg, 0.5, 0},
+       0,
+       19,
+       true,
+       "Source error: Longitude out of range (-180 to 360 degrees)"},
+      {{0.1, 89.6 * deg, 0},
+       0,
+       19,
+       true,
        "Target error: Latitude out of Mercator range (-89.5 to 89.5 degrees)"},
       {{0.1, 0.5, 0}, 0, 5, true, "Target error: Output coordinate system not supported"},
       {{0.1, 0.5, 0}, 19, 0, true, "Source error: Input coordinate system not supported"},
-      {{0.1, 0.5, 0}, 0, 19, false, "Target error: Mercator parameters other than 0 are not supported"},
+      {{0.1, 0.5, 0},
+       0,
+       19,
+       false,
+       "Target error: Mercator parameters other than 0 are not supported"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -192,7 +204,10 @@ TEST_F(GeoConvertTest, StatusBitsBecomeTextsAndSinkCalls)
       {0x4, true, "Target warning: " + out, {{"Dest warning: %s", out}}},
       {0x8, false, "Target error: " + out, {}},
       {0xC, true, "Target warning: " + out, {{"Dest warning: %s", out}}},
-      {0x5, true, "Target warning: " + out, {{"Source warning: %s", in}, {"Dest warning: %s", out}}},
+      {0x5,
+       true,
+       "Target warning: " + out,
+       {{"Source warning: %s", in}, {"Dest warning: %s", out}}},
       {0x9, false, "Target error: " + out, {{"Source warning: %s", in}}},
       {0x6, false, "Source error: " + in, {}},
       {0x10, false, "Unknown GeoTrans error: 16", {}},

@@ -12,7 +12,10 @@ namespace {
 // A view's side of the notifications: it writes what it was told into a shared journal.
 class View {
 public:
-  View(std::string name, std::vector<std::string>& journal) : m_name(std::move(name)), m_journal(journal) {}
+  View(std::string name, std::vector<std::string>& journal)
+      : m_name(std::move(name)), m_journal(journal)
+  {
+  }
 
   void OnChanged() { m_journal.push_back(m_name + " changed"); }
   void OnFilter() { m_journal.push_back(m_name + " filter"); }
@@ -59,8 +62,12 @@ TEST_F(GPSDataArrayTest, RecordsAreKeptInOrderAcrossChunkBoundaries)
   for (int i = 0; i < count; ++i)
     track.Append(RecordNumbered(i));
   ASSERT_EQ(track.Count(), count);
-  const int probes[] = {0, 1, GPSDataArray::kChunkRecords - 1, GPSDataArray::kChunkRecords,
-                        2 * GPSDataArray::kChunkRecords, count - 1};
+  const int probes[] = {0,
+                        1,
+                        GPSDataArray::kChunkRecords - 1,
+                        GPSDataArray::kChunkRecords,
+                        2 * GPSDataArray::kChunkRecords,
+                        count - 1};
   for (int i : probes) {
     SCOPED_TRACE(i);
     ASSERT_NE(track.Record(i), nullptr);
@@ -114,7 +121,7 @@ TEST_F(GPSDataArrayTest, NotificationsReachSubscribersInOrder)
   track.NotifyChanged();
   track.NotifyFilterChanged();
   track.SelectRecord(1);
-  const std::vector<std::string> expected = {"table changed", "graph changed", "table filter",
+  const std::vector<std::string> expected = {"table changed", "graph changed",  "table filter",
                                              "graph filter",  "table select 1", "graph select 1"};
   EXPECT_EQ(journal, expected);
 }

@@ -15,7 +15,7 @@ namespace {
 using nmea_test::LocalTime;
 using nmea_test::Sentence;
 
-constexpr double kA = 6378137.0;           // WGS 84 semi-major axis
+constexpr double kA = 6378137.0;          // WGS 84 semi-major axis
 constexpr double kE = 0.0818191908426215; // WGS 84 first eccentricity
 
 // Ellipsoidal Mercator, written out independently of the engine.
