@@ -1,0 +1,443 @@
+// The filter's tests in their order, the distances and speed increments, and the derived values.
+
+#include "nmea_test_util.h"
+
+#include "gps/data_gps.h"
+#include "gps/derived_values.h"
+#include "gps/filter.h"
+#include "gps/geo_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nmea_test::Sentence;
+
+// One second of a receiver with a good 3D fix: GGA and RMC at the same place, five satellites
+// in the solution, low DOP values.
+const char* const kGoodSecond[] = {
+    "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+    "GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1",
+    "GPGSV,1,1,04,04,40,083,46,05,17,308,41,09,07,344,39,12,24,293,42",
+    "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W",
+    "GPVTG,084.4,T,,M,022.4,N,041.5,K",
+};
+
+class FilterTest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    nmea_test::SetZone("UTC");
+    ASSERT_TRUE(GeoEngineInitialize());
+  }
+
+  static DataGPS Parse(const std::vector<std::string>& bodies)
+  {
+    DataGPS record;
+    for (const std::string& body : bodies)
+      EXPECT_TRUE(record.ProcessLine(Sentence(body).c_str())) << body;
+    return record;
+  }
+
+  static DataGPS GoodRecord() { return Parse({std::begin(kGoodSecond), std::end(kGoodSecond)}); }
+
+  // Two records one second apart, both with GGA and RMC plane positions.
+  static std::pair<DataGPS, DataGPS> Pair()
+  {
+    DataGPS previous = GoodRecord();
+    DataGPS record = previous;
+    record.Time = previous.Time + 1;
+    return {previous, record};
+  }
+};
+
+using Change = std::function<void(DataGPS&)>;
+
+struct RecordCase {
+  const char* name;
+  Change change;
+  bool passesQuality;
+  bool isGood; // default settings, no previous record
+};
+
+TEST_F(FilterTest, GoodRecordFromRealSentencesPasses)
+{
+  const DataGPS record = GoodRecord();
+  ASSERT_EQ(record.Flags, GPS_GGA | GPS_GSA | GPS_GSV | GPS_RMC | GPS_VTG);
+  ASSERT_NE(record.GGA.Northing, 0);
+  EXPECT_TRUE(HasPosition(record));
+  EXPECT_TRUE(PassesQuality(record));
+  EXPECT_TRUE(IsGoodRecord(record, FilterSettings{}, nullptr));
+}
+
+TEST_F(FilterTest, QualityAndSingleRecordTests)
+{
+  const std::vector<RecordCase> cases = {
+      {"GGA quality 1", [](DataGPS& r) { r.GGA.Quality = 1; }, true, true},
+      {"GGA quality 2", [](DataGPS& r) { r.GGA.Quality = 2; }, true, true},
+      {"GGA quality 3", [](DataGPS& r) { r.GGA.Quality = 3; }, true, true},
+      {"GGA quality 6 (dead reckoning)", [](DataGPS& r) { r.GGA.Quality = 6; }, true, true},
+      {"GGA quality 0", [](DataGPS& r) { r.GGA.Quality = 0; }, false, false},
+      {"GGA quality 4", [](DataGPS& r) { r.GGA.Quality = 4; }, false, false},
+      {"GGA quality 5", [](DataGPS& r) { r.GGA.Quality = 5; }, false, false},
+      {"GGA HDOP 4.9 = MaxDOP", [](DataGPS& r) { r.GGA.HDOP = 4.9; }, true, true},
+      {"GGA HDOP 5.0 > MaxDOP", [](DataGPS& r) { r.GGA.HDOP = 5.0; }, true, false},
+      {"GGA HDOP 5.99", [](DataGPS& r) { r.GGA.HDOP = 5.99; }, true, false},
+      {"GGA HDOP 6.0", [](DataGPS& r) { r.GGA.HDOP = 6.0; }, false, false},
+      {"GGA 2 sats in use", [](DataGPS& r) { r.GGA.SatsInUse = 2; }, true, false},
+      {"GGA 3 sats in use", [](DataGPS& r) { r.GGA.SatsInUse = 3; }, true, true},
+      {"GSA 2 sats in solution", [](DataGPS& r) { r.GSA.PRN = {4, 5}; }, false, false},
+      {"GSA 3 sats in solution", [](DataGPS& r) { r.GSA.PRN = {4, 5, 9}; }, true, true},
+      {"GSA fix mode 1", [](DataGPS& r) { r.GSA.FixMode = 1; }, false, false},
+      {"GSA fix mode 2", [](DataGPS& r) { r.GSA.FixMode = 2; }, true, true},
+      {"GSA PDOP 6.0", [](DataGPS& r) { r.GSA.PDOP = 6.0; }, false, false},
+      {"GSA HDOP 6.0", [](DataGPS& r) { r.GSA.HDOP = 6.0; }, false, false},
+      {"GSA VDOP 6.0", [](DataGPS& r) { r.GSA.VDOP = 6.0; }, false, false},
+      {"GSA PDOP 5.0 > MaxDOP", [](DataGPS& r) { r.GSA.PDOP = 5.0; }, true, false},
+      {"GSA VDOP 5.0 > MaxDOP", [](DataGPS& r) { r.GSA.VDOP = 5.0; }, true, false},
+      {"bad GSA not received",
+       [](DataGPS& r) {
+         r.Flags &= ~GPS_GSA;
+         r.GSA.FixMode = 1;
+         r.GSA.PDOP = 9;
+       },
+       true, true},
+      {"GSV 2 sats in view", [](DataGPS& r) { r.GSV.SatsInView = 2; }, false, false},
+      {"GSV 3 sats in view", [](DataGPS& r) { r.GSV.SatsInView = 3; }, true, true},
+      {"RMC status V", [](DataGPS& r) { r.RMC.Status = 'V'; }, false, false},
+      {"neither GGA nor RMC", [](DataGPS& r) { r.Flags &= ~(GPS_GGA | GPS_RMC); }, false, false},
+      // The GGA and RMC values count even when the sentence was not received.
+      {"GGA not received, stale GGA values good",
+       [](DataGPS& r) { r.Flags &= ~GPS_GGA; }, true, true},
+      {"GGA not received, stale quality 0",
+       [](DataGPS& r) {
+         r.Flags &= ~GPS_GGA;
+         r.GGA.Quality = 0;
+       },
+       true, false},
+      {"RMC not received, stale status V",
+       [](DataGPS& r) {
+         r.Flags &= ~GPS_RMC;
+         r.RMC.Status = 'V';
+       },
+       true, false},
+  };
+  for (const RecordCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataGPS record = GoodRecord();
+    c.change(record);
+    EXPECT_EQ(PassesQuality(record), c.passesQuality);
+    EXPECT_EQ(IsGoodRecord(record, FilterSettings{}, nullptr), c.isGood);
+  }
+}
+
+TEST_F(FilterTest, OnlyOneOfGGAAndRMCReceivedFailsTheOthersTest)
+{
+  // RMC with status A alone: fine for the quality test, but its GGA block says quality 0.
+  const DataGPS rmcOnly = Parse({kGoodSecond[3]});
+  EXPECT_TRUE(PassesQuality(rmcOnly));
+  EXPECT_FALSE(IsGoodRecord(rmcOnly, FilterSettings{}, nullptr));
+
+  // GGA alone: its RMC block still has the status V it starts from.
+  const DataGPS ggaOnly = Parse({kGoodSecond[0]});
+  EXPECT_TRUE(PassesQuality(ggaOnly));
+  EXPECT_FALSE(IsGoodRecord(ggaOnly, FilterSettings{}, nullptr));
+}
+
+struct SettingsCase {
+  const char* name;
+  Change change;
+  FilterSettings settings;
+  bool isGood;
+};
+
+TEST_F(FilterTest, MoveDifferenceBetweenGGAAndRMC)
+{
+  const FilterSettings defaults;
+  FilterSettings unchecked;
+  unchecked.CheckMoveDiff = false;
+  FilterSettings zeroLimit;
+  zeroLimit.MaxMoveDiff = 0;
+  const auto northBy = [](int metres) { return [=](DataGPS& r) { r.RMC.Northing += metres; }; };
+  const auto eastBy = [](int metres) { return [=](DataGPS& r) { r.RMC.Easting -= metres; }; };
+  const auto withoutRMC = [](DataGPS& r) {
+    r.Flags &= ~GPS_RMC;
+    r.RMC.Northing += 1000;
+  };
+  const std::vector<SettingsCase> cases = {
+      {"north 10 = limit", northBy(10), defaults, true},
+      {"north 11", northBy(11), defaults, false},
+      {"east 11", eastBy(11), defaults, false},
+      {"north 1000 unchecked", northBy(1000), unchecked, true},
+      {"north 1000, MaxMoveDiff 0 checks nothing", northBy(1000), zeroLimit, true},
+      {"north 1000 without RMC", withoutRMC, defaults, true},
+  };
+  for (const SettingsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataGPS record = GoodRecord();
+    c.change(record);
+    EXPECT_EQ(IsGoodRecord(record, c.settings, nullptr), c.isGood);
+  }
+}
+
+TEST_F(FilterTest, SpeedIncrementFromVTGElseRMC)
+{
+  auto [previous, record] = Pair();
+  previous.VTG.SpeedKmh = 36;
+  record.VTG.SpeedKmh = 72;
+  ASSERT_TRUE(SpeedIncrementFrom(previous, record).has_value());
+  EXPECT_DOUBLE_EQ(*SpeedIncrementFrom(previous, record), 10); // m/s per second
+
+  // VTG takes precedence; without a VTG pair the RMC knots count, by the program's factor.
+  record.RMC.SpeedKn = previous.RMC.SpeedKn + 100;
+  EXPECT_DOUBLE_EQ(*SpeedIncrementFrom(previous, record), 10);
+  record.Flags &= ~GPS_VTG;
+  EXPECT_DOUBLE_EQ(*SpeedIncrementFrom(previous, record), 100 * 1.84640522875817 / 3.6);
+  EXPECT_DOUBLE_EQ(*RMCSpeedIncrementFrom(previous, record), 100 * 1.84640522875817 / 3.6);
+
+  // A speed decrease counts as much as an increase; time running back gives a negative value.
+  record.Time = previous.Time - 2;
+  EXPECT_DOUBLE_EQ(*SpeedIncrementFrom(previous, record), -100 * 1.84640522875817 / 3.6 / 2);
+
+  record.Flags &= ~GPS_RMC;
+  EXPECT_FALSE(SpeedIncrementFrom(previous, record).has_value());
+  EXPECT_FALSE(RMCSpeedIncrementFrom(previous, record).has_value());
+}
+
+TEST_F(FilterTest, SpeedIncrementTest)
+{
+  FilterSettings settings;
+  settings.CheckSpeedInc = true;
+  settings.MaxSpeedInc = 1.5;
+  FilterSettings unchecked = settings;
+  unchecked.CheckSpeedInc = false;
+  const auto speeds = [](double kmh) { return [=](DataGPS& r) { r.VTG.SpeedKmh = kmh; }; };
+  const auto sameTime = [](DataGPS& r) {
+    r.VTG.SpeedKmh = 72;
+    r.Time -= 1;
+  };
+  const auto noSpeedPair = [](DataGPS& r) {
+    r.VTG.SpeedKmh = 72;
+    r.Flags &= ~(GPS_VTG | GPS_RMC);
+  };
+  const std::vector<SettingsCase> cases = {
+      {"36 to 72 km/h in one second", speeds(72), settings, false},
+      {"36 to 72 km/h in one second, unchecked", speeds(72), unchecked, true},
+      {"36 to 41 km/h: 1.39 m/s per second", speeds(41), settings, true},
+      {"36 to 0 km/h: a decrease counts", speeds(0), settings, false},
+      {"same time skips the test", sameTime, settings, true},
+      {"no VTG or RMC pair", noSpeedPair, settings, true},
+  };
+  for (const SettingsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [previous, record] = Pair();
+    previous.VTG.SpeedKmh = 36;
+    c.change(record);
+    EXPECT_EQ(IsGoodRecord(record, c.settings, &previous), c.isGood);
+  }
+  auto [previous, record] = Pair();
+  record.VTG.SpeedKmh = previous.VTG.SpeedKmh + 72;
+  EXPECT_TRUE(IsGoodRecord(record, settings, nullptr)) << "no previous record";
+}
+
+TEST_F(FilterTest, DistancesAreTruncatedEuclideanMetres)
+{
+  struct Step {
+    int32_t north;
+    int32_t east;
+    int32_t metres;
+  };
+  const Step steps[] = {{30, 0, 30}, {-30, 0, 30}, {0, -45, 45}, {30, 40, 50},
+                        {1, 1, 1},   {-7, 7, 9} /* 9.899 */,     {0, 0, 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "north " << step.north << ", east " << step.east);
+    auto [from, to] = Pair();
+    to.GGA.Northing = to.RMC.Northing = from.GGA.Northing + step.north;
+    to.GGA.Easting = to.RMC.Easting = from.GGA.Easting + step.east;
+    EXPECT_EQ(GGADistance(from, to), step.metres);
+    EXPECT_EQ(RMCDistance(from, to), step.metres);
+  }
+}
+
+TEST_F(FilterTest, DistanceBeyondTheInt32RangeStaysInIt)
+{
+  auto [from, to] = Pair();
+  from.GGA.Northing = from.GGA.Easting = -2000000000;
+  to.GGA.Northing = to.GGA.Easting = 2000000000;
+  EXPECT_EQ(GGADistance(from, to), 2147483647);
+}
+
+TEST_F(FilterTest, DistanceOfARecordWithoutTheSentenceIsMinusOne)
+{
+  auto [from, to] = Pair();
+  to.Flags &= ~GPS_GGA;
+  EXPECT_EQ(GGADistance(from, to), -1);
+  EXPECT_EQ(GGADistance(to, from), -1);
+  EXPECT_EQ(RMCDistance(from, to), 0);
+  from.Flags &= ~GPS_RMC;
+  EXPECT_EQ(RMCDistance(from, to), -1);
+  EXPECT_EQ(RMCDistance(to, from), -1);
+}
+
+TEST_F(FilterTest, StepDifferenceBetweenGGAAndRMC)
+{
+  FilterSettings settings;
+  settings.CheckPrevDiff = true;
+  settings.MaxPrevDiff = 10;
+  FilterSettings tight = settings;
+  tight.MaxPrevDiff = 4;
+  FilterSettings zeroLimit = settings;
+  zeroLimit.MaxPrevDiff = 0;
+  FilterSettings unchecked = tight;
+  unchecked.CheckPrevDiff = false;
+  // GGA steps 100 m north, RMC 95 m; the record's own GGA/RMC difference is 5 m.
+  const auto steps = [](DataGPS& r) {
+    r.GGA.Northing += 100;
+    r.RMC.Northing += 95;
+  };
+  const auto stepsWithoutRMC = [&](DataGPS& r) {
+    steps(r);
+    r.Flags &= ~GPS_RMC;
+  };
+  const std::vector<SettingsCase> cases = {
+      {"MaxPrevDiff 10", steps, settings, true},
+      {"MaxPrevDiff 4", steps, tight, false},
+      {"MaxPrevDiff 0 checks nothing", steps, zeroLimit, true},
+      {"unchecked", steps, unchecked, true},
+      {"record without RMC is not compared", stepsWithoutRMC, tight, true},
+  };
+  for (const SettingsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [previous, record] = Pair();
+    c.change(record);
+    EXPECT_EQ(IsGoodRecord(record, c.settings, &previous), c.isGood);
+  }
+  auto [previous, record] = Pair();
+  steps(record);
+  EXPECT_TRUE(IsGoodRecord(record, tight, nullptr)) << "no previous record";
+  previous.Flags &= ~GPS_GGA;
+  EXPECT_TRUE(IsGoodRecord(record, tight, &previous)) << "previous without GGA";
+}
+
+struct PositionCase {
+  const char* name;
+  Change change;
+  bool hasPosition;
+};
+
+TEST_F(FilterTest, HasPositionNeedsEveryPositionSentenceUsable)
+{
+  const std::vector<PositionCase> cases = {
+      {"good GGA, RMC status V", [](DataGPS& r) { r.RMC.Status = 'V'; }, false},
+      {"good RMC, GGA quality 0", [](DataGPS& r) { r.GGA.Quality = 0; }, false},
+      {"GGA plane position (0, 0)", [](DataGPS& r) { r.GGA.Northing = r.GGA.Easting = 0; }, false},
+      {"GGA northing 0 only", [](DataGPS& r) { r.GGA.Northing = 0; }, true},
+      {"RMC at (0, 0) degrees", [](DataGPS& r) { r.RMC.Lat = r.RMC.Lon = 0; }, false},
+      {"RMC latitude 0 only", [](DataGPS& r) { r.RMC.Lat = 0; }, true},
+      {"RMC status V but not received",
+       [](DataGPS& r) {
+         r.RMC.Status = 'V';
+         r.Flags &= ~GPS_RMC;
+       },
+       true},
+      {"no position sentence", [](DataGPS& r) { r.Flags = GPS_VTG | GPS_GSA; }, false},
+      {"GLL at (0, 0) degrees",
+       [](DataGPS& r) {
+         r.Flags |= GPS_GLL;
+         r.GLL.Northing = r.GLL.Easting = 1000;
+       },
+       false},
+  };
+  for (const PositionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataGPS record = GoodRecord();
+    c.change(record);
+    EXPECT_EQ(HasPosition(record), c.hasPosition);
+  }
+
+  const DataGPS gllOnly = Parse({"GPGLL,5050.4122,N,00420.8266,E,105153.71"});
+  EXPECT_TRUE(HasPosition(gllOnly));
+}
+
+TEST_F(FilterTest, DerivedValuesOfOneRecord)
+{
+  DataGPS record = GoodRecord();
+  record.GGA.Lat = 48.5;
+  record.RMC.Lat = 48.25;
+  record.GGA.Lon = -11.0;
+  record.RMC.Lon = -11.5;
+  record.GGA.Northing = 100;
+  record.RMC.Northing = 130;
+  record.GGA.Easting = -20;
+  record.RMC.Easting = -50;
+  record.RMC.SpeedKn = 10;
+  EXPECT_DOUBLE_EQ(LatDiff(record), 0.25);
+  EXPECT_DOUBLE_EQ(LonDiff(record), 0.5);
+  EXPECT_EQ(NorthDiff(record), -30);
+  EXPECT_EQ(EastDiff(record), 30);
+  EXPECT_DOUBLE_EQ(RMCSpeedKmh(record), 18.4640522875817); // not 18.52
+  EXPECT_DOUBLE_EQ(RMCSpeedMs(record), 18.4640522875817 / 3.6);
+}
+
+TEST_F(FilterTest, DerivedValuesFromThePreviousRecord)
+{
+  auto [previous, record] = Pair();
+  record.GGA.Lat = previous.GGA.Lat + 0.125;
+  record.GGA.Lon = previous.GGA.Lon - 0.5;
+  record.GGA.Northing = previous.GGA.Northing + 30;
+  record.RMC.Easting = previous.RMC.Easting - 40;
+  record.VTG.SpeedKmh = previous.VTG.SpeedKmh + 3.6;
+  record.RMC.SpeedKn = previous.RMC.SpeedKn + 2;
+
+  EXPECT_DOUBLE_EQ(LatMove(record, &previous), 0.125);
+  EXPECT_DOUBLE_EQ(LonMove(record, &previous), -0.5);
+  EXPECT_EQ(LatMove(record, nullptr), 0);
+  EXPECT_EQ(LonMove(record, nullptr), 0);
+  EXPECT_EQ(GGAStep(record, &previous), 30);
+  EXPECT_EQ(RMCStep(record, &previous), 40);
+  EXPECT_EQ(RMCStep(previous, &previous), 0);
+  EXPECT_DOUBLE_EQ(SpeedIncrement(record, &previous).value(), 1);
+  EXPECT_DOUBLE_EQ(RMCSpeedIncrement(record, &previous).value(), 2 * 1.84640522875817 / 3.6);
+
+  record.Time = previous.Time - 1; // time running back: a negative increment
+  EXPECT_DOUBLE_EQ(SpeedIncrement(record, &previous).value(), -1);
+}
+
+TEST_F(FilterTest, DerivedValuesWithoutAValue)
+{
+  auto [previous, record] = Pair();
+  EXPECT_FALSE(SpeedIncrement(record, nullptr));
+  EXPECT_FALSE(RMCSpeedIncrement(record, nullptr));
+  EXPECT_FALSE(GGAStep(record, nullptr));
+  EXPECT_FALSE(RMCStep(record, nullptr));
+
+  DataGPS sameTime = record;
+  sameTime.Time = previous.Time;
+  EXPECT_FALSE(SpeedIncrement(sameTime, &previous));
+  EXPECT_FALSE(RMCSpeedIncrement(sameTime, &previous));
+
+  DataGPS noPair = record;
+  noPair.Flags &= ~(GPS_VTG | GPS_RMC);
+  EXPECT_FALSE(SpeedIncrement(noPair, &previous));
+  DataGPS vtgOnly = record;
+  vtgOnly.Flags &= ~GPS_RMC;
+  EXPECT_TRUE(SpeedIncrement(vtgOnly, &previous));
+  EXPECT_FALSE(RMCSpeedIncrement(vtgOnly, &previous));
+
+  DataGPS previousWithoutGGA = previous;
+  previousWithoutGGA.Flags &= ~GPS_GGA;
+  EXPECT_FALSE(GGAStep(record, &previousWithoutGGA));
+  DataGPS zeroEasting = record;
+  zeroEasting.GGA.Easting = 0;
+  zeroEasting.RMC.Easting = 0;
+  EXPECT_FALSE(GGAStep(zeroEasting, &previous));
+  EXPECT_FALSE(RMCStep(zeroEasting, &previous));
+  EXPECT_FALSE(GGAStep(record, &zeroEasting));
+  EXPECT_FALSE(RMCStep(record, &zeroEasting));
+}
+
+} // namespace
