@@ -186,7 +186,7 @@ TEST_F(NmeaLoaderTest, ParseErrorsAreLoggedWithTheirReason)
 
 TEST_F(NmeaLoaderTest, BinaryAndOverlongLinesDoNotStopTheLoad)
 {
-  std::string content = std::string("\x01\xff\0\0$GP", 9) + std::string(5000, 'A') + "\n";
+  std::string content = std::string("\x01\xff\0\0$GP", 7) + std::string(5000, 'A') + "\n";
   content += std::string(3000, '$') + "\n";
   content += kGga;
   content += std::string("$GPGGA\0,1,2", 11) + "\n";
