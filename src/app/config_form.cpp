@@ -1,0 +1,136 @@
+#include "config_form.h"
+
+#include "config/storage_link.h"
+#include "window_placement.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 506;
+constexpr int kHeight = 485;
+constexpr int kMinWidth = 400;
+constexpr int kMinHeight = 300;
+
+QCheckBox* NewCheck(const char* caption, const char* hint, QWidget* parent)
+{
+  auto* check = new QCheckBox(caption, parent);
+  check->setToolTip(hint);
+  return check;
+}
+
+QGroupBox* NewGroup(const char* caption, std::vector<QCheckBox*> checks, QWidget* parent)
+{
+  auto* group = new QGroupBox(caption, parent);
+  group->setStyleSheet("QGroupBox { font-weight: bold; } QGroupBox::title { color: navy; }");
+  auto* layout = new QVBoxLayout(group);
+  for (QCheckBox* check : checks) {
+    check->setStyleSheet("font-weight: normal;");
+    check->setParent(group);
+    layout->addWidget(check);
+  }
+  return group;
+}
+
+} // namespace
+
+TConfigForm::TConfigForm(const HStorageLink& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint),
+      m_settings(settings)
+{
+  setWindowTitle("Configuration...");
+  setMinimumSize(kMinWidth, kMinHeight);
+  resize(kWidth, kHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+
+  pages = new QTabWidget(this);
+  pages->addTab(NewProgrammPage(), "&1 Programm");
+  btnOk = new QPushButton("Ok", this);
+  btnOk->setDefault(true);
+  btnCancel = new QPushButton("Cancel", this);
+  connect(btnOk, &QPushButton::clicked, this, &TConfigForm::btnOKClick);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnOk);
+  buttons->addWidget(btnCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(pages);
+  layout->addLayout(buttons);
+
+  pages->setCurrentIndex(0);
+  RestoreFormPlacement(m_settings.SubItem("CfgWindow"), this);
+}
+
+QWidget* TConfigForm::NewProgrammPage()
+{
+  auto* page = new QWidget;
+  chAutosave = NewCheck("Autosave settings on exit", "Aautomatically save settings on exist", page);
+  chSaveViewPos = NewCheck("Save view position", "Save current view position ", page);
+  chAskQuit = NewCheck("On programm terminate", "Display confirmation dialog on attempt to eist from programm", page);
+  chProcessWOCRC = NewCheck("Process commands without CRC", "Process commands without CRC", page);
+  chProcessCRCErr = NewCheck("Process commands with CRC errors", "Process commands with CRC errors", page);
+  chLogUnkCmd = NewCheck("Log unknown commands", "Save to log unknown commands processed", page);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(NewGroup(" Programm ", {chAutosave, chSaveViewPos}, page));
+  layout->addWidget(NewGroup(" Confirmations ", {chAskQuit}, page));
+  layout->addWidget(NewGroup(" NMEA ", {chProcessWOCRC, chProcessCRCErr, chLogUnkCmd}, page));
+  layout->addStretch();
+  return page;
+}
+
+namespace {
+
+// Each switch with its key and default.
+struct Switch {
+  QCheckBox* TConfigForm::*check;
+  const char* key;
+  bool defaultValue;
+};
+
+constexpr Switch kSwitches[] = {
+    {&TConfigForm::chAutosave, "Autosave", true},         {&TConfigForm::chSaveViewPos, "SaveViewPos", true},
+    {&TConfigForm::chAskQuit, "AskQuit", true},           {&TConfigForm::chProcessWOCRC, "ProcessWOCRC", true},
+    {&TConfigForm::chProcessCRCErr, "ProcessCRCErr", false}, {&TConfigForm::chLogUnkCmd, "LogUnkCmd", true},
+};
+
+} // namespace
+
+void TConfigForm::showEvent(QShowEvent* event)
+{
+  // Reading with the default creates a missing key with it.
+  for (const Switch& item : kSwitches)
+    (this->*item.check)->setChecked(m_settings.ReadBool(item.key, item.defaultValue));
+  QDialog::showEvent(event);
+}
+
+void TConfigForm::btnOKClick()
+{
+  SaveFormPlacement(m_settings.SubItem("CfgWindow"), this);
+  for (const Switch& item : kSwitches)
+    m_settings.WriteBool(item.key, (this->*item.check)->isChecked());
+  accept();
+}
+
+bool TConfigForm::Execute(const HStorageLink& settings, QWidget* parent)
+{
+  TConfigForm form(settings, parent);
+  return form.exec() == QDialog::Accepted;
+}

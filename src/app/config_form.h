@@ -1,0 +1,39 @@
+#pragma once
+// The options dialog: six switches of the program kept under the settings link. It writes the
+// settings tree only, and only on Ok; the file is written by Save configuration or at exit.
+
+#include <QDialog>
+
+class HStorageLink;
+class QCheckBox;
+class QPushButton;
+class QTabWidget;
+
+class TConfigForm : public QDialog {
+  Q_OBJECT
+
+public:
+  TConfigForm(const HStorageLink& settings, QWidget* parent = nullptr);
+
+  // Shows the dialog modally; true when it ended with Ok.
+  static bool Execute(const HStorageLink& settings, QWidget* parent);
+
+  QTabWidget* pages;
+  QCheckBox* chAutosave;
+  QCheckBox* chSaveViewPos;
+  QCheckBox* chAskQuit;
+  QCheckBox* chProcessWOCRC;
+  QCheckBox* chProcessCRCErr;
+  QCheckBox* chLogUnkCmd;
+  QPushButton* btnOk;
+  QPushButton* btnCancel;
+
+protected:
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void btnOKClick();
+  QWidget* NewProgrammPage();
+
+  const HStorageLink& m_settings;
+};

@@ -1,0 +1,387 @@
+#include "main_form.h"
+
+#include "config_form.h"
+#include "crash_report.h"
+#include "filter_panel.h"
+#include "log_combo_box.h"
+#include "long_operation_form.h"
+#include "window_placement.h"
+
+#include "config/option_path.h"
+#include "gps/geo_engine.h"
+#include "gps/gps_data_array.h"
+#include "gps/nmea_loader.h"
+#include "support/error.h"
+#include "support/log.h"
+#include "support/operation.h"
+#include "support/prompt.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
+#include <string>
+
+namespace {
+
+constexpr int kFormLeft = 473;
+constexpr int kFormTop = 187;
+constexpr int kFormWidth = 696;
+constexpr int kFormHeight = 600;
+constexpr int kLogDropDownRows = 20;
+
+std::string ProgramFile()
+{
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+// The program file's time stands for its version: the build writes the file.
+bool ProgramFileTime(const std::string& file, std::string& text)
+{
+  struct stat info{};
+  std::tm local{};
+  if (file.empty() || stat(file.c_str(), &info) != 0 || localtime_r(&info.st_mtime, &local) == nullptr)
+    return false;
+  char buffer[64];
+  strftime(buffer, sizeof buffer, "%d-%m-%Y %H:%M:%S", &local);
+  text = buffer;
+  return true;
+}
+
+// Everything up to the last "/", with the "/"; empty without one.
+std::string FolderPart(const std::string& path)
+{
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The one local file of a drop, or an empty text.
+QString DroppedFile(const QMimeData* data)
+{
+  if (data == nullptr || data->urls().size() != 1 || !data->urls().front().isLocalFile())
+    return {};
+  return data->urls().front().toLocalFile();
+}
+
+} // namespace
+
+// Keeps Load, Clear and Exit away while a load runs: the loader lets events through during
+// its progress updates, and these would change the track under it.
+class TMainForm::LoadingGuard {
+public:
+  explicit LoadingGuard(TMainForm& form) : m_form(form) { Set(true); }
+  ~LoadingGuard() { Set(false); }
+  LoadingGuard(const LoadingGuard&) = delete;
+  LoadingGuard& operator=(const LoadingGuard&) = delete;
+
+private:
+  void Set(bool loading)
+  {
+    m_form.m_loading = loading;
+    for (QAction* action : {m_form.mnuLoad, m_form.mnuClear, m_form.mnuExit})
+      action->setEnabled(!loading);
+  }
+  TMainForm& m_form;
+};
+
+TMainForm::TMainForm(GPSDataArray& track, QWidget* parent)
+    : QMainWindow(parent), m_track(track), m_progressForm(std::make_unique<THLongOperationForm>())
+{
+  BuildWindow();
+  m_wndFilter->SetRolledUp(true);
+  GeoEngineInitialize();
+  StartServices();
+  LogMessage("Starting...");
+  m_settings.SetKeyPath("IDE");
+  m_settings.SetStorage(&m_cfg);
+  m_cfg.LoadSettings();
+  ReadMainSettings();
+  LogMessage("OK");
+}
+
+TMainForm::~TMainForm()
+{
+  if (m_servicesRunning)
+    StopServices();
+  m_settings.SetStorage(nullptr);
+}
+
+void TMainForm::BuildWindow()
+{
+  setWindowTitle("Trackel");
+  setAcceptDrops(true);
+  move(kFormLeft, kFormTop);
+  resize(kFormWidth, kFormHeight);
+  m_cfg.SetAutoSave(false);
+  m_cfg.SetAutoLoad(false);
+  m_cfg.SetFileName("Trackel.hcfg");
+
+  auto* central = new QWidget(this);
+  m_wndFilter = new HFilterPanel(central);
+  m_mdiArea = new QMdiArea(central);
+  m_cbLog = new HLogComboBox(central);
+  m_cbLog->SetOptions(acbLog | acbIndexOnLast | acbFileLog);
+  m_cbLog->SetLogFile("Trackel.log");
+  m_cbLog->setMaxVisibleItems(kLogDropDownRows);
+  m_cbLog->setFrame(false);
+  m_cbLog->setFocusPolicy(Qt::NoFocus);
+  connect(m_wndFilter, &HFilterPanel::Refilter, this, &TMainForm::btnRefilterClick);
+
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(m_wndFilter);
+  layout->addWidget(m_mdiArea, 1);
+  layout->addWidget(m_cbLog);
+  setCentralWidget(central);
+  BuildMenu();
+}
+
+void TMainForm::BuildMenu()
+{
+  QMenu* files = menuBar()->addMenu("&F Files");
+  mnuLoad = files->addAction("&L Load...", QKeySequence("Ctrl+O"), this, &TMainForm::mnuLoadClick);
+  mnuClear = files->addAction("&C Clear", this, &TMainForm::mnuClearClick);
+  files->addSeparator();
+  mnuConfig = files->addAction("&F Options...", QKeySequence("F9"), this, &TMainForm::mnuConfigClick);
+  mnuSaveCfg = files->addAction("&S Save configuration...", QKeySequence("Shift+F9"), this, &TMainForm::mnuSaveCfgClick);
+  files->addSeparator();
+  mnuExit = files->addAction("&X Exit", QKeySequence("Alt+X"), this, &QWidget::close);
+
+  QMenu* window = menuBar()->addMenu("&Window");
+  QMenu* newWindow = window->addMenu("New window");
+  // The child windows arrive with their own commands; until then these stay disabled.
+  T1 = newWindow->addAction("Table");
+  T1->setShortcut(QKeySequence("Ctrl+T"));
+  G1 = newWindow->addAction("Graph");
+  G1->setShortcut(QKeySequence("Ctrl+G"));
+  P1 = newWindow->addAction("Path");
+  P1->setShortcut(QKeySequence("Ctrl+P"));
+  for (QAction* action : {T1, G1, P1})
+    action->setEnabled(false);
+  window->addSeparator();
+  window->addAction("Tile", m_mdiArea, &QMdiArea::tileSubWindows);
+  window->addAction("Cascade", m_mdiArea, &QMdiArea::cascadeSubWindows);
+  window->addAction("Arrange All", this, &TMainForm::ArrangeIcons);
+  window->addAction("Next", QKeySequence("F6"), m_mdiArea, &QMdiArea::activateNextSubWindow);
+  window->addAction("Previous", QKeySequence("Shift+F6"), m_mdiArea, &QMdiArea::activatePreviousSubWindow);
+  window->addSeparator();
+  Hide1 = window->addAction("Close", QKeySequence("Ctrl+W"), this, [this] {
+    if (QMdiSubWindow* child = m_mdiArea->activeSubWindow())
+      child->close();
+  });
+}
+
+// Minimised children in a row along the bottom of the area, wrapping upwards.
+void TMainForm::ArrangeIcons()
+{
+  const QSize area = m_mdiArea->viewport()->size();
+  int x = 0;
+  int y = area.height();
+  for (QMdiSubWindow* child : m_mdiArea->subWindowList()) {
+    if (!child->isMinimized())
+      continue;
+    const QSize icon = child->size();
+    if (x > 0 && x + icon.width() > area.width()) {
+      x = 0;
+      y -= icon.height();
+    }
+    child->move(x, y - icon.height());
+    x += icon.width();
+  }
+}
+
+void TMainForm::StartServices()
+{
+  m_previousLogSink = SetLogSink(m_cbLog);
+  ProgramPeriod();
+  ProgramOperation();
+  m_previousProgressSink = SetProgressSink(m_progressForm.get());
+  m_cfg.SetFileName(SettingsFilePath());
+  m_cbLog->SetLogFile(LogFilePath());
+  m_previousNameSource = SetFileLogNameSource([this] { return m_cbLog->LogFile(); });
+  SetCrashReportFile(m_cbLog->LogFile());
+  m_servicesRunning = true;
+  LogProgramLines();
+}
+
+void TMainForm::LogProgramLines()
+{
+  const std::string line(42, '-');
+  const std::string program = ProgramFile();
+  LogMessage("%s", line.c_str());
+  LogMessage("Programm: %s", program.c_str());
+  std::string version;
+  if (ProgramFileTime(program, version))
+    LogMessage("Vesion: %s", version.c_str());
+  else
+    LogMessage("Version: Error getting programm version!");
+  LogMessage("%s", line.c_str());
+}
+
+void TMainForm::StopServices()
+{
+  LogMessage("Shutting down...");
+  SetLogSink(m_previousLogSink);
+  SetProgressSink(m_previousProgressSink);
+  FreeProgramOperation();
+  SetFileLogNameSource(std::move(m_previousNameSource));
+  m_servicesRunning = false;
+}
+
+void TMainForm::ReadMainSettings()
+{
+  RestoreFormPlacement(m_settings.SubItem("Window"), this);
+  const FilterSettings defaults;
+  m_filter.MaxDOP = m_settings.ReadFloat("Graph/DOP", defaults.MaxDOP);
+  m_filter.CheckMoveDiff = m_settings.ReadBool("Graph/ChMaxMove", defaults.CheckMoveDiff);
+  m_filter.MaxMoveDiff = m_settings.ReadInt("Graph/MaxMoveDiff", defaults.MaxMoveDiff);
+  m_filter.CheckSpeedInc = m_settings.ReadBool("Graph/ChMaxSpeedInc", defaults.CheckSpeedInc);
+  m_filter.MaxSpeedInc = m_settings.ReadFloat("Graph/MaxSpeedInc", defaults.MaxSpeedInc);
+  m_filter.CheckPrevDiff = m_settings.ReadBool("Graph/ChMaxPrevDiff", defaults.CheckPrevDiff);
+  m_filter.MaxPrevDiff = m_settings.ReadInt("Graph/MovePrevDiff", defaults.MaxPrevDiff);
+  m_wndFilter->ShowSettings(m_filter);
+}
+
+bool TMainForm::SaveMainSettings(bool interactive)
+{
+  if (interactive && !AskYesNo("Save configuration?"))
+    return false;
+  SaveFormPlacement(m_settings.SubItem("Window"), this);
+  m_settings.WriteFloat("Graph/DOP", m_filter.MaxDOP);
+  m_settings.WriteBool("Graph/ChMaxMove", m_filter.CheckMoveDiff);
+  m_settings.WriteInt("Graph/MaxMoveDiff", m_filter.MaxMoveDiff);
+  m_settings.WriteBool("Graph/ChMaxSpeedInc", m_filter.CheckSpeedInc);
+  m_settings.WriteFloat("Graph/MaxSpeedInc", m_filter.MaxSpeedInc);
+  m_settings.WriteBool("Graph/ChMaxPrevDiff", m_filter.CheckPrevDiff);
+  m_settings.WriteInt("Graph/MovePrevDiff", m_filter.MaxPrevDiff);
+  if (m_cfg.SaveSettings())
+    return true;
+  if (interactive)
+    ShowError("Error storing config.\nFile: %s\nError: %s", m_cfg.FileName().c_str(), ErrorText(kErrCurrent));
+  return false;
+}
+
+void TMainForm::mnuLoadClick()
+{
+  const std::string lastPath = m_settings.ReadString("LastPath", "");
+  const QString folder = QFile::decodeName(PathInFolder(ProgramFolder(), lastPath).c_str());
+  const QString fileName =
+      QFileDialog::getOpenFileName(this, "Select input file...", folder, "NMEA log file (*.txt *.log)");
+  if (!fileName.isEmpty())
+    LoadFile(fileName);
+}
+
+bool TMainForm::LoadFile(const QString& fileName)
+{
+  if (m_loading)
+    return false;
+  const std::string path = QFile::encodeName(fileName).toStdString();
+  m_settings.WriteString("LastPath", FolderPart(path).c_str());
+  bool loaded = false;
+  {
+    LoadingGuard guard(*this);
+    NmeaLoadPolicy policy(m_settings);
+    loaded = LoadNMEAFile(policy, m_track, path.c_str());
+  }
+  setWindowTitle("Trackel");
+  if (loaded)
+    setWindowTitle(QString("Trackel: [%1]").arg(fileName));
+  else
+    ShowError("Error loading input file.\nFile: %s\nError: %s", path.c_str(), ErrorText(kErrCurrent));
+  m_track.NotifyChanged();
+  return loaded;
+}
+
+void TMainForm::mnuClearClick()
+{
+  if (m_loading)
+    return;
+  m_track.Clear();
+  m_track.NotifyChanged();
+}
+
+void TMainForm::mnuConfigClick()
+{
+  TConfigForm::Execute(m_settings, this);
+}
+
+void TMainForm::mnuSaveCfgClick()
+{
+  SaveMainSettings(true);
+}
+
+// Applied values are kept for the views and written by the next save; the panel's text is not.
+void TMainForm::btnRefilterClick()
+{
+  m_filter = m_wndFilter->ShownSettings();
+  m_track.NotifyFilterChanged();
+}
+
+bool TMainForm::FormCloseQuery()
+{
+  return !m_settings.ReadBool("AskQuit", true) || AskYesNo("Terminate programm?");
+}
+
+void TMainForm::FormClose()
+{
+  LogMessage("Save cfg...");
+  if (m_settings.ReadBool("Autosave", true))
+    SaveMainSettings(false);
+  LogMessage("Shutdown programm...");
+  m_settings.SetStorage(nullptr);
+  StopServices();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+  if (!m_servicesRunning) {
+    event->accept();
+    return;
+  }
+  if (m_loading || !FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  // Children close first, so that what they store is in the settings the close saves.
+  m_mdiArea->closeAllSubWindows();
+  const auto children = m_mdiArea->subWindowList();
+  if (std::any_of(children.begin(), children.end(), [](const QWidget* child) { return child->isVisible(); })) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+  if (!m_loading && !DroppedFile(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event)
+{
+  const QString fileName = DroppedFile(event->mimeData());
+  if (m_loading || fileName.isEmpty())
+    return;
+  event->acceptProposedAction();
+  // Loaded once the drop has finished, so the source application is not kept waiting.
+  QTimer::singleShot(0, this, [this, fileName] { LoadFile(fileName); });
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The program's main window: the menu, the filter panel, the child-window area and the log
+// list. It starts the program's services and reads the settings when it is built, and saves
+// and stops them when it closes. The track it works on outlives it.
+
+#include "config/cfg_storage.h"
+#include "config/storage_link.h"
+#include "gps/filter.h"
+#include "support/file_log.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class GPSDataArray;
+class HFilterPanel;
+class HLogComboBox;
+class LogSink;
+class ProgressSink;
+class QAction;
+class QMdiArea;
+class THLongOperationForm;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+public:
+  explicit TMainForm(GPSDataArray& track, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // Load: the open dialog, then LoadFile with the chosen name.
+  void mnuLoadClick();
+  // Replaces the track with the log file's records and shows its name in the caption; an error
+  // box when the file cannot be opened. False then, or while another load runs.
+  bool LoadFile(const QString& fileName);
+  void mnuClearClick();
+  void mnuConfigClick();
+  void mnuSaveCfgClick();
+  void btnRefilterClick();
+  void ReadMainSettings();
+  // Writes the placement and the applied filter into the settings and saves them. Asks first
+  // and reports a failure when interactive. True when the file was written.
+  bool SaveMainSettings(bool interactive);
+
+  GPSDataArray& Track() const { return m_track; }
+  const HStorageLink& Settings() const { return m_settings; }
+  const HCfgStorage& Storage() const { return m_cfg; }
+  const FilterSettings& Filter() const { return m_filter; }
+  HLogComboBox* LogControl() const { return m_cbLog; }
+  HFilterPanel* FilterPanel() const { return m_wndFilter; }
+  QMdiArea* MdiArea() const { return m_mdiArea; }
+  THLongOperationForm* ProgressForm() const { return m_progressForm.get(); }
+  bool IsLoading() const { return m_loading; }
+
+  QAction* mnuLoad = nullptr;
+  QAction* mnuClear = nullptr;
+  QAction* mnuConfig = nullptr;
+  QAction* mnuSaveCfg = nullptr;
+  QAction* mnuExit = nullptr;
+  QAction* T1 = nullptr;
+  QAction* G1 = nullptr;
+  QAction* P1 = nullptr;
+  QAction* Hide1 = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+private:
+  class LoadingGuard;
+
+  void BuildWindow();
+  void BuildMenu();
+  void StartServices();
+  void StopServices();
+  void LogProgramLines();
+  bool FormCloseQuery();
+  void FormClose();
+  void ArrangeIcons();
+
+  GPSDataArray& m_track;
+  HCfgStorage m_cfg;
+  HStorageLink m_settings;
+  FilterSettings m_filter;
+  HFilterPanel* m_wndFilter = nullptr;
+  QMdiArea* m_mdiArea = nullptr;
+  HLogComboBox* m_cbLog = nullptr;
+  std::unique_ptr<THLongOperationForm> m_progressForm;
+  bool m_servicesRunning = false;
+  bool m_loading = false;
+  LogSink* m_previousLogSink = nullptr;
+  ProgressSink* m_previousProgressSink = nullptr;
+  FileLogNameSource m_previousNameSource;
+};

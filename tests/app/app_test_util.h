@@ -1,0 +1,120 @@
+#pragma once
+// What the GUI tests share: a prompt that answers boxes from a script, a fresh folder for
+// settings and logs, and a main window started on them.
+
+#include "app/main_form.h"
+
+#include "config/option_path.h"
+#include "gps/gps_data_array.h"
+#include "support/file_log.h"
+#include "support/prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+class ScriptedPrompt : public Prompt {
+public:
+  void ShowErrorBox(const char* caption, const char* text) override
+  {
+    errors.push_back(std::string(caption) + "|" + text);
+  }
+  // Answers from the script; Yes when it has run out.
+  bool AskYesNoBox(const char* question) override
+  {
+    questions.push_back(question);
+    if (answers.empty())
+      return true;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+
+  std::vector<std::string> errors;
+  std::vector<std::string> questions;
+  std::deque<bool> answers;
+};
+
+class TestFolder {
+public:
+  TestFolder()
+  {
+    std::string pattern = (std::filesystem::temp_directory_path() / "trackel-app-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+      ADD_FAILURE() << "mkdtemp failed for " << pattern;
+    m_path = pattern + "/";
+  }
+  ~TestFolder() { std::filesystem::remove_all(m_path); }
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+
+  std::string File(const std::string& name) const { return m_path + name; }
+
+private:
+  std::string m_path;
+};
+
+inline std::string FileText(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline std::string SharedLog(const char* name)
+{
+  return std::string(TRACKEL_SHARED_NMEA_DIR) + "/" + name;
+}
+
+// A main window on a settings file and a log file of a fresh folder, with boxes answered by
+// the script.
+class MainFormTest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    ResetFileLogForTesting();
+    m_previousPrompt = SetPrompt(&prompt);
+  }
+  void TearDown() override
+  {
+    window.reset();
+    SetPrompt(m_previousPrompt);
+    const char* programOnly[] = {"trackel"};
+    SetCommandLine(1, programOnly);
+    ResetFileLogForTesting();
+  }
+
+  TMainForm& Start() { return StartWith("-CFG=" + SettingsPath()); }
+  TMainForm& StartWith(const std::string& settingsOption)
+  {
+    const std::vector<std::string> arguments = {"trackel", settingsOption, "-LOG=" + LogPath()};
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+      argv.push_back(argument.c_str());
+    SetCommandLine(static_cast<int>(argv.size()), argv.data());
+    window = std::make_unique<TMainForm>(track);
+    return *window;
+  }
+  // Closes the window as the user would; true when it closed.
+  bool Close() { return window->close(); }
+
+  std::string SettingsPath() const { return folder.File("Trackel.hcfg"); }
+  std::string LogPath() const { return folder.File("Trackel.log"); }
+  std::string LogText() const { return FileText(LogPath()); }
+
+  TestFolder folder;
+  ScriptedPrompt prompt;
+  GPSDataArray track;
+  std::unique_ptr<TMainForm> window;
+
+private:
+  Prompt* m_previousPrompt = nullptr;
+};

@@ -1,0 +1,355 @@
+#include "app_test_util.h"
+
+#include "app/filter_panel.h"
+#include "app/log_combo_box.h"
+
+#include "config/storage_link.h"
+#include "support/program_folder.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QToolButton>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+std::vector<std::string> LogItems(const TMainForm& form)
+{
+  std::vector<std::string> items;
+  for (int i = 0; i < form.LogControl()->count(); ++i)
+    items.push_back(form.LogControl()->itemText(i).toStdString());
+  return items;
+}
+
+bool HasItem(const TMainForm& form, const std::string& text)
+{
+  const auto items = LogItems(form);
+  return std::find(items.begin(), items.end(), text) != items.end();
+}
+
+// Counts the track's notifications.
+struct NotificationCounter {
+  void Changed() { ++changed; }
+  void Filtered() { ++filtered; }
+  int changed = 0;
+  int filtered = 0;
+};
+
+using MainFormStartTest = MainFormTest;
+
+TEST_F(MainFormStartTest, FirstStartShowsTheDefaultsAndLogsTheProgramLines)
+{
+  TMainForm& form = Start();
+  const HFilterPanel& panel = *form.FilterPanel();
+  EXPECT_EQ(panel.edtDOPMin->text(), "4.90");
+  EXPECT_EQ(panel.edtMoveDiff->text(), "10");
+  EXPECT_EQ(panel.edtMaxSpeedInc->text(), "1.50");
+  EXPECT_EQ(panel.edtMovePrevDiff->text(), "10");
+  EXPECT_TRUE(panel.chMove->isChecked());
+  EXPECT_FALSE(panel.chMaxSpeedInc->isChecked());
+  EXPECT_FALSE(panel.chMaxPrevDiff->isChecked());
+  EXPECT_TRUE(panel.IsRolledUp());
+  EXPECT_EQ(form.windowTitle(), "Trackel");
+
+  const std::string line(42, '-');
+  const std::vector<std::string> items = LogItems(form);
+  ASSERT_EQ(items.size(), 6u);
+  EXPECT_EQ(items[0], line);
+  EXPECT_EQ(items[1], "Programm: " + std::string(ProgramFolder()) + "test_app");
+  EXPECT_EQ(items[2].rfind("Vesion: ", 0), 0u) << items[2];
+  EXPECT_EQ(items[3], line);
+  EXPECT_EQ(items[4], "Starting...");
+  EXPECT_EQ(items[5], "OK");
+  EXPECT_EQ(form.LogControl()->currentIndex(), 5);
+
+  const std::string log = LogText();
+  EXPECT_EQ(log.rfind("DATE TIME / HINST / ERROR : <MESSAGE>\n", 0), 0u);
+  EXPECT_NE(log.find(": Starting...\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath())) << "nothing is written at start";
+}
+
+TEST_F(MainFormStartTest, CorruptSettingsStartWithDefaultsAndStayUntilSaved)
+{
+  const std::string garbage("TreE\x08\0\0\0RTSm0002 and then some", 30);
+  std::ofstream(SettingsPath(), std::ios::binary) << garbage;
+  TMainForm& form = Start();
+  EXPECT_EQ(form.FilterPanel()->edtDOPMin->text(), "4.90");
+  EXPECT_EQ(FileText(SettingsPath()), garbage);
+
+  ASSERT_TRUE(Close()); // AskQuit and Autosave default to on
+  EXPECT_NE(FileText(SettingsPath()), garbage);
+}
+
+TEST_F(MainFormStartTest, RelativeCfgOptionReadsAndWritesThatFileInTheProgramFolder)
+{
+  const std::string name = "other-" + std::to_string(getpid()) + ".hcfg";
+  const std::string path = std::string(ProgramFolder()) + name;
+  {
+    TMainForm& form = StartWith("-CFG=" + name);
+    form.FilterPanel()->edtDOPMin->setText("2.25");
+    form.btnRefilterClick();
+    ASSERT_TRUE(Close());
+  }
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+  TMainForm& again = StartWith("-cfg=" + name);
+  EXPECT_EQ(again.FilterPanel()->edtDOPMin->text(), "2.25");
+  std::remove(path.c_str());
+}
+
+using MainFormLoadTest = MainFormTest;
+
+TEST_F(MainFormLoadTest, LoadingARealLogSetsTheCaptionLogsAndNotifies)
+{
+  TMainForm& form = Start();
+  NotificationCounter counter;
+  track.SubscribeChanged(BindMethod<&NotificationCounter::Changed>(&counter));
+  const std::string path = SharedLog("haicom-305N.log");
+
+  ASSERT_TRUE(form.LoadFile(QString::fromStdString(path)));
+  EXPECT_EQ(track.Count(), 74);
+  EXPECT_EQ(form.windowTitle(), QString::fromStdString("Trackel: [" + path + "]"));
+  EXPECT_TRUE(HasItem(form, "Loaded 74 items from 325 lines"));
+  EXPECT_NE(LogText().find(": Loaded 74 items from 325 lines\n"), std::string::npos);
+  EXPECT_EQ(counter.changed, 2); // the loader's clear, then the command's end
+  EXPECT_EQ(form.Settings().ReadString("LastPath", ""), std::string(TRACKEL_SHARED_NMEA_DIR) + "/");
+  EXPECT_TRUE(form.mnuLoad->isEnabled());
+  EXPECT_TRUE(prompt.errors.empty());
+  track.UnsubscribeChanged(BindMethod<&NotificationCounter::Changed>(&counter));
+}
+
+TEST_F(MainFormLoadTest, MissingFileShowsTheErrorBoxAndKeepsTheTrack)
+{
+  TMainForm& form = Start();
+  ASSERT_TRUE(form.LoadFile(QString::fromStdString(SharedLog("telit-he910.log"))));
+  const int loaded = track.Count();
+  ASSERT_GT(loaded, 0);
+
+  EXPECT_FALSE(form.LoadFile("/nonexistent-folder/x.log"));
+  const std::string text = "Error loading input file.\nFile: /nonexistent-folder/x.log\nError: No such file or directory";
+  ASSERT_EQ(prompt.errors.size(), 1u);
+  EXPECT_EQ(prompt.errors[0], "Error...|" + text);
+  EXPECT_EQ(track.Count(), loaded);
+  EXPECT_EQ(form.windowTitle(), "Trackel");
+  EXPECT_TRUE(HasItem(form, "File: /nonexistent-folder/x.log")) << "every error shown is logged";
+}
+
+TEST_F(MainFormLoadTest, ClearEmptiesTheTrackAndKeepsTheCaption)
+{
+  TMainForm& form = Start();
+  ASSERT_TRUE(form.LoadFile(QString::fromStdString(SharedLog("haicom-305N.log"))));
+  const QString caption = form.windowTitle();
+  form.mnuClear->trigger();
+  EXPECT_EQ(track.Count(), 0);
+  EXPECT_EQ(form.windowTitle(), caption);
+}
+
+TEST_F(MainFormLoadTest, DroppingALogFileLoadsIt)
+{
+  TMainForm& form = Start();
+  const std::string path = SharedLog("haicom-305N.log");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &drop);
+  EXPECT_EQ(track.Count(), 0) << "the load waits until the drop is over";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(track.Count(), 74);
+  EXPECT_EQ(form.windowTitle(), QString::fromStdString("Trackel: [" + path + "]"));
+}
+
+using MainFormFilterTest = MainFormTest;
+
+TEST_F(MainFormFilterTest, FilterAppliesThePanelAndSaveStoresOnlyWhatWasApplied)
+{
+  TMainForm& form = Start();
+  NotificationCounter counter;
+  track.SubscribeFilter(BindMethod<&NotificationCounter::Filtered>(&counter));
+  HFilterPanel& panel = *form.FilterPanel();
+  panel.edtDOPMin->setText("3.5");
+  panel.edtMaxSpeedInc->setText("2.75");
+  panel.edtMoveDiff->setText("25");
+  panel.chMaxPrevDiff->setChecked(true);
+  panel.btnRefilter->click();
+  EXPECT_EQ(counter.filtered, 1);
+  EXPECT_DOUBLE_EQ(form.Filter().MaxDOP, 3.5);
+  EXPECT_EQ(form.Filter().MaxMoveDiff, 25);
+  EXPECT_TRUE(form.Filter().CheckPrevDiff);
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath())) << "Filter writes nothing";
+
+  panel.edtDOPMin->setText("9.99"); // edited, not applied
+  ASSERT_TRUE(form.SaveMainSettings(false));
+  window.reset();
+  TMainForm& again = Start();
+  EXPECT_EQ(again.FilterPanel()->edtDOPMin->text(), "3.50");
+  EXPECT_EQ(again.FilterPanel()->edtMaxSpeedInc->text(), "2.75");
+  EXPECT_EQ(again.FilterPanel()->edtMoveDiff->text(), "25");
+  EXPECT_TRUE(again.FilterPanel()->chMaxPrevDiff->isChecked());
+  track.UnsubscribeFilter(BindMethod<&NotificationCounter::Filtered>(&counter));
+}
+
+TEST_F(MainFormFilterTest, TextThatIsNotANumberAppliesAsZero)
+{
+  const struct {
+    const char* text;
+    double number;
+    int32_t integer;
+  } cases[] = {{"abc", 0, 0}, {"", 0, 0}, {"12abc", 12, 12}, {" 2.5", 2.5, 2}, {"-7", -7, -7}, {"1,5", 1, 1}};
+  TMainForm& form = Start();
+  HFilterPanel& panel = *form.FilterPanel();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    panel.edtDOPMin->setText(c.text);
+    panel.edtMovePrevDiff->setText(c.text);
+    form.btnRefilterClick();
+    EXPECT_DOUBLE_EQ(form.Filter().MaxDOP, c.number);
+    EXPECT_EQ(form.Filter().MaxPrevDiff, c.integer);
+  }
+}
+
+using MainFormCloseTest = MainFormTest;
+
+TEST_F(MainFormCloseTest, AskQuitAndAutosaveDecideTheClose)
+{
+  const struct {
+    bool askQuit;
+    bool autosave;
+    bool answer;
+    bool closes;
+    bool asked;
+    bool saved;
+  } cases[] = {
+      {true, true, false, false, true, false},
+      {true, true, true, true, true, true},
+      {false, true, true, true, false, true},
+      {false, false, true, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "AskQuit " << c.askQuit << ", Autosave " << c.autosave << ", answer " << c.answer);
+    std::filesystem::remove(SettingsPath());
+    prompt.questions.clear();
+    prompt.answers = {c.answer};
+    TMainForm& form = Start();
+    form.Settings().WriteBool("AskQuit", c.askQuit);
+    form.Settings().WriteBool("Autosave", c.autosave);
+    EXPECT_EQ(Close(), c.closes);
+    EXPECT_EQ(prompt.questions, c.asked ? std::vector<std::string>{"Terminate programm?"} : std::vector<std::string>{});
+    EXPECT_EQ(std::filesystem::exists(SettingsPath()), c.saved);
+    window.reset();
+  }
+}
+
+TEST_F(MainFormCloseTest, CloseLogsTheShutdownInOrderAndStopsLogging)
+{
+  TMainForm& form = Start();
+  ASSERT_TRUE(Close());
+  const std::string log = LogText();
+  const size_t save = log.find(": Save cfg...\n");
+  const size_t shutdown = log.find(": Shutdown programm...\n");
+  const size_t down = log.find(": Shutting down...\n");
+  ASSERT_NE(down, std::string::npos);
+  EXPECT_LT(save, shutdown);
+  EXPECT_LT(shutdown, down);
+  const int items = form.LogControl()->count();
+  LogMessage("after shutdown");
+  EXPECT_EQ(form.LogControl()->count(), items);
+  EXPECT_EQ(LogText(), log);
+}
+
+TEST_F(MainFormCloseTest, SaveConfigurationAsksAndReportsAFailure)
+{
+  const std::string blocker = folder.File("not-a-folder");
+  std::ofstream(blocker) << "x";
+  TMainForm& form = StartWith("-CFG=" + blocker + "/Trackel.hcfg");
+
+  prompt.answers = {false};
+  form.mnuSaveCfg->trigger();
+  EXPECT_EQ(prompt.questions, std::vector<std::string>{"Save configuration?"});
+  EXPECT_TRUE(prompt.errors.empty());
+
+  prompt.answers = {true};
+  form.mnuSaveCfg->trigger();
+  ASSERT_EQ(prompt.errors.size(), 1u);
+  EXPECT_EQ(prompt.errors[0],
+            "Error...|Error storing config.\nFile: " + blocker + "/Trackel.hcfg\nError: Not a directory");
+  EXPECT_EQ(FileText(blocker), "x");
+}
+
+TEST_F(MainFormCloseTest, PlacementIsSavedAndRestored)
+{
+  TMainForm& form = Start();
+  form.move(40, 30);
+  form.resize(640, 480);
+  ASSERT_TRUE(form.SaveMainSettings(false));
+  window.reset();
+  TMainForm& again = Start();
+  EXPECT_EQ(again.pos(), QPoint(40, 30));
+  EXPECT_EQ(again.size(), QSize(640, 480));
+}
+
+using MainFormMenuTest = MainFormTest;
+
+TEST_F(MainFormMenuTest, MenuHasTheCaptionsAndShortcuts)
+{
+  TMainForm& form = Start();
+  const struct {
+    QAction* action;
+    const char* caption;
+    const char* shortcut;
+    bool enabled;
+  } items[] = {
+      {form.mnuLoad, "&L Load...", "Ctrl+O", true},
+      {form.mnuClear, "&C Clear", "", true},
+      {form.mnuConfig, "&F Options...", "F9", true},
+      {form.mnuSaveCfg, "&S Save configuration...", "Shift+F9", true},
+      {form.mnuExit, "&X Exit", "Alt+X", true},
+      {form.T1, "Table", "Ctrl+T", false},
+      {form.G1, "Graph", "Ctrl+G", false},
+      {form.P1, "Path", "Ctrl+P", false},
+      {form.Hide1, "Close", "Ctrl+W", true},
+  };
+  for (const auto& item : items) {
+    SCOPED_TRACE(item.caption);
+    EXPECT_EQ(item.action->text(), item.caption);
+    EXPECT_EQ(item.action->shortcut(), QKeySequence(item.shortcut));
+    EXPECT_EQ(item.action->isEnabled(), item.enabled);
+  }
+  const QList<QAction*> menus = form.menuBar()->actions();
+  ASSERT_EQ(menus.size(), 2);
+  EXPECT_EQ(menus[0]->text(), "&F Files");
+  EXPECT_EQ(menus[1]->text(), "&Window");
+}
+
+TEST_F(MainFormMenuTest, CloseWithoutChildWindowsDoesNothing)
+{
+  TMainForm& form = Start();
+  form.Hide1->trigger();
+  EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
+  EXPECT_TRUE(prompt.questions.empty());
+}
+
+TEST_F(MainFormMenuTest, CloseEndsTheActiveChildWindow)
+{
+  TMainForm& form = Start();
+  form.show();
+  auto* child = form.MdiArea()->addSubWindow(new QWidget);
+  child->setAttribute(Qt::WA_DeleteOnClose);
+  child->show();
+  form.MdiArea()->setActiveSubWindow(child);
+  form.Hide1->trigger();
+  EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
+}
+
+} // namespace

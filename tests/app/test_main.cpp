@@ -1,0 +1,22 @@
+// The GUI tests share one application, created before any test runs. An exception escaping an
+// event handler fails the running test instead of waiting for an answer in a dialog.
+
+#include "app/trackel_application.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+  testing::InitGoogleTest(&argc, argv);
+  // No display is needed, also when the tests are only listed.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  TrackelApplication application(argc, argv);
+  setlocale(LC_NUMERIC, "C");
+  application.SetExceptionHandler([](const std::string& error, const std::string&) {
+    ADD_FAILURE() << "exception escaped an event handler: " << error;
+  });
+  return RUN_ALL_TESTS();
+}
