@@ -1,0 +1,98 @@
+#include "track_export.h"
+
+#include "config/file_bytes.h"
+#include "day_number.h"
+#include "gps_data_array.h"
+#include "path_points.h"
+#include "support/error.h"
+#include "support/log.h"
+#include "support/text.h"
+#include "time_text.h"
+
+#include <cerrno>
+#include <clocale>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kFeetPerMetre = 3.280947537649;
+
+// The file's numbers and month names must not follow the user's locale (a decimal comma
+// would break the comma-separated fields): formatting runs in the C locale.
+class CLocaleScope {
+public:
+  CLocaleScope() : m_previous(uselocale(CLocale())) {}
+  ~CLocaleScope() { uselocale(m_previous); }
+  CLocaleScope(const CLocaleScope&) = delete;
+  CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+  static locale_t CLocale()
+  {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
+    return locale;
+  }
+
+  locale_t m_previous;
+};
+
+std::string Header(const DataGPS& first, int pointCount)
+{
+  return FormatText("OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in "
+                    "Feet\r\nReserved 3\r\n0,3,65280,Track log - %s,1,0,2,8421376\r\n%d\r\n",
+                    TimeText(first.Time).c_str(), pointCount);
+}
+
+std::string LocalTimeText(int64_t time, const char* format)
+{
+  const time_t value = static_cast<time_t>(time);
+  std::tm local{};
+  char text[64] = "";
+  if (localtime_r(&value, &local) != nullptr)
+    strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+std::string PointLine(const DataGPS& record)
+{
+  return FormatText("  %3.6lf,  %3.6lf,0,  %4.1lf,%6.7lf, %s, %s\r\n", record.GGA.Lat,
+                    record.GGA.Lon, record.GGA.Altitude * kFeetPerMetre, DayNumber(record.Time),
+                    LocalTimeText(record.Time, "%d-%b-%Y").c_str(),
+                    LocalTimeText(record.Time, "%H:%M:%S").c_str());
+}
+
+// The file's text: the header from the first point, then one line per point. False, with
+// the error text, at the first index without a record.
+bool TrackText(const GPSDataArray& track, const std::vector<int>& indexes, std::string& text)
+{
+  CLocaleScope cLocale;
+  for (int index : indexes) {
+    const DataGPS* record = track.Record(index);
+    if (record == nullptr) {
+      SetErrorText("Invalid data index %d", index);
+      return false;
+    }
+    if (text.empty())
+      text = Header(*record, static_cast<int>(indexes.size()));
+    text += PointLine(*record);
+  }
+  return true;
+}
+
+} // namespace
+
+bool TrackExport::Write(const GPSPointsArray& points, const char* path) const
+{
+  const std::vector<int>& indexes = points.Indexes;
+  if (indexes.empty()) {
+    SetLastErrorCode(EINVAL);
+    return false;
+  }
+  std::string text;
+  if (!TrackText(m_track, indexes, text) || !ReplaceFileContents(path, text))
+    return false;
+  LogMessage("%d track points saved to file: %s", static_cast<int>(indexes.size()), path);
+  return true;
+}

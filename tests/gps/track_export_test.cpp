@@ -1,0 +1,257 @@
+// The track export: exact bytes of a small track, the fields of a point line, the day number
+// in more than one zone, and failures that must neither report success nor harm an old file.
+
+#include "gps/track_export.h"
+
+#include "config/cfg_storage.h"
+#include "config/storage_link.h"
+#include "gps/day_number.h"
+#include "gps/geo_engine.h"
+#include "gps/gps_data_array.h"
+#include "gps/nmea_loader.h"
+#include "gps/path_points.h"
+#include "support/error.h"
+#include "support/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CapturedLog : public LogSink {
+public:
+  void AddMessage(const char* text) override { lines.emplace_back(text); }
+  std::vector<std::string> lines;
+};
+
+void SetZone(const char* zone)
+{
+  setenv("TZ", zone, 1);
+  tzset();
+}
+
+int64_t LocalTime(int year, int month, int day, int hour, int minute, int second)
+{
+  tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
+  fields.tm_isdst = -1;
+  return mktime(&fields);
+}
+
+std::string FileText(const std::string& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> FileLines(const std::string& path)
+{
+  std::vector<std::string> lines;
+  std::istringstream text(FileText(path));
+  for (std::string line; std::getline(text, line, '\n');)
+    lines.push_back(line);
+  return lines;
+}
+
+DataGPS PointRecord(double lat, double lon, double altitude, int64_t time)
+{
+  DataGPS record;
+  record.Flags = GPS_GGA;
+  record.GGA.Lat = lat;
+  record.GGA.Lon = lon;
+  record.GGA.Altitude = altitude;
+  record.Time = time;
+  return record;
+}
+
+class TrackExportTest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    SetZone("UTC");
+    m_previousSink = SetLogSink(&m_log);
+    m_folder = testing::TempDir() + "trackel_export_test/";
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+    m_path = m_folder + "track.plt";
+  }
+  void TearDown() override
+  {
+    SetLogSink(m_previousSink);
+    std::filesystem::remove_all(m_folder);
+  }
+
+  // The points 0..count-1 of the track.
+  GPSPointsArray AllOf(int count) const
+  {
+    GPSPointsArray points;
+    for (int i = 0; i < count; ++i)
+      points.Indexes.push_back(i);
+    return points;
+  }
+  bool Write(const GPSPointsArray& points) const
+  {
+    return TrackExport(m_track).Write(points, m_path.c_str());
+  }
+  std::vector<std::string> FolderFiles() const
+  {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  CapturedLog m_log;
+  LogSink* m_previousSink = nullptr;
+  GPSDataArray m_track;
+  std::string m_folder;
+  std::string m_path;
+};
+
+TEST_F(TrackExportTest, SmallLogGivesTheExpectedFile)
+{
+  GeoEngineInitialize();
+  HCfgStorage storage;
+  HStorageLink settings;
+  settings.SetKeyPath("IDE");
+  settings.SetStorage(&storage);
+  NmeaLoadPolicy policy(settings);
+  ASSERT_TRUE(LoadNMEAFile(policy, m_track, TRACKEL_TEST_DATA_DIR "/export-small.nmea"));
+  PathPoints path;
+  path.Recalculate(m_track, FilterSettings{}, 0, PathType::RMC);
+  ASSERT_EQ(path.GoodPoints.Indexes.size(), 3u);
+
+  m_log.lines.clear();
+  ASSERT_TRUE(TrackExport(m_track).Write(path.GoodPoints, m_path.c_str()));
+
+  EXPECT_EQ(FileText(m_path), FileText(TRACKEL_TEST_DATA_DIR "/export-small.plt"));
+  EXPECT_EQ(m_log.lines, (std::vector<std::string>{"3 track points saved to file: " + m_path}));
+  EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"track.plt"}));
+}
+
+TEST_F(TrackExportTest, PointLineFields)
+{
+  SetZone("Asia/Kolkata");
+  struct Case {
+    DataGPS record;
+    std::string line;
+  };
+  const Case cases[] = {
+      {PointRecord(-55.75, 37.5, 100, LocalTime(1990, 1, 1, 12, 0, 0)),
+       "  -55.750000,  37.500000,0,  328.1,32874.5000000, 01-Jan-1990, 12:00:00\r"},
+      {PointRecord(0.0000004, -179.9999996, 0.4, LocalTime(1990, 1, 2, 6, 0, 0)),
+       "  0.000000,  -180.000000,0,   1.3,32875.2500000, 02-Jan-1990, 06:00:00\r"},
+      {PointRecord(89.5, 0, -1000, LocalTime(2024, 9, 30, 23, 59, 59)),
+       "  89.500000,  0.000000,0,  -3280.9,45565.9999884, 30-Sep-2024, 23:59:59\r"},
+  };
+  for (const Case& c : cases)
+    m_track.Append(c.record);
+  ASSERT_TRUE(Write(AllOf(m_track.Count())));
+  const std::vector<std::string> lines = FileLines(m_path);
+  ASSERT_EQ(lines.size(), 6u + m_track.Count());
+  EXPECT_EQ(lines[4], "0,3,65280,Track log - 01-01-1990 12:00:00,1,0,2,8421376\r");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lines[6 + i], cases[i].line);
+  }
+}
+
+TEST(DayNumberTest, NoonOfTheFirstDayOf1990IsHalfPastItsNumberInAnyZone)
+{
+  for (const char* zone : {"UTC", "Asia/Kolkata", "America/New_York", "UTC"}) {
+    SCOPED_TRACE(zone);
+    SetZone(zone);
+    EXPECT_DOUBLE_EQ(DayNumber(LocalTime(1990, 1, 1, 12, 0, 0)), 32874.5);
+    EXPECT_DOUBLE_EQ(DayNumber(LocalTime(2038, 1, 20, 6, 0, 0)), 50425.25); // past 32 bits
+  }
+}
+
+TEST_F(TrackExportTest, CountLineEqualsTheNumberOfPointLines)
+{
+  for (int i = 0; i < 250; ++i)
+    m_track.Append(PointRecord(50 + i * 1e-4, 4, 100, 1552387913 + i));
+  for (int count : {1, 2, 250}) {
+    SCOPED_TRACE(count);
+    ASSERT_TRUE(Write(AllOf(count)));
+    const std::vector<std::string> lines = FileLines(m_path);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[5], std::to_string(count) + "\r");
+    EXPECT_EQ(lines.size() - 6, static_cast<size_t>(count));
+  }
+}
+
+TEST_F(TrackExportTest, InvalidIndexFailsAndKeepsTheEarlierFile)
+{
+  m_track.Append(PointRecord(50, 4, 100, 1552387913));
+  struct Case {
+    std::vector<int> indexes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{99, 0}, "Invalid data index 99"}, // the first point, which names the track
+      {{0, 0, 7}, "Invalid data index 7"},
+      {{0, -1}, "Invalid data index -1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    std::ofstream(m_path, std::ios::binary) << "earlier export";
+    m_log.lines.clear();
+    GPSPointsArray points;
+    points.Indexes = c.indexes;
+    EXPECT_FALSE(Write(points));
+    EXPECT_EQ(LastErrorCode(), kErrStoredText);
+    EXPECT_STREQ(ErrorText(kErrCurrent), c.error);
+    EXPECT_EQ(FileText(m_path), "earlier export");
+    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"track.plt"}));
+    EXPECT_TRUE(m_log.lines.empty());
+  }
+}
+
+TEST_F(TrackExportTest, EmptyListWritesNothing)
+{
+  m_track.Append(PointRecord(50, 4, 100, 1552387913));
+  EXPECT_FALSE(Write(GPSPointsArray{}));
+  EXPECT_EQ(LastErrorCode(), EINVAL);
+  EXPECT_TRUE(FolderFiles().empty());
+}
+
+TEST_F(TrackExportTest, WriteFailureReturnsTheSystemsError)
+{
+  m_track.Append(PointRecord(50, 4, 100, 1552387913));
+  struct Case {
+    std::string path;
+    int error;
+  };
+  std::filesystem::create_directory(m_folder + "folder");
+  const Case cases[] = {
+      {m_folder + "missing/track.plt", ENOENT},
+      {m_folder + "folder", EISDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    SetLastErrorCode(0);
+    m_log.lines.clear();
+    EXPECT_FALSE(TrackExport(m_track).Write(AllOf(1), c.path.c_str()));
+    EXPECT_EQ(LastErrorCode(), c.error);
+    EXPECT_TRUE(m_log.lines.empty());
+    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"folder"}));
+  }
+}
+
+} // namespace
