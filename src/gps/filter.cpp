@@ -70,8 +70,7 @@ bool MoveDiffFails(const DataGPS& record, const FilterSettings& settings)
 }
 
 // Test 7: the speed changed too fast since the previous record.
-bool SpeedIncFails(const DataGPS& record, const FilterSettings& settings,
-                   const DataGPS* previous)
+bool SpeedIncFails(const DataGPS& record, const FilterSettings& settings, const DataGPS* previous)
 {
   if (previous == nullptr || !settings.CheckSpeedInc || record.Time <= previous->Time)
     return false;
@@ -80,8 +79,7 @@ bool SpeedIncFails(const DataGPS& record, const FilterSettings& settings,
 }
 
 // Test 8: GGA and RMC report the same step from the previous record.
-bool PrevDiffFails(const DataGPS& record, const FilterSettings& settings,
-                   const DataGPS* previous)
+bool PrevDiffFails(const DataGPS& record, const FilterSettings& settings, const DataGPS* previous)
 {
   const uint16_t both = GPS_GGA | GPS_RMC;
   if (!settings.CheckPrevDiff || previous == nullptr || !HasAll(*previous, both) ||

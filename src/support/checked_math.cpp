@@ -68,5 +68,6 @@ double CheckedMath(const char* name, MathFunction2 function, double arg1, double
 
 double CheckedSqrt(double value)
 {
-  return CheckedMath("sqrt", [](double x) { return std::sqrt(x); }, value);
+  return CheckedMath(
+      "sqrt", [](double x) { return std::sqrt(x); }, value);
 }

@@ -90,8 +90,16 @@ TEST_F(FilterTest, QualityAndSingleRecordTests)
       {"GGA HDOP 6.0", [](DataGPS& r) { r.GGA.HDOP = 6.0; }, false, false},
       {"GGA 2 sats in use", [](DataGPS& r) { r.GGA.SatsInUse = 2; }, true, false},
       {"GGA 3 sats in use", [](DataGPS& r) { r.GGA.SatsInUse = 3; }, true, true},
-      {"GSA 2 sats in solution", [](DataGPS& r) { r.GSA.PRN = {4, 5}; }, false, false},
-      {"GSA 3 sats in solution", [](DataGPS& r) { r.GSA.PRN = {4, 5, 9}; }, true, true},
+      {"GSA 2 sats in solution",
+       [](DataGPS& r) {
+         r.GSA.PRN = {4, 5};
+       },
+       false, false},
+      {"GSA 3 sats in solution",
+       [](DataGPS& r) {
+         r.GSA.PRN = {4, 5, 9};
+       },
+       true, true},
       {"GSA fix mode 1", [](DataGPS& r) { r.GSA.FixMode = 1; }, false, false},
       {"GSA fix mode 2", [](DataGPS& r) { r.GSA.FixMode = 2; }, true, true},
       {"GSA PDOP 6.0", [](DataGPS& r) { r.GSA.PDOP = 6.0; }, false, false},
@@ -111,8 +119,8 @@ TEST_F(FilterTest, QualityAndSingleRecordTests)
       {"RMC status V", [](DataGPS& r) { r.RMC.Status = 'V'; }, false, false},
       {"neither GGA nor RMC", [](DataGPS& r) { r.Flags &= ~(GPS_GGA | GPS_RMC); }, false, false},
       // The GGA and RMC values count even when the sentence was not received.
-      {"GGA not received, stale GGA values good",
-       [](DataGPS& r) { r.Flags &= ~GPS_GGA; }, true, true},
+      {"GGA not received, stale GGA values good", [](DataGPS& r) { r.Flags &= ~GPS_GGA; }, true,
+       true},
       {"GGA not received, stale quality 0",
        [](DataGPS& r) {
          r.Flags &= ~GPS_GGA;
@@ -251,8 +259,8 @@ TEST_F(FilterTest, DistancesAreTruncatedEuclideanMetres)
     int32_t east;
     int32_t metres;
   };
-  const Step steps[] = {{30, 0, 30}, {-30, 0, 30}, {0, -45, 45}, {30, 40, 50},
-                        {1, 1, 1},   {-7, 7, 9} /* 9.899 */,     {0, 0, 0}};
+  const Step steps[] = {{30, 0, 30}, {-30, 0, 30},           {0, -45, 45}, {30, 40, 50},
+                        {1, 1, 1},   {-7, 7, 9} /* 9.899 */, {0, 0, 0}};
   for (const Step& step : steps) {
     SCOPED_TRACE(testing::Message() << "north " << step.north << ", east " << step.east);
     auto [from, to] = Pair();

@@ -33,7 +33,9 @@ TEST_F(CheckedMathTest, GoodCallsReturnTheResultSilently)
 {
   EXPECT_EQ(CheckedSqrt(16), 4);
   EXPECT_EQ(CheckedSqrt(0), 0);
-  EXPECT_EQ(CheckedMath("pow", [](double x, double y) { return std::pow(x, y); }, 2, 10), 1024);
+  EXPECT_EQ(CheckedMath(
+                "pow", [](double x, double y) { return std::pow(x, y); }, 2, 10),
+            1024);
   EXPECT_TRUE(log.lines.empty());
 }
 
@@ -64,14 +66,14 @@ TEST_F(CheckedMathTest, ErrorsAreLoggedWithTheirTypeAndReturnMinusOne)
   }
   log.lines.clear();
   EXPECT_EQ(CheckedSqrt(-1), -1.0);
-  EXPECT_EQ(log.lines,
-            std::vector<std::string>{"Math error! Type: 1 in \"sqrt\" with args: -1.000000, 0.000000"});
+  EXPECT_EQ(log.lines, std::vector<std::string>{
+                           "Math error! Type: 1 in \"sqrt\" with args: -1.000000, 0.000000"});
 }
 
 TEST_F(CheckedMathTest, TwoArgumentFunctionsLogBothArguments)
 {
-  const double result =
-      CheckedMath("pow", [](double x, double y) { return std::pow(x, y); }, -8, 0.5);
+  const double result = CheckedMath(
+      "pow", [](double x, double y) { return std::pow(x, y); }, -8, 0.5);
   EXPECT_EQ(result, -1.0);
   EXPECT_EQ(log.lines, std::vector<std::string>{
                            "Math error! Type: 1 in \"pow\" with args: -8.000000, 0.500000"});

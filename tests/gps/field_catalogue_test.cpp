@@ -1,0 +1,345 @@
+// The field catalogue: names, the texts and numbers of every value type, and the fields of
+// records in a track.
+
+#include "nmea_test_util.h"
+
+#include "gps/data_gps.h"
+#include "gps/field_catalogue.h"
+#include "gps/geo_engine.h"
+#include "gps/gps_data_array.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using nmea_test::Sentence;
+
+enum Field {
+  kTime = 0,
+  kValid = 1,
+  kGGALat = 2,
+  kGGAQual = 4,
+  kGSAPRNs = 10,
+  kSatInfo = 14,
+  kRMCValid = 15,
+  kLatMove = 27,
+  kSpeedInc = 33,
+  kGGAStep = 34,
+  kRMCStep = 35,
+  kRMCSpeedKmh = 36,
+  kNorthDiff = 39,
+};
+
+const std::vector<std::string> kFullSecond = {
+    "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+    "GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1",
+    "GPGSV,1,1,04,04,40,083,46,05,17,308,41,09,07,344,39,12,24,293,42",
+    "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230324,003.1,W",
+    "GPVTG,084.4,T,,M,022.4,N,041.5,K",
+    "GPGLL,4807.038,N,01131.000,E,123519,A",
+};
+
+class FieldCatalogueTest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    nmea_test::SetZone("UTC");
+    ASSERT_TRUE(GeoEngineInitialize());
+  }
+
+  static DataGPS Parse(const std::vector<std::string>& bodies)
+  {
+    DataGPS record;
+    for (const std::string& body : bodies)
+      EXPECT_TRUE(record.ProcessLine(Sentence(body).c_str())) << body;
+    return record;
+  }
+
+  // Appends a record and returns its index.
+  int Add(const DataGPS& record)
+  {
+    track.Append(record);
+    return track.Count() - 1;
+  }
+
+  std::string Text(int index, int field) const { return GetFieldText(track, index, field); }
+  double Value(int index, int field) const { return GetFieldValue(track, index, field); }
+
+  GPSDataArray track;
+};
+
+TEST(FieldCatalogue, NamesAndDescriptionsKeepTheirExactTexts)
+{
+  struct Entry {
+    int id;
+    const char* name;
+    const char* description;
+  };
+  const Entry entries[] = {
+      {0, "Time", "Data packet time"},
+      {4, "GGA Qual",
+       "Quality 0 = fix not available, 1 = GPS sps mode, 2 = Differential GPS, SPS mode, fix "
+       "valid, 3 = GPS PPS mode, fix valid"},
+      {14, "GSV SatInfo", "Sattelites information"},
+      {18, "RMS SpdKn", "RMC speed over ground, knots"},
+      {19, "RMC Cource", "RMC course over ground, degrees true"},
+      {20, "RMS MVari", "magnitic variation, degrees East(+)/West(-)"},
+      {21, "VTG ICourse", "VTG ist course"},
+      {36, "RMC SpdKm", "RMC speed in km\\h"},
+      {37, "RMC SpdM", "RMC speed in m\\s"},
+      {40, "E Diff", "GGA/RMC easting difference"},
+  };
+  EXPECT_EQ(FieldCount(), 41);
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.id);
+    EXPECT_STREQ(FieldName(e.id), e.name);
+    EXPECT_STREQ(FieldDescription(e.id), e.description);
+  }
+  EXPECT_EQ(std::string(FieldDescription(36)).find('\\'), 15u); // a backslash, not a slash
+  EXPECT_STREQ(FieldName(41), "");
+  EXPECT_STREQ(FieldDescription(-1), "");
+}
+
+TEST(FieldCatalogue, FieldIdFromNumberOrShortName)
+{
+  const std::pair<const char*, int> cases[] = {
+      {"0", 0},       {"40", 40},     {"41", -1},       {"-1", -1},        {"", -1},
+      {"7x", -1},     {"GGA Lat", 2}, {"gga lat", 2},   {"RMS SpdKn", 18}, {"v Spd+", 33},
+      {"E Diff", 40}, {"GGA", -1},    {"GGA Lat ", -1}, {"N Diff", 39},
+  };
+  for (const auto& [text, id] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(FieldIdFromText(text), id);
+  }
+}
+
+TEST(FieldCatalogue, NumericFields)
+{
+  for (int field = 0; field < FieldCount(); ++field) {
+    SCOPED_TRACE(FieldName(field));
+    const bool list = field == kValid || field == kGSAPRNs || field == kSatInfo;
+    EXPECT_EQ(IsNumericField(field), !list);
+  }
+  EXPECT_FALSE(IsNumericField(-1));
+  EXPECT_FALSE(IsNumericField(41));
+}
+
+TEST(FieldCatalogue, TextAndNumberOfEveryValueType)
+{
+  struct Case {
+    int type;
+    FieldValue value;
+    const char* text;
+    double number;
+  };
+  const Case cases[] = {
+      {gftDouble, 3.25, "3.250000", 3.25},
+      {gftDouble, -0.1234567, "-0.123457", -0.1234567},
+      {gftDouble, 12345.5, "12345.500000", 12345.5},
+      {gftInt, int32_t{-42}, "-42", -42},
+      {gftValidity, Validity{'A'}, "Valid", 100},
+      {gftValidity, Validity{'V'}, "Warning", 0},
+      {gftValidity, Validity{'x'}, "Unk: 78", -777},
+      {gftValidity, Validity{0}, "Unk: 00", -777},
+      {gftValidity, Validity{'\xC3'}, "Unk: C3", -777},
+      {gftChar, 'A', "A", 5},
+      {gftChar, 'M', "M", 10},
+      {gftChar, 'Z', "Z", -777},
+      {gftChar, '\0', "", -777},
+      {gftFixMode, FixMode{1}, "NF", 0},
+      {gftFixMode, FixMode{2}, "2d", 50},
+      {gftFixMode, FixMode{3}, "3d", 100},
+      {gftFixMode, FixMode{0}, "Unk: 0", -777},
+      {gftFixMode, FixMode{4}, "Unk: 4", -777},
+      {gftQuality, FixQuality{0}, "NF", 0},
+      {gftQuality, FixQuality{1}, "F", 100},
+      {gftQuality, FixQuality{2}, "F sps", 200},
+      {gftQuality, FixQuality{3}, "F pps", 300},
+      {gftQuality, FixQuality{4}, "Unk: 4", -777},
+      {gftQuality, FixQuality{5}, "Unk: 5", -777},
+      {gftQuality, FixQuality{6}, "F drm", 600},
+      {gftQuality, FixQuality{7}, "Unk: 7", -777},
+      {gftTime, TimeValue{1262347323}, "01-01-2010 12:02:03", 1262347323},
+      {gftFlags, SentenceFlags{GPS_GGA | GPS_RMC | GPS_GLL | GPS_RMB | GPS_ZDA}, "GGA RMC ", -777},
+      {gftFlags, SentenceFlags{0xFF}, "GGA GSA GSV RMC VTG ", -777},
+      {gftFlags, SentenceFlags{0}, "", -777},
+  };
+  nmea_test::SetZone("UTC");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FieldValueText(c.type, c.value), c.text);
+    EXPECT_EQ(FieldValueNumber(c.type, c.value), c.number);
+  }
+}
+
+TEST(FieldCatalogue, PRNListEndsAtTheFirstEmptySlot)
+{
+  PRNList prns{};
+  EXPECT_EQ(FieldValueText(gftPRNList, &prns), "");
+  prns[0] = 5;
+  prns[1] = 17;
+  prns[3] = 9;
+  EXPECT_EQ(FieldValueText(gftPRNList, &prns), "5 17 ");
+  EXPECT_EQ(FieldValueNumber(gftPRNList, &prns), -777);
+}
+
+TEST(FieldCatalogue, SatelliteListShowsUsedEntriesInOrder)
+{
+  GSVBlock gsv;
+  gsv.Sats[0] = {12, 40, 1, 0, 0};
+  gsv.Sats[1] = {14, 30, 0, 0, 0};
+  gsv.Sats[5] = {3, 0, 1, 0, 0};
+  EXPECT_EQ(FieldValueText(gftSatInfo, &gsv), "12[40] 3[0] ");
+  EXPECT_EQ(FieldValueNumber(gftSatInfo, &gsv), -777);
+}
+
+TEST(FieldCatalogue, ListTextsEndAt260Characters)
+{
+  GSVBlock gsv;
+  std::string full;
+  for (int i = 0; i < kSatSlots; ++i) {
+    gsv.Sats[i] = {static_cast<uint16_t>(10000 + i), 10000, 1, 0, 0};
+    full += std::to_string(10000 + i) + "[10000] ";
+  }
+  ASSERT_EQ(full.size(), 36u * 13);
+  EXPECT_EQ(FieldValueText(gftSatInfo, &gsv), full.substr(0, 260));
+
+  PRNList prns;
+  prns.fill(65535);
+  EXPECT_EQ(FieldValueText(gftPRNList, &prns).size(), 36u * 6); // under the limit
+}
+
+TEST(FieldCatalogue, UnknownTypeOrAValueOfAnotherType)
+{
+  EXPECT_EQ(FieldValueText(10, 1.0), "Inv type");
+  EXPECT_EQ(FieldValueNumber(10, 1.0), -777);
+  EXPECT_EQ(FieldValueText(gftInt, 1.0), "Inv type");
+  EXPECT_EQ(FieldValueNumber(gftQuality, 'A'), -777);
+}
+
+TEST_F(FieldCatalogueTest, EveryFieldOfAFullRecordHasAValue)
+{
+  DataGPS previous = Parse(kFullSecond);
+  Add(previous);
+  DataGPS record = previous;
+  record.Time += 1;
+  record.GGA.Northing += 3;
+  const int index = Add(record);
+  for (int field = 0; field < FieldCount(); ++field) {
+    SCOPED_TRACE(FieldName(field));
+    const std::string text = Text(index, field);
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find("Inv"), std::string::npos) << text;
+    EXPECT_EQ(Value(index, field) == -777, !IsNumericField(field));
+  }
+}
+
+TEST_F(FieldCatalogueTest, StoredAndComputedFieldsOfARecord)
+{
+  DataGPS previous = Parse(kFullSecond);
+  Add(previous);
+  DataGPS record = previous;
+  record.Time += 1;
+  record.GGA.Lat += 0.5;
+  record.GGA.Northing += 30;
+  record.GGA.Easting += 40;
+  record.RMC.SpeedKn = 10;
+  const int index = Add(record);
+
+  EXPECT_EQ(Text(index, kTime), "23-03-2024 12:35:20");
+  EXPECT_EQ(Value(index, kTime), record.Time);
+  EXPECT_EQ(Text(index, kValid), "GGA GSA GSV RMC VTG ");
+  EXPECT_EQ(Text(index, kGGALat), "48.617300");
+  EXPECT_EQ(Text(index, kGSAPRNs), "4 5 "); // up to the empty third slot
+  EXPECT_EQ(Text(index, kSatInfo), "4[46] 5[41] 9[39] 12[42] ");
+  EXPECT_EQ(Text(index, kLatMove), "0.500000");
+  EXPECT_DOUBLE_EQ(Value(index, kLatMove), 0.5);
+  EXPECT_EQ(Text(index, kGGAStep), "50");
+  EXPECT_EQ(Value(index, kGGAStep), 50);
+  EXPECT_EQ(Text(index, kRMCStep), "0");
+  EXPECT_EQ(Text(index, kRMCSpeedKmh), "18.464052");
+  EXPECT_EQ(Text(index, kNorthDiff), "30");
+  EXPECT_EQ(Value(index, kNorthDiff), 30);
+}
+
+TEST_F(FieldCatalogueTest, MissingSentenceGivesEmptyTextAndZero)
+{
+  const int index = Add(Parse({kFullSecond[3]})); // RMC only
+  EXPECT_EQ(Text(index, kGGALat), "");
+  EXPECT_EQ(Value(index, kGGALat), 0);
+  EXPECT_EQ(Text(index, kNorthDiff), ""); // needs GGA and RMC
+  EXPECT_EQ(Value(index, kNorthDiff), 0);
+  EXPECT_EQ(Text(index, kSatInfo), "");
+  EXPECT_EQ(Value(index, kSatInfo), -777); // not numeric, present or not
+}
+
+TEST_F(FieldCatalogueTest, ComputedFieldWithoutAValueGivesEmptyTextAndZero)
+{
+  const DataGPS record = Parse(kFullSecond);
+  Add(record);
+  Add(record); // the same time again
+  for (const int field : {kGGAStep, kRMCStep, kSpeedInc}) {
+    SCOPED_TRACE(FieldName(field));
+    EXPECT_EQ(Text(0, field), "");
+    EXPECT_EQ(Value(0, field), 0);
+  }
+  EXPECT_EQ(Text(0, kLatMove), "0.000000");
+  EXPECT_EQ(Text(1, kSpeedInc), "");
+  EXPECT_EQ(Value(1, kSpeedInc), 0);
+  EXPECT_EQ(Text(1, kGGAStep), "0");
+}
+
+TEST_F(FieldCatalogueTest, InvalidFieldOrRecord)
+{
+  Add(Parse(kFullSecond));
+  for (const int field : {-1, 41}) {
+    SCOPED_TRACE(field);
+    EXPECT_EQ(Text(0, field), "Inv field idx");
+    EXPECT_EQ(Value(0, field), -777);
+  }
+  for (const int index : {-1, 1}) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(Text(index, kGGALat), "Inv data idx");
+    EXPECT_EQ(Value(index, kGGALat), -777);
+  }
+  EXPECT_EQ(Text(5, 41), "Inv field idx"); // the field is checked first
+}
+
+TEST_F(FieldCatalogueTest, QualityValidityAndFlagsOfRecords)
+{
+  DataGPS record = Parse(kFullSecond);
+  record.GGA.Quality = 6;
+  const int deadReckoning = Add(record);
+  record.GGA.Quality = 4;
+  const int unknown = Add(record);
+  record.GGA.Quality = 1;
+  record.RMC.Status = 'V';
+  record.Flags = GPS_GGA | GPS_RMC | GPS_GLL;
+  const int warning = Add(record);
+
+  EXPECT_EQ(Text(deadReckoning, kGGAQual), "F drm");
+  EXPECT_EQ(Value(deadReckoning, kGGAQual), 600);
+  EXPECT_EQ(Text(unknown, kGGAQual), "Unk: 4");
+  EXPECT_EQ(Value(unknown, kGGAQual), -777);
+  EXPECT_EQ(Text(warning, kGGAQual), "F");
+  EXPECT_EQ(Text(warning, kRMCValid), "Warning");
+  EXPECT_EQ(Value(warning, kRMCValid), 0);
+  EXPECT_EQ(Text(warning, kValid), "GGA RMC ");
+}
+
+TEST_F(FieldCatalogueTest, TimeZeroShowsTheEpochInLocalTime)
+{
+  DataGPS record = Parse(kFullSecond);
+  record.Time = 0;
+  Add(record);
+  nmea_test::SetZone("CET-1");
+  EXPECT_EQ(Text(0, kTime), "01-01-1970 01:00:00");
+  EXPECT_EQ(Value(0, kTime), 0);
+  nmea_test::SetZone("UTC");
+  EXPECT_EQ(Text(0, kTime), "01-01-1970 00:00:00");
+}
+
+} // namespace
