@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 class TrackelApplication : public QApplication {
   Q_OBJECT
@@ -19,7 +20,12 @@ public:
   TrackelApplication(int& argc, char** argv);
 
   bool notify(QObject* receiver, QEvent* event) override;
-  void SetExceptionHandler(ExceptionHandler handler) { m_exceptionHandler = std::move(handler); }
+  // Returns the previous handler.
+  ExceptionHandler SetExceptionHandler(ExceptionHandler handler)
+  {
+    std::swap(handler, m_exceptionHandler);
+    return handler;
+  }
 
 private:
   void Report(const std::string& error, QObject* receiver);
