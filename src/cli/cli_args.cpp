@@ -5,11 +5,20 @@
 #include <string_view>
 
 const char* const kCliUsage =
-    "Usage: trackel-cli [-CFG=path] [-LOG=path] [--verbose] COMMAND LOGFILE\n"
+    "Usage: trackel-cli [-CFG=path] [-LOG=path] [--verbose] COMMAND [OPTIONS] LOGFILE\n"
     "\n"
     "Commands:\n"
-    "  info LOGFILE   load the NMEA log and print the summary line, the number of records\n"
-    "                 holding each sentence type and the first and last record's time\n"
+    "  info LOGFILE\n"
+    "      load the NMEA log and print the summary line, the number of records holding\n"
+    "      each sentence type and the first and last record's time\n"
+    "  table [--fields=LIST] [--format=tsv|csv] LOGFILE\n"
+    "      print the track as the table window shows it; LIST is a comma-separated list of\n"
+    "      field numbers (0-40) or short names (default 0,1,2,3)\n"
+    "  export [--type=gga|rmc] [--interval=N] [--dop=X] [--move-diff=N|off]\n"
+    "         [--speed-inc=X|off] [--prev-diff=N|off] -o OUT.plt LOGFILE\n"
+    "      write the points a path window would export as an OziExplorer track file; the\n"
+    "      filter limits and path settings come from the settings file, the options\n"
+    "      override them for this run\n"
     "\n"
     "Options:\n"
     "  -CFG=path      settings file to read (never written)\n"
@@ -40,6 +49,8 @@ std::optional<CliArgs> ParseCliArgs(int argc, const char* const* argv)
       const size_t equals = arg.find('=');
       const std::string_view name = arg.substr(2, equals == arg.npos ? arg.npos : equals - 2);
       args.options[std::string(name)] = equals == arg.npos ? "" : std::string(arg.substr(equals + 1));
+    } else if (arg == "-o" && !args.command.empty() && i + 1 < argc) {
+      args.options["o"] = argv[++i];
     } else if (arg.starts_with("-") && arg.size() > 1) {
       return std::nullopt;
     } else if (args.command.empty()) {

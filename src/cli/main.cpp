@@ -2,7 +2,9 @@
 
 #include "cli_args.h"
 #include "config/option_path.h"
+#include "export_command.h"
 #include "info_command.h"
+#include "table_command.h"
 
 #include <clocale>
 #include <cstdio>
@@ -31,5 +33,9 @@ int main(int argc, char** argv)
   int result = kUsageError;
   if (args->command == "info")
     result = RunInfoCommand(*args);
+  else if (args->command == "table")
+    result = RunTableCommand(*args);
+  else if (args->command == "export")
+    result = RunExportCommand(*args);
   return result == kUsageError ? UsageError() : result;
 }

@@ -1,0 +1,119 @@
+#include "export_command.h"
+
+#include "cli_session.h"
+#include "gps/filter_storage.h"
+#include "gps/path_points.h"
+#include "gps/track_export.h"
+#include "support/error.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+std::optional<int> ParseInt(const std::string& text)
+{
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0)
+    return std::nullopt;
+  return value;
+}
+
+std::optional<double> ParseDouble(const std::string& text)
+{
+  char* end = nullptr;
+  const double value = strtod(text.c_str(), &end);
+  if (text.empty() || *end != 0 || value < 0)
+    return std::nullopt;
+  return value;
+}
+
+template <class T>
+bool Store(std::optional<T> parsed, T& target)
+{
+  if (parsed)
+    target = *parsed;
+  return parsed.has_value();
+}
+
+// What the path window would use: the settings file's values, then the command line's.
+struct ExportSettings {
+  FilterSettings filter;
+  int interval = 10;
+  PathType type = PathType::RMC;
+  std::string output;
+};
+
+// Applies one option; false when it is unknown or its value does not parse.
+bool ApplyOption(ExportSettings& settings, const std::string& name, const std::string& value)
+{
+  FilterSettings& filter = settings.filter;
+  const bool off = value == "off";
+  if (name == "o") {
+    settings.output = value;
+    return !value.empty();
+  }
+  if (name == "type" && (value == "gga" || value == "rmc")) {
+    settings.type = value == "gga" ? PathType::GGA : PathType::RMC;
+    return true;
+  }
+  if (name == "interval")
+    return Store(ParseInt(value), settings.interval);
+  if (name == "dop")
+    return Store(ParseDouble(value), filter.MaxDOP);
+  if (name == "move-diff") {
+    filter.CheckMoveDiff = !off;
+    return off || Store(ParseInt(value), filter.MaxMoveDiff);
+  }
+  if (name == "speed-inc") {
+    filter.CheckSpeedInc = !off;
+    return off || Store(ParseDouble(value), filter.MaxSpeedInc);
+  }
+  if (name == "prev-diff") {
+    filter.CheckPrevDiff = !off;
+    return off || Store(ParseInt(value), filter.MaxPrevDiff);
+  }
+  return false;
+}
+
+} // namespace
+
+int RunExportCommand(const CliArgs& args)
+{
+  if (args.files.size() != 1 || !args.options.contains("o"))
+    return kUsageError;
+  CliSession session(args.verbose);
+  ExportSettings settings;
+  settings.filter = ReadFilterSettings(session.Settings());
+  settings.interval = session.Settings().ReadInt("Path/Interval", settings.interval);
+  settings.type = static_cast<PathType>(session.Settings().ReadInt("Path/Type", 1) == 0 ? 0 : 1);
+  for (const auto& [name, value] : args.options) {
+    if (!ApplyOption(settings, name, value))
+      return kUsageError;
+  }
+  if (!session.Load(args.files[0]))
+    return 1;
+
+  PathPoints path;
+  path.Recalculate(session.Track(), settings.filter, settings.interval, settings.type);
+  printf("%s\n", path.CountsText(session.Track()).c_str());
+  const int points = static_cast<int>(path.GoodPoints.Indexes.size());
+  if (points == 0) {
+    fprintf(stderr, "No record passes the filter: nothing to export, %s not written.\n",
+            settings.output.c_str());
+    return 1;
+  }
+  if (!TrackExport(session.Track()).Write(path.GoodPoints, settings.output.c_str())) {
+    fprintf(stderr, "Error save data\nFile: %s\nError: %s\n", settings.output.c_str(),
+            ErrorText(kErrCurrent));
+    return 1;
+  }
+  printf("%d track points saved to file: %s\n", points, settings.output.c_str());
+  return 0;
+}

@@ -1,0 +1,97 @@
+#include "cli_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using cli_test::ReadFile;
+using cli_test::RunCli;
+using cli_test::RunResult;
+
+std::string DataFile(const char* name)
+{
+  return std::string(TRACKEL_TEST_DATA_DIR) + "/" + name;
+}
+
+TEST(CliTable, DefaultColumnsAsTabSeparatedText)
+{
+  const RunResult run = RunCli("table " + DataFile("table-small.nmea"));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, ReadFile(DataFile("table-small.tsv")));
+}
+
+TEST(CliTable, EveryFieldAsCsvByNumberOrShortName)
+{
+  std::string all;
+  for (int field = 0; field <= 40; ++field)
+    all += (field > 0 ? "," : "") + std::to_string(field);
+  const RunResult run = RunCli("table --format=csv --fields=" + all + " " + DataFile("table-small.nmea"));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, ReadFile(DataFile("table-small-all.csv")));
+
+  const RunResult byName = RunCli("table '--fields=Time,GGA Qual,valid' " + DataFile("table-small.nmea"));
+  EXPECT_EQ(byName.exitCode, 0);
+  EXPECT_EQ(byName.output.substr(0, byName.output.find('\n')), "N\tTime\tGGA Qual\tValid");
+}
+
+TEST(CliTable, UnknownFieldOrFormatIsAUsageError)
+{
+  for (const char* options : {"--fields=41", "--fields=Time,Nope", "--fields=", "--format=xml"}) {
+    SCOPED_TRACE(options);
+    const RunResult run = RunCli(std::string("table ") + options + " " + DataFile("table-small.nmea"));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.output.rfind("Usage: trackel-cli", 0), 0u);
+  }
+}
+
+class CliExport : public testing::Test {
+protected:
+  void TearDown() override { std::remove(m_out.c_str()); }
+  std::string m_out = testing::TempDir() + "trackel-cli-export.plt";
+};
+
+TEST_F(CliExport, WritesTheGoldenTrackFile)
+{
+  const RunResult run = RunCli("export --interval=0 -o " + m_out + " " + DataFile("export-small.nmea"));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "Data: 3, Good: 3, All: 3\n3 track points saved to file: " + m_out + "\n");
+  EXPECT_EQ(ReadFile(m_out), ReadFile(DataFile("export-small.plt")));
+}
+
+TEST_F(CliExport, OptionsOverrideTheSettings)
+{
+  // The two southern points lie 37 plane metres apart: an interval of 40 m keeps only the first
+  // of them; a DOP limit below 0.9 fails every record and writes no file.
+  RunResult run = RunCli("export --interval=40 --type=gga -o " + m_out + " " + DataFile("export-small.nmea"));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "Data: 3, Good: 2, All: 3");
+
+  std::remove(m_out.c_str());
+  run = RunCli("export --dop=0.5 -o " + m_out + " " + DataFile("export-small.nmea"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("nothing to export"), std::string::npos);
+  EXPECT_EQ(ReadFile(m_out), "");
+}
+
+TEST_F(CliExport, WriteFailureIsReportedWithExitCodeOne)
+{
+  const RunResult run = RunCli("export --interval=0 -o /nonexistent-folder/x.plt " + DataFile("export-small.nmea"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("Error save data\nFile: /nonexistent-folder/x.plt\nError: No such file or directory\n"),
+            std::string::npos);
+}
+
+TEST_F(CliExport, WrongOptionsAreUsageErrors)
+{
+  for (const char* options : {"", "-o", "--type=xyz -o x.plt", "--interval=-1 -o x.plt",
+                              "--dop=abc -o x.plt", "--move-diff=1.5 -o x.plt", "--bogus=1 -o x.plt"}) {
+    SCOPED_TRACE(options);
+    const RunResult run = RunCli(std::string("export ") + options + " " + DataFile("export-small.nmea"));
+    EXPECT_EQ(run.exitCode, 2);
+  }
+}
+
+} // namespace
