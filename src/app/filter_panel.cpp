@@ -1,10 +1,14 @@
 #include "filter_panel.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdint>
@@ -66,24 +70,31 @@ HFilterPanel::HFilterPanel(QWidget* parent) : HRollPanel("  Filter", parent)
   edtMovePrevDiff = NewEdit(body);
   connect(btnRefilter, &QToolButton::clicked, this, &HFilterPanel::Refilter);
 
-  auto* layout = new QHBoxLayout(body);
+  // Two rows, so the panel fits the window's width: each check box above its limit.
+  auto* layout = new QGridLayout(body);
   layout->setContentsMargins(4, 2, 4, 2);
-  layout->addWidget(btnRefilter);
-  layout->addWidget(new QLabel("DOP limit:", body));
-  layout->addWidget(edtDOPMin);
+  layout->setVerticalSpacing(2);
+  layout->addWidget(btnRefilter, 0, 0, 1, 2, Qt::AlignLeft);
+  layout->addWidget(new QLabel("DOP limit:", body), 1, 0);
+  layout->addWidget(edtDOPMin, 1, 1);
   const struct {
     QCheckBox* check;
     QLineEdit* edit;
     const char* unit;
   } limits[] = {{chMove, edtMoveDiff, "m"}, {chMaxSpeedInc, edtMaxSpeedInc, "m\\ss"}, {chMaxPrevDiff, edtMovePrevDiff, "m"}};
+  int column = 2;
   for (const auto& limit : limits) {
-    layout->addSpacing(8);
-    layout->addWidget(limit.check);
-    layout->addWidget(new QLabel("Max diff:", body));
-    layout->addWidget(limit.edit);
-    layout->addWidget(new QLabel(limit.unit, body));
+    layout->setColumnMinimumWidth(column++, 12);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    row->addWidget(new QLabel("Max diff:", body));
+    row->addWidget(limit.edit);
+    row->addWidget(new QLabel(limit.unit, body));
+    row->addStretch();
+    layout->addWidget(limit.check, 0, column);
+    layout->addLayout(row, 1, column++);
   }
-  layout->addStretch();
+  layout->setColumnStretch(column, 1);
 }
 
 void HFilterPanel::ShowSettings(const FilterSettings& settings)

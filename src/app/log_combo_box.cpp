@@ -15,6 +15,8 @@ constexpr int kTrimStep = 50;
 HLogComboBox::HLogComboBox(QWidget* parent) : QComboBox(parent), m_creatorThread(std::this_thread::get_id())
 {
   setEditable(false);
+  // Drop down as a list of at most maxVisibleItems rows, not as a menu over the whole screen.
+  setStyleSheet("QComboBox { combobox-popup: 0; }");
 }
 
 void HLogComboBox::AddMessage(const char* text)

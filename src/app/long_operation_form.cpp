@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr int kClientWidth = 444;
+constexpr int kTextLeft = 4; // clear of the border a frameless window draws itself
 constexpr int kBarWidth = 441;
 constexpr int kBarHeight = 7;
 constexpr int kButtonLeft = 185;
@@ -28,10 +30,10 @@ THLongOperationForm::THLongOperationForm()
   setWindowModality(Qt::ApplicationModal);
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Base);
-  m_txtText->move(-1, 1);
+  m_txtText->move(kTextLeft, 1);
   m_pbProgress->setRange(0, 100);
   m_pbProgress->setTextVisible(false);
-  m_pbProgress->setFixedSize(kBarWidth, kBarHeight);
+  m_pbProgress->setFixedSize(kBarWidth - 2, kBarHeight);
   m_btnAbort->setFixedSize(kButtonWidth, kButtonHeight);
   m_btnAbort->setAutoDefault(false);
   connect(m_btnAbort, &QPushButton::clicked, this, [] { ProgressAbortClicked(); });
@@ -64,12 +66,12 @@ void THLongOperationForm::UpdateLayout(const ProgressState& state)
   m_txtText->setVisible(!state.text.empty());
   if (!state.text.empty()) {
     m_txtText->adjustSize();
-    m_txtText->setGeometry(-1, 2, kClientWidth + 1, m_txtText->height());
+    m_txtText->setGeometry(kTextLeft, 2, kClientWidth - 2 * kTextLeft, m_txtText->height());
     y = m_txtText->height() + 4;
   }
   m_pbProgress->setVisible(state.position != 0);
   if (state.position != 0) {
-    m_pbProgress->move(0, y);
+    m_pbProgress->move(1, y);
     m_pbProgress->setValue(state.position);
     y += kBarHeight + 2;
   }
@@ -110,4 +112,13 @@ void THLongOperationForm::keyPressEvent(QKeyEvent* event)
   if (event->key() == Qt::Key_Escape)
     return;
   QDialog::keyPressEvent(event);
+}
+
+// Without a frame from the window manager, the window draws its own edge.
+void THLongOperationForm::paintEvent(QPaintEvent* event)
+{
+  QDialog::paintEvent(event);
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -8,6 +8,7 @@
 #include "window_placement.h"
 
 #include "config/option_path.h"
+#include "gps/filter_storage.h"
 #include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
 #include "gps/nmea_loader.h"
@@ -248,14 +249,7 @@ void TMainForm::StopServices()
 void TMainForm::ReadMainSettings()
 {
   RestoreFormPlacement(m_settings.SubItem("Window"), this);
-  const FilterSettings defaults;
-  m_filter.MaxDOP = m_settings.ReadFloat("Graph/DOP", defaults.MaxDOP);
-  m_filter.CheckMoveDiff = m_settings.ReadBool("Graph/ChMaxMove", defaults.CheckMoveDiff);
-  m_filter.MaxMoveDiff = m_settings.ReadInt("Graph/MaxMoveDiff", defaults.MaxMoveDiff);
-  m_filter.CheckSpeedInc = m_settings.ReadBool("Graph/ChMaxSpeedInc", defaults.CheckSpeedInc);
-  m_filter.MaxSpeedInc = m_settings.ReadFloat("Graph/MaxSpeedInc", defaults.MaxSpeedInc);
-  m_filter.CheckPrevDiff = m_settings.ReadBool("Graph/ChMaxPrevDiff", defaults.CheckPrevDiff);
-  m_filter.MaxPrevDiff = m_settings.ReadInt("Graph/MovePrevDiff", defaults.MaxPrevDiff);
+  m_filter = ReadFilterSettings(m_settings);
   m_wndFilter->ShowSettings(m_filter);
 }
 
@@ -264,13 +258,7 @@ bool TMainForm::SaveMainSettings(bool interactive)
   if (interactive && !AskYesNo("Save configuration?"))
     return false;
   SaveFormPlacement(m_settings.SubItem("Window"), this);
-  m_settings.WriteFloat("Graph/DOP", m_filter.MaxDOP);
-  m_settings.WriteBool("Graph/ChMaxMove", m_filter.CheckMoveDiff);
-  m_settings.WriteInt("Graph/MaxMoveDiff", m_filter.MaxMoveDiff);
-  m_settings.WriteBool("Graph/ChMaxSpeedInc", m_filter.CheckSpeedInc);
-  m_settings.WriteFloat("Graph/MaxSpeedInc", m_filter.MaxSpeedInc);
-  m_settings.WriteBool("Graph/ChMaxPrevDiff", m_filter.CheckPrevDiff);
-  m_settings.WriteInt("Graph/MovePrevDiff", m_filter.MaxPrevDiff);
+  WriteFilterSettings(m_settings, m_filter);
   if (m_cfg.SaveSettings())
     return true;
   if (interactive)
