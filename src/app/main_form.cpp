@@ -177,11 +177,11 @@ void TMainForm::BuildMenu()
   for (QAction* action : {T1, G1, P1})
     action->setEnabled(false);
   window->addSeparator();
-  window->addAction("Tile", m_mdiArea, &QMdiArea::tileSubWindows);
-  window->addAction("Cascade", m_mdiArea, &QMdiArea::cascadeSubWindows);
-  window->addAction("Arrange All", this, &TMainForm::ArrangeIcons);
-  window->addAction("Next", QKeySequence("F6"), m_mdiArea, &QMdiArea::activateNextSubWindow);
-  window->addAction("Previous", QKeySequence("Shift+F6"), m_mdiArea, &QMdiArea::activatePreviousSubWindow);
+  Tile1 = window->addAction("Tile", m_mdiArea, &QMdiArea::tileSubWindows);
+  Cascade1 = window->addAction("Cascade", m_mdiArea, &QMdiArea::cascadeSubWindows);
+  ArrangeAll1 = window->addAction("Arrange All", this, &TMainForm::ArrangeIcons);
+  N3 = window->addAction("Next", QKeySequence("F6"), m_mdiArea, &QMdiArea::activateNextSubWindow);
+  Previous1 = window->addAction("Previous", QKeySequence("Shift+F6"), m_mdiArea, &QMdiArea::activatePreviousSubWindow);
   window->addSeparator();
   Hide1 = window->addAction("Close", QKeySequence("Ctrl+W"), this, [this] {
     if (QMdiSubWindow* child = m_mdiArea->activeSubWindow())

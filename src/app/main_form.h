@@ -60,6 +60,11 @@ public:
   QAction* T1 = nullptr;
   QAction* G1 = nullptr;
   QAction* P1 = nullptr;
+  QAction* Tile1 = nullptr;
+  QAction* Cascade1 = nullptr;
+  QAction* ArrangeAll1 = nullptr;
+  QAction* N3 = nullptr;
+  QAction* Previous1 = nullptr;
   QAction* Hide1 = nullptr;
 
 protected:

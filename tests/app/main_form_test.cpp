@@ -318,6 +318,11 @@ TEST_F(MainFormMenuTest, MenuHasTheCaptionsAndShortcuts)
       {form.T1, "Table", "Ctrl+T", false},
       {form.G1, "Graph", "Ctrl+G", false},
       {form.P1, "Path", "Ctrl+P", false},
+      {form.Tile1, "Tile", "", true},
+      {form.Cascade1, "Cascade", "", true},
+      {form.ArrangeAll1, "Arrange All", "", true},
+      {form.N3, "Next", "F6", true},
+      {form.Previous1, "Previous", "Shift+F6", true},
       {form.Hide1, "Close", "Ctrl+W", true},
   };
   for (const auto& item : items) {
@@ -350,6 +355,28 @@ TEST_F(MainFormMenuTest, CloseEndsTheActiveChildWindow)
   form.MdiArea()->setActiveSubWindow(child);
   form.Hide1->trigger();
   EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainFormMenuTest, ArrangeAllLinesMinimisedChildrenUpAlongTheBottom)
+{
+  TMainForm& form = Start();
+  form.show();
+  QMdiArea& area = *form.MdiArea();
+  std::vector<QMdiSubWindow*> children;
+  for (int i = 0; i < 3; ++i) {
+    children.push_back(area.addSubWindow(new QWidget));
+    children.back()->show();
+  }
+  children[0]->showMinimized();
+  children[2]->showMinimized();
+  children[0]->move(100, 50);
+  children[2]->move(10, 10);
+  form.ArrangeAll1->trigger();
+
+  const int bottom = area.viewport()->height();
+  EXPECT_EQ(children[0]->geometry().bottomLeft(), QPoint(0, bottom - 1));
+  EXPECT_EQ(children[2]->geometry().bottomLeft(), QPoint(children[0]->width(), bottom - 1));
+  EXPECT_FALSE(children[1]->isMinimized());
 }
 
 } // namespace
