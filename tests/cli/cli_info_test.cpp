@@ -1,4 +1,5 @@
 #include "cli_run.h"
+#include "common/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@ TEST(CliInfo, MatchesTheExpectedSummaryOfARealLog)
 
 TEST(CliInfo, VerboseSendsParserComplaintsToStandardErrorAndLogToTheLogFile)
 {
-  const std::string logFile = testing::TempDir() + "trackel-cli-test.log";
+  TempFolder temp;
+  const std::string logFile = temp.File("cli.log");
   const RunResult run = RunCli("--verbose -LOG=" + logFile + " info " + TRACKEL_SHARED_NMEA_DIR +
                                "/st-teseo-liv3f.log");
   EXPECT_EQ(run.exitCode, 0);

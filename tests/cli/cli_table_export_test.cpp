@@ -1,4 +1,5 @@
 #include "cli_run.h"
+#include "common/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,8 @@ TEST(CliTable, UnknownFieldOrFormatIsAUsageError)
 
 class CliExport : public testing::Test {
 protected:
-  void TearDown() override { std::remove(m_out.c_str()); }
-  std::string m_out = testing::TempDir() + "trackel-cli-export.plt";
+  TempFolder m_temp;
+  std::string m_out = m_temp.File("export.plt");
 };
 
 TEST_F(CliExport, WritesTheGoldenTrackFile)

@@ -2,7 +2,7 @@
 #include "config/storage_link.h"
 #include "support/error.h"
 #include "support/program_folder.h"
-#include "temp_folder.h"
+#include "common/temp_folder.h"
 
 #include <gtest/gtest.h>
 

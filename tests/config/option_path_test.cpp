@@ -1,5 +1,5 @@
 #include "config/option_path.h"
-#include "temp_folder.h"
+#include "common/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "config/config_item.h"
 #include "support/error.h"
-#include "temp_folder.h"
+#include "common/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,8 @@
 #include "support/period_timer.h"
 #include "support/progress_sink.h"
 
+#include "common/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -63,12 +65,11 @@ protected:
     m_previousSink = SetLogSink(&m_log);
     m_settings.SetKeyPath("IDE");
     m_settings.SetStorage(&m_storage);
-    m_path = testing::TempDir() + "trackel_loader_test.nmea";
+    m_path = m_temp.File("loader_test.nmea");
   }
   void TearDown() override
   {
     SetLogSink(m_previousSink);
-    std::remove(m_path.c_str());
   }
 
   bool Load(const std::string& content)
@@ -84,6 +85,7 @@ protected:
   HCfgStorage m_storage;
   HStorageLink m_settings;
   GPSDataArray m_track;
+  TempFolder m_temp;
   std::string m_path;
   int m_lines = -1;
 };

@@ -13,6 +13,8 @@
 #include "support/error.h"
 #include "support/log.h"
 
+#include "common/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -86,15 +88,12 @@ protected:
   {
     SetZone("UTC");
     m_previousSink = SetLogSink(&m_log);
-    m_folder = testing::TempDir() + "trackel_export_test/";
-    std::filesystem::remove_all(m_folder);
-    std::filesystem::create_directories(m_folder);
+    m_folder = m_temp.Path();
     m_path = m_folder + "track.plt";
   }
   void TearDown() override
   {
     SetLogSink(m_previousSink);
-    std::filesystem::remove_all(m_folder);
   }
 
   // The points 0..count-1 of the track.
@@ -120,6 +119,7 @@ protected:
   CapturedLog m_log;
   LogSink* m_previousSink = nullptr;
   GPSDataArray m_track;
+  TempFolder m_temp;
   std::string m_folder;
   std::string m_path;
 };

@@ -15,7 +15,7 @@ class TempFolder {
 public:
   TempFolder()
   {
-    std::string pattern = (std::filesystem::temp_directory_path() / "trackel-config-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "trackel-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
       ADD_FAILURE() << "mkdtemp failed for " << pattern;
     m_path = pattern + "/";
