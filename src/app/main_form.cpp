@@ -22,6 +22,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -72,12 +73,13 @@ std::string FolderPart(const std::string& path)
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The one local file of a drop, or an empty text.
+// The one local file of a drop (not a folder), or an empty text.
 QString DroppedFile(const QMimeData* data)
 {
   if (data == nullptr || data->urls().size() != 1 || !data->urls().front().isLocalFile())
     return {};
-  return data->urls().front().toLocalFile();
+  const QString fileName = data->urls().front().toLocalFile();
+  return QFileInfo(fileName).isDir() ? QString() : fileName;
 }
 
 } // namespace

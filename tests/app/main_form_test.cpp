@@ -153,6 +153,16 @@ TEST_F(MainFormLoadTest, ClearEmptiesTheTrackAndKeepsTheCaption)
   EXPECT_EQ(form.windowTitle(), caption);
 }
 
+TEST_F(MainFormLoadTest, AFolderIsNotTakenAsADrop)
+{
+  TMainForm& form = Start();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(TRACKEL_SHARED_NMEA_DIR)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &enter);
+  EXPECT_FALSE(enter.isAccepted());
+}
+
 TEST_F(MainFormLoadTest, DroppingALogFileLoadsIt)
 {
   TMainForm& form = Start();
