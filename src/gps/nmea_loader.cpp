@@ -7,6 +7,8 @@
 #include "support/operation.h"
 #include "support/stat_string.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +77,20 @@ struct FileCloser {
   }
 };
 
+// A folder opens like a file here, but reading it fails at once: refuse it before the track is
+// cleared. Devices and pipes are read as streams.
+bool IsReadableFile(FILE* file)
+{
+  struct stat status {};
+  if (fstat(fileno(file), &status) != 0)
+    return false;
+  if (S_ISDIR(status.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  return true;
+}
+
 // Cuts the line at its first CR, then at its first LF, and skips leading blanks.
 const char* SentenceText(char* line)
 {
@@ -130,7 +146,7 @@ bool NmeaLoadPolicy::OnCRCError(const char* line)
 bool LoadNMEAFile(NmeaLoadPolicy& policy, GPSDataArray& track, const char* path, int* sentenceLines)
 {
   std::unique_ptr<FILE, FileCloser> file(fopen(path, "r"));
-  if (!file) {
+  if (!file || !IsReadableFile(file.get())) {
     SetLastErrorCode(errno);
     return false;
   }

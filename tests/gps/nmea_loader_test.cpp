@@ -227,6 +227,9 @@ TEST_F(NmeaLoaderTest, UnopenableFileKeepsTheTrackAndTellsWhy)
   EXPECT_FALSE(LoadNMEAFile(policy, m_track, "/nonexistent-folder/x.log"));
   EXPECT_EQ(LastErrorCode(), ENOENT);
   EXPECT_EQ(m_track.Count(), 1);
+  EXPECT_FALSE(LoadNMEAFile(policy, m_track, m_temp.Path().c_str()));
+  EXPECT_EQ(LastErrorCode(), EISDIR);
+  EXPECT_EQ(m_track.Count(), 1);
 }
 
 } // namespace
