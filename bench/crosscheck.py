@@ -504,8 +504,8 @@ class Comparison:
     def fix(self, number, kind, got, fix, with_altitude):
         names = ["%s lat" % kind, "%s lon" % kind, "%s n" % kind, "%s e" % kind]
         names += ["%s alt" % kind] if with_altitude else []
-        if fix is None:
-            self.tally.count(self.tally.compared, kind.upper())
+        if fix is None:  # none read yet: the fields are empty
+            self.tally.count(self.tally.compared, "%s empty" % kind.upper())
             for name in names:
                 self.expect(number, name, "", got[name], 0, got[name] == "")
             return
