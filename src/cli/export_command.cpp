@@ -2,6 +2,7 @@
 
 #include "cli_session.h"
 #include "gps/filter_storage.h"
+#include "gps/gpx_export.h"
 #include "gps/path_points.h"
 #include "gps/track_export.h"
 #include "support/error.h"
@@ -47,6 +48,7 @@ struct ExportSettings {
   FilterSettings filter;
   int interval = 10;
   PathType type = PathType::RMC;
+  bool gpx = false; // GPX 1.1 rather than an OziExplorer track file
   std::string output;
 };
 
@@ -61,6 +63,10 @@ bool ApplyOption(ExportSettings& settings, const std::string& name, const std::s
   }
   if (name == "type" && (value == "gga" || value == "rmc")) {
     settings.type = value == "gga" ? PathType::GGA : PathType::RMC;
+    return true;
+  }
+  if (name == "format" && (value == "plt" || value == "gpx")) {
+    settings.gpx = value == "gpx";
     return true;
   }
   if (name == "interval")
@@ -80,6 +86,13 @@ bool ApplyOption(ExportSettings& settings, const std::string& name, const std::s
     return off || Store(ParseInt(value), filter.MaxPrevDiff);
   }
   return false;
+}
+
+bool WriteTrack(const GPSDataArray& track, const ExportSettings& settings, const GPSPointsArray& points)
+{
+  if (settings.gpx)
+    return GpxExport(track).Write(points, settings.output.c_str());
+  return TrackExport(track).Write(points, settings.output.c_str());
 }
 
 } // namespace
@@ -109,7 +122,7 @@ int RunExportCommand(const CliArgs& args)
             settings.output.c_str());
     return 1;
   }
-  if (!TrackExport(session.Track()).Write(path.GoodPoints, settings.output.c_str())) {
+  if (!WriteTrack(session.Track(), settings, path.GoodPoints)) {
     fprintf(stderr, "Error save data\nFile: %s\nError: %s\n", settings.output.c_str(),
             ErrorText(kErrCurrent));
     return 1;

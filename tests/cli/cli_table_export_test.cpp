@@ -62,6 +62,15 @@ TEST_F(CliExport, WritesTheGoldenTrackFile)
   EXPECT_EQ(ReadFile(m_out), ReadFile(DataFile("export-small.plt")));
 }
 
+TEST_F(CliExport, WritesTheGoldenGpxFile)
+{
+  const std::string out = m_temp.File("export.gpx");
+  const RunResult run = RunCli("export --format=gpx --interval=0 -o " + out + " " + DataFile("export-small.nmea"));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "Data: 3, Good: 3, All: 3\n3 track points saved to file: " + out + "\n");
+  EXPECT_EQ(ReadFile(out), ReadFile(DataFile("gpx-small.gpx")));
+}
+
 TEST_F(CliExport, OptionsOverrideTheSettings)
 {
   // The two southern points lie 37 plane metres apart: an interval of 40 m keeps only the first
@@ -88,7 +97,8 @@ TEST_F(CliExport, WriteFailureIsReportedWithExitCodeOne)
 TEST_F(CliExport, WrongOptionsAreUsageErrors)
 {
   for (const char* options : {"", "-o", "--type=xyz -o x.plt", "--interval=-1 -o x.plt",
-                              "--dop=abc -o x.plt", "--move-diff=1.5 -o x.plt", "--bogus=1 -o x.plt"}) {
+                              "--dop=abc -o x.plt", "--move-diff=1.5 -o x.plt", "--bogus=1 -o x.plt",
+                              "--format=kml -o x.plt"}) {
     SCOPED_TRACE(options);
     const RunResult run = RunCli(std::string("export ") + options + " " + DataFile("export-small.nmea"));
     EXPECT_EQ(run.exitCode, 2);

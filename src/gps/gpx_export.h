@@ -1,0 +1,21 @@
+#pragma once
+// The track export as GPX 1.1: the path window's accepted points as one track of one segment,
+// for software that reads GPX rather than OziExplorer files.
+
+class GPSDataArray;
+struct GPSPointsArray;
+
+class GpxExport {
+public:
+  explicit GpxExport(const GPSDataArray& track) : m_track(track) {}
+
+  // Writes one trk (named as the OziExplorer export names it) with one trkseg and a trkpt per
+  // point: latitude and longitude in degrees, the GGA altitude in metres as ele, the record's
+  // time in UTC. The text goes to a new file beside the target, which replaces the target
+  // only when complete. False, with the reason in the last error, for an empty list, an index
+  // without a record ("Invalid data index %d") or a failed write (the system's error).
+  bool Write(const GPSPointsArray& points, const char* path) const;
+
+private:
+  const GPSDataArray& m_track;
+};
