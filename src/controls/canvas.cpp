@@ -5,7 +5,6 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QScreen>
-
 #include <QVector>
 
 #include <algorithm>
@@ -13,6 +12,9 @@
 #include <cstdlib>
 
 namespace {
+
+constexpr long long kMaxPlottedLine = 4096;
+constexpr int kFarAway = 1 << 24;
 
 // The screen's pixels per inch, read once.
 QSize ScreenDpi()
@@ -45,7 +47,8 @@ void HCanvas::ApplyPen(bool withBrush)
     QPen pen(ColorToQColor(m_pen.Color()));
     pen.setStyle(m_pen.Style());
     pen.setWidth(std::max(1, m_pen.Width()));
-    // Thin lines leave out their end point; wide ones end round.
+    // Thin patterned lines end flat, as near to leaving out the end point as QPainter gets;
+    // wide ones end round.
     const bool thin = m_pen.Width() <= 1;
     pen.setCapStyle(thin ? Qt::FlatCap : Qt::RoundCap);
     pen.setJoinStyle(thin ? Qt::MiterJoin : Qt::RoundJoin);
@@ -64,7 +67,11 @@ void HCanvas::LineTo(int x, int y)
   m_penPos = to;
   if (from == to || m_pen.Style() == Qt::NoPen || m_pen.Color() == clNone)
     return;
-  if (m_pen.Width() <= 1 && m_pen.Style() == Qt::SolidLine) {
+  // A long slanted line is left to QPainter, which clips it instead of plotting every pixel.
+  const bool straight = from.x() == to.x() || from.y() == to.y();
+  const bool shortLine = std::llabs((long long)to.x() - from.x()) <= kMaxPlottedLine &&
+                         std::llabs((long long)to.y() - from.y()) <= kMaxPlottedLine;
+  if (m_pen.Width() <= 1 && m_pen.Style() == Qt::SolidLine && (straight || shortLine)) {
     PlotThinLine(from, to);
     return;
   }
@@ -80,8 +87,11 @@ void HCanvas::PlotThinLine(QPoint from, QPoint to)
   if (from.y() == to.y() || from.x() == to.x()) {
     const QPoint last = to - QPoint(from.x() == to.x() ? 0 : (to.x() > from.x() ? 1 : -1),
                                     from.y() == to.y() ? 0 : (to.y() > from.y() ? 1 : -1));
-    runs.append(QRect(QPoint(std::min(from.x(), last.x()), std::min(from.y(), last.y())),
-                      QPoint(std::max(from.x(), last.x()), std::max(from.y(), last.y()))));
+    // Kept far beyond any device but within QRect's reach.
+    const auto limit = [](int v) { return std::clamp(v, -kFarAway, kFarAway); };
+    runs.append(
+        QRect(QPoint(limit(std::min(from.x(), last.x())), limit(std::min(from.y(), last.y()))),
+              QPoint(limit(std::max(from.x(), last.x())), limit(std::max(from.y(), last.y())))));
   } else {
     const int dx = std::abs(to.x() - from.x());
     const int dy = -std::abs(to.y() - from.y());

@@ -64,6 +64,17 @@ TEST_F(CanvasTest, LinesLeaveOutTheirEndPoint)
                     }));
 }
 
+TEST_F(CanvasTest, LinesFarOutsideStillCrossTheImage)
+{
+  DrawLine(canvas, -2000000000, 2, 2000000000, 2, clBlack);
+  DrawLine(canvas, 5, -2000000000, 5, 2000000000, clBlack);
+  DrawLine(canvas, -1000000000, -1000000000, 1000000000, 1000000000, clBlack);
+  const auto rows = Rows();
+  EXPECT_EQ(rows[2], "############");
+  EXPECT_EQ(rows[6][5], '#');
+  EXPECT_EQ(rows[4][4], '#') << "the slanted line passes (4, 4)";
+}
+
 TEST_F(CanvasTest, WidePensAndPatternsDrawThroughThePainter)
 {
   canvas.Pen().SetWidth(3);
