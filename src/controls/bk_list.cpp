@@ -1,0 +1,618 @@
+#include "bk_list.h"
+
+#include <QCursor>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kHorizontalStep = 20;
+
+QPoint CursorIn(const QWidget* widget)
+{
+  return widget->mapFromGlobal(QCursor::pos());
+}
+
+} // namespace
+
+HCustomBkList::HCustomBkList(QWidget* parent) : QAbstractScrollArea(parent)
+{
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setMouseTracking(true);
+  UpdateBorder();
+  UpdateScrollBars();
+}
+
+HCustomBkList::~HCustomBkList()
+{
+  if (m_header)
+    disconnect(m_header, nullptr, this, nullptr);
+}
+
+// --- properties ---
+
+void HCustomBkList::SetBkColor(TColor color)
+{
+  if (m_bkColor == color)
+    return;
+  m_bkColor = color;
+  viewport()->update();
+}
+
+void HCustomBkList::SetHighlightColor(TColor color)
+{
+  if (m_highlightColor == color)
+    return;
+  m_highlightColor = color;
+  viewport()->update();
+}
+
+void HCustomBkList::SetHighlightTextColor(TColor color)
+{
+  if (m_highlightTextColor == color)
+    return;
+  m_highlightTextColor = color;
+  viewport()->update();
+}
+
+void HCustomBkList::SetBlendDraw(bool blend)
+{
+  if (m_blendDraw == blend)
+    return;
+  m_blendDraw = blend;
+  viewport()->update();
+}
+
+void HCustomBkList::SetBackground(const QPixmap& background)
+{
+  m_background = background;
+  viewport()->update();
+}
+
+void HCustomBkList::SetTrackItemColor(TColor color)
+{
+  if (m_trackItemColor == color)
+    return;
+  m_trackItemColor = color;
+  viewport()->update();
+}
+
+void HCustomBkList::SetGridColor(TColor color)
+{
+  if (m_gridColor == color)
+    return;
+  m_gridColor = color;
+  viewport()->update();
+}
+
+void HCustomBkList::SetRowGrid(GridStyle style)
+{
+  if (m_rowGrid == style)
+    return;
+  m_rowGrid = style;
+  viewport()->update();
+}
+
+void HCustomBkList::SetColGrid(GridStyle style)
+{
+  if (m_colGrid == style)
+    return;
+  m_colGrid = style;
+  viewport()->update();
+}
+
+void HCustomBkList::SetItemHeight(int height)
+{
+  height = std::max(1, height);
+  if (m_itemHeight == height)
+    return;
+  m_itemHeight = height;
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void HCustomBkList::SetSectionDelimiters(const QString& delimiters)
+{
+  if (m_sectionDelimiters == delimiters)
+    return;
+  m_sectionDelimiters = delimiters;
+  viewport()->update();
+}
+
+void HCustomBkList::SetOptions(HBkListOptions options)
+{
+  ValidateOptions(options);
+  if (m_options == options)
+    return;
+  const bool becameVirtual = options.Contains(bkoVirtual) && !IsVirtual();
+  m_options = options;
+  if (becameVirtual)
+    m_rowCount = std::max(0, GetItemsCount());
+  Rebuild();
+  EnsureForcedSelection();
+}
+
+void HCustomBkList::ValidateOptions(HBkListOptions& options)
+{
+  if (options.Contains(bkoForceSelection))
+    options.Include(bkoShowSelection);
+}
+
+void HCustomBkList::SetHeader(QHeaderView* header)
+{
+  if (m_header)
+    disconnect(m_header, nullptr, this, nullptr);
+  m_header = header;
+  ConnectHeader();
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+// Every change of the header's sections moves the cells: re-read the layout and repaint.
+void HCustomBkList::ConnectHeader()
+{
+  if (!m_header)
+    return;
+  const auto relayout = [this] {
+    UpdateScrollBars();
+    viewport()->update();
+  };
+  connect(m_header, &QHeaderView::sectionResized, this, relayout);
+  connect(m_header, &QHeaderView::sectionMoved, this, relayout);
+  connect(m_header, &QHeaderView::sectionCountChanged, this, relayout);
+  connect(m_header, &QHeaderView::geometriesChanged, this, relayout);
+  connect(m_header, &QObject::destroyed, this, relayout);
+  m_header->setOffset(horizontalScrollBar()->value());
+}
+
+// --- count and selection ---
+
+int HCustomBkList::GetItemsCount() const
+{
+  if (!IsVirtual())
+    return static_cast<int>(m_items.size());
+  return OnGetCount ? OnGetCount(const_cast<HCustomBkList*>(this)) : m_cachedCount;
+}
+
+void HCustomBkList::SetItemsCount(int count)
+{
+  if (count == GetItemsCount() && !IsVirtual()) {
+    viewport()->update();
+    return;
+  }
+  LockRedraw();
+  const int top = TopIndex();
+  m_cachedCount = std::max(0, count);
+  if (IsVirtual())
+    m_rowCount = std::max(0, GetItemsCount());
+  UpdateScrollBars();
+  KeepSelectionWithin(RowCount());
+  SetTopIndex(top);
+  UnlockRedraw();
+  EnsureForcedSelection();
+}
+
+int HCustomBkList::RowCount() const
+{
+  return IsVirtual() ? m_rowCount : static_cast<int>(m_items.size());
+}
+
+int HCustomBkList::ItemIndex() const
+{
+  return RowCount() == 0 ? -1 : m_itemIndex;
+}
+
+void HCustomBkList::SetItemIndex(int index)
+{
+  if (index != -1 && (index < 0 || index >= RowCount()))
+    return;
+  if (index != m_itemIndex)
+    ChangeSelection(index);
+  ScrollIntoView(index);
+}
+
+void HCustomBkList::ChangeSelection(int index)
+{
+  const int old = m_itemIndex;
+  m_itemIndex = index;
+  RedrawItem(old, -1);
+  RedrawItem(index, -1);
+  if (OnClick)
+    OnClick(this);
+}
+
+void HCustomBkList::KeepSelectionWithin(int count)
+{
+  if (m_trackedIndex >= count)
+    m_trackedIndex = -1;
+  if (m_itemIndex >= count)
+    ChangeSelection(-1);
+}
+
+// With bkoForceSelection an item is always selected: the first, or in a log that grows at the
+// end the newest.
+void HCustomBkList::EnsureForcedSelection()
+{
+  if (!m_options.Contains(bkoForceSelection) || m_itemIndex >= 0 || RowCount() == 0)
+    return;
+  const bool newestLast = m_options.Contains(bkoLogStyle) && m_options.Contains(bkoNewLogAtEnd);
+  SetItemIndex(newestLast ? RowCount() - 1 : 0);
+}
+
+// --- geometry ---
+
+int HCustomBkList::TopIndex() const
+{
+  return verticalScrollBar()->value();
+}
+
+void HCustomBkList::SetTopIndex(int index)
+{
+  verticalScrollBar()->setValue(index);
+}
+
+int HCustomBkList::PageRows() const
+{
+  return std::max(1, viewport()->height() / m_itemHeight);
+}
+
+void HCustomBkList::UpdateScrollBars()
+{
+  const int page = PageRows();
+  QScrollBar* rows = verticalScrollBar();
+  rows->setRange(0, std::max(0, RowCount() - page));
+  rows->setPageStep(page);
+  rows->setSingleStep(1);
+  // Sections wider than the list scroll sideways, the header with them.
+  const int width = viewport()->width();
+  const int contentWidth = HasCells() ? m_header->length() : 0;
+  QScrollBar* columns = horizontalScrollBar();
+  columns->setRange(0, std::max(0, contentWidth - width));
+  columns->setPageStep(std::max(1, width));
+  columns->setSingleStep(kHorizontalStep);
+}
+
+void HCustomBkList::ScrollIntoView(int index)
+{
+  if (index < 0)
+    return;
+  const int top = TopIndex();
+  if (index < top)
+    SetTopIndex(index);
+  else if (index >= top + PageRows())
+    SetTopIndex(index - PageRows() + 1);
+}
+
+int HCustomBkList::ItemAtPos(QPoint point) const
+{
+  if (point.x() < 0 || point.y() < 0 || point.x() >= viewport()->width())
+    return -1;
+  const int index = TopIndex() + point.y() / m_itemHeight;
+  return index < RowCount() ? index : -1;
+}
+
+MyRect HCustomBkList::ItemRect(int index) const
+{
+  const int top = TopIndex();
+  if (index < top || index >= RowCount())
+    return {};
+  const int y = (index - top) * m_itemHeight;
+  if (y >= viewport()->height())
+    return {};
+  return {0, y, viewport()->width(), y + m_itemHeight};
+}
+
+bool HCustomBkList::HasCells() const
+{
+  return m_header && m_header->count() > 0;
+}
+
+int HCustomBkList::SectionAtX(int x) const
+{
+  if (!m_header)
+    return -1;
+  int right = -m_header->offset();
+  for (int visual = 0; visual < m_header->count(); ++visual) {
+    const int section = m_header->logicalIndex(visual);
+    if (m_header->isSectionHidden(section))
+      continue;
+    right += m_header->sectionSize(section);
+    if (x <= right)
+      return section;
+  }
+  return -1;
+}
+
+TOwnerDrawState HCustomBkList::StateOf(int index) const
+{
+  if (index != m_itemIndex)
+    return 0;
+  return odSelected | (hasFocus() ? odFocused : 0);
+}
+
+// --- painting on request ---
+
+void HCustomBkList::RedrawItem(int index, int section)
+{
+  const MyRect item = ItemRect(index);
+  if (item.IsEmpty())
+    return;
+  QRect area = item.ToQRect();
+  if (section >= 0 && HasCells() && section < m_header->count()) {
+    const int left = m_header->sectionViewportPosition(section);
+    int right = std::min(left + m_header->sectionSize(section), viewport()->width());
+    if (m_options.Contains(bkoColLines))
+      --right;
+    area = QRect(left, item.Top, std::max(0, right - left), item.Height());
+  }
+  viewport()->update(area);
+}
+
+void HCustomBkList::LockRedraw()
+{
+  if (m_redrawLockCount++ == 0)
+    viewport()->setUpdatesEnabled(false);
+}
+
+void HCustomBkList::UnlockRedraw()
+{
+  if (m_redrawLockCount == 0 || --m_redrawLockCount > 0)
+    return;
+  viewport()->setUpdatesEnabled(true);
+  viewport()->update();
+}
+
+void HCustomBkList::Rebuild()
+{
+  UpdateBorder();
+  UpdateScrollBars();
+  KeepSelectionWithin(RowCount());
+  viewport()->update();
+}
+
+// A flat list shows its border only while the pointer is over it.
+void HCustomBkList::UpdateBorder()
+{
+  const bool flatHidden = m_options.Contains(bkoFlat) && !m_pointerInside;
+  const bool border = m_options.Contains(bkoShowBorder) && !flatHidden;
+  setFrameStyle(border ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+}
+
+// --- lines of a list that is not virtual ---
+
+int HCustomBkList::AddItem(const QString& text)
+{
+  const bool log = m_options.Contains(bkoLogStyle);
+  const bool atEnd = !log || m_options.Contains(bkoNewLogAtEnd);
+  const int top = TopIndex();
+  InsertLine(atEnd ? static_cast<int>(m_items.size()) : 0, text);
+  if (log)
+    TrimLog();
+  const int index = atEnd ? static_cast<int>(m_items.size()) - 1 : 0;
+  UpdateScrollBars();
+  if (m_options.Contains(bkoAutoScrollToLastUsed))
+    SetItemIndex(index);
+  else
+    SetTopIndex(top);
+  EnsureForcedSelection();
+  viewport()->update();
+  return index;
+}
+
+void HCustomBkList::InsertLine(int index, const QString& text)
+{
+  m_items.insert(index, text);
+  if (m_itemIndex >= index)
+    ++m_itemIndex;
+  m_trackedIndex = -1;
+}
+
+// Removes the oldest lines, at the far end from the new ones, down to the limit.
+void HCustomBkList::TrimLog()
+{
+  if (!m_options.Contains(bkoLimitedSize) || !m_options.Contains(bkoRemoveOnLimitExceed) ||
+      m_itemsLimit <= 0)
+    return;
+  while (m_items.size() > m_itemsLimit) {
+    const int oldest =
+        m_options.Contains(bkoNewLogAtEnd) ? 0 : static_cast<int>(m_items.size()) - 1;
+    if (OnItemAutoRemove)
+      OnItemAutoRemove(this, oldest);
+    DeleteItem(oldest);
+  }
+}
+
+void HCustomBkList::DeleteItem(int index)
+{
+  const int count = static_cast<int>(m_items.size());
+  if (index < 0 || index >= count)
+    return;
+  m_items.removeAt(index);
+  m_trackedIndex = -1;
+  if (index < m_itemIndex) {
+    --m_itemIndex;
+  } else if (index == m_itemIndex) {
+    m_itemIndex = -1;
+    if (m_options.Contains(bkoForceSelection) && m_options.Contains(bkoLogStyle) && count > 1) {
+      const int next = m_options.Contains(bkoNewLogAtEnd) ? count - 2 : 1;
+      m_itemIndex = std::clamp(next, 0, count - 2);
+    }
+  }
+  UpdateScrollBars();
+  EnsureForcedSelection();
+  viewport()->update();
+}
+
+void HCustomBkList::ClearItems()
+{
+  m_items.clear();
+  m_itemIndex = -1;
+  m_trackedIndex = -1;
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+// --- input ---
+
+void HCustomBkList::keyPressEvent(QKeyEvent* event)
+{
+  const int count = RowCount();
+  const int current = m_itemIndex;
+  const int page = std::max(1, PageRows() - 1);
+  int target;
+  switch (event->key()) {
+  case Qt::Key_Up:
+    target = current - 1;
+    break;
+  case Qt::Key_Down:
+    target = current + 1;
+    break;
+  case Qt::Key_PageUp:
+    target = current - page;
+    break;
+  case Qt::Key_PageDown:
+    target = current + page;
+    break;
+  case Qt::Key_Home:
+    target = 0;
+    break;
+  case Qt::Key_End:
+    target = count - 1;
+    break;
+  default:
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  if (count > 0)
+    SetItemIndex(std::clamp(current < 0 ? 0 : target, 0, count - 1));
+}
+
+void HCustomBkList::mousePressEvent(QMouseEvent* event)
+{
+  const QPoint point = event->position().toPoint();
+  if (m_header && OnSectionMouseDown && ItemIndex() >= 0) {
+    bool processed = false;
+    OnSectionMouseDown(this, ItemIndex(), event->button(), event->modifiers(),
+                       SectionAtX(point.x()), point.x(), point.y(), processed);
+    if (processed)
+      return;
+  }
+  // The right button selects too, so that a context menu acts on the row it was opened on.
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+    SelectItemAt(point);
+  }
+  event->accept();
+}
+
+// The second press of a double click selects like the first, then the owner hears of it.
+void HCustomBkList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+  if (event->button() != Qt::LeftButton)
+    return;
+  SelectItemAt(event->position().toPoint());
+  if (OnDblClick)
+    OnDblClick(this);
+  event->accept();
+}
+
+void HCustomBkList::mouseReleaseEvent(QMouseEvent* event)
+{
+  event->accept();
+}
+
+void HCustomBkList::SelectItemAt(QPoint point)
+{
+  const int index = ItemAtPos(point);
+  if (index >= 0)
+    SetItemIndex(index);
+}
+
+void HCustomBkList::mouseMoveEvent(QMouseEvent* event)
+{
+  const QPoint point = event->position().toPoint();
+  const int index = ItemAtPos(point);
+  if (m_options.Contains(bkoTrackItem))
+    TrackItem(index);
+  DoItemMouseMove(event->modifiers(), point.x(), point.y(), index);
+  QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void HCustomBkList::TrackItem(int index)
+{
+  if (index == m_trackedIndex)
+    return;
+  const int old = m_trackedIndex;
+  m_trackedIndex = index;
+  RedrawItem(old, -1);
+  RedrawItem(index, -1);
+  if (OnItemTrack)
+    OnItemTrack(this, index);
+}
+
+void HCustomBkList::enterEvent(QEnterEvent* event)
+{
+  const QPoint point = viewport()->mapFrom(this, event->position().toPoint());
+  DoMouseEnter(event->modifiers(), point.x(), point.y());
+  QAbstractScrollArea::enterEvent(event);
+}
+
+void HCustomBkList::leaveEvent(QEvent* event)
+{
+  const QPoint point = CursorIn(viewport());
+  DoMouseLeave(QGuiApplication::keyboardModifiers(), point.x(), point.y());
+  QAbstractScrollArea::leaveEvent(event);
+}
+
+void HCustomBkList::DoItemMouseMove(Qt::KeyboardModifiers shift, int x, int y, int /*index*/)
+{
+  if (OnMouseMove)
+    OnMouseMove(this, shift, x, y);
+}
+
+void HCustomBkList::DoMouseEnter(Qt::KeyboardModifiers shift, int x, int y)
+{
+  m_pointerInside = true;
+  UpdateBorder();
+  if (OnMouseEnter)
+    OnMouseEnter(this, shift, x, y);
+}
+
+void HCustomBkList::DoMouseLeave(Qt::KeyboardModifiers shift, int x, int y)
+{
+  m_pointerInside = false;
+  const int old = m_trackedIndex;
+  m_trackedIndex = -1;
+  RedrawItem(old, -1);
+  UpdateBorder();
+  if (OnMouseLeave)
+    OnMouseLeave(this, shift, x, y);
+}
+
+// --- widget events ---
+
+void HCustomBkList::resizeEvent(QResizeEvent* event)
+{
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollBars();
+}
+
+void HCustomBkList::scrollContentsBy(int /*dx*/, int /*dy*/)
+{
+  if (m_header)
+    m_header->setOffset(horizontalScrollBar()->value());
+  viewport()->update();
+}
+
+void HCustomBkList::changeEvent(QEvent* event)
+{
+  if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
+    viewport()->update();
+  QAbstractScrollArea::changeEvent(event);
+}

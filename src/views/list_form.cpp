@@ -1,0 +1,270 @@
+#include "list_form.h"
+
+#include "cfg_cols_form.h"
+#include "drop_down_combo_box.h"
+
+#include "controls/bk_list_header.h"
+
+#include "config/storage_link.h"
+#include "gps/field_catalogue.h"
+#include "gps/gps_data_array.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 538;
+constexpr int kHeight = 386;
+constexpr int kPanelHeight = 31;
+constexpr int kNameWidth = 181;
+constexpr int kButtonWidth = 66;
+constexpr int kButtonHeight = 22;
+constexpr int kHeaderHeight = 17;
+constexpr int kItemHeight = 16;
+constexpr int kDesignedSections = 2;
+constexpr int kDesignedWidth = 50;
+constexpr int kNumberWidth = 30;
+constexpr int kColumnWidth = 100;
+constexpr const char* kTableKey = "Table";
+
+std::string WidthKey(int section)
+{
+  return "TH/Sec" + std::to_string(section);
+}
+
+std::string SetWidthKey(int section)
+{
+  return "Sec" + std::to_string(section);
+}
+
+QToolButton* NewButton(const char* caption, QWidget* parent)
+{
+  auto* button = new QToolButton(parent);
+  button->setText(caption);
+  button->setFixedSize(kButtonWidth, kButtonHeight);
+  return button;
+}
+
+} // namespace
+
+TListForm::TListForm(GPSDataArray& track, const HStorageLink& settings, QWidget* parent)
+    : QWidget(parent), m_track(track), m_settings(settings)
+{
+  setWindowTitle("GPS data list");
+  BuildWindow();
+  m_track.SubscribeChanged(BindMethod<&TListForm::UpdateCount>(this));
+  m_track.SubscribeSelect(BindMethod<&TListForm::SelectRow>(this));
+  DecodeColumns(kDefaultColumns, m_columns);
+  RebuildHeader();
+  UpdateCount();
+}
+
+TListForm::~TListForm()
+{
+  m_track.UnsubscribeChanged(BindMethod<&TListForm::UpdateCount>(this));
+  m_track.UnsubscribeSelect(BindMethod<&TListForm::SelectRow>(this));
+}
+
+QSize TListForm::sizeHint() const
+{
+  return {kWidth, kHeight};
+}
+
+void TListForm::BuildWindow()
+{
+  BuildPanel();
+  // The designed header: two empty sections, whose widths the first rebuild stores.
+  header = new HBkListHeader(this);
+  header->setFixedHeight(std::max(kHeaderHeight, header->sizeHint().height()));
+  for (int i = 0; i < kDesignedSections; ++i)
+    header->AddSection(QString(), kDesignedWidth);
+
+  list = new HBkList(this);
+  list->SetHeader(header);
+  list->SetItemHeight(std::max(kItemHeight, list->fontMetrics().height() + 2));
+  list->SetBkColor(clWindow);
+  list->SetSectionDelimiters(";");
+  list->SetOptions({bkoVirtual, bkoColLines, bkoRowLines, bkoShowSelection});
+  list->OnDrawItemSection = [this](HCustomBkList* sender, HCanvas& dc, int index, int section,
+                                   const MyRect& rect, TOwnerDrawState state) {
+    return listDrawItemSection(sender, dc, index, section, rect, state);
+  };
+  list->OnDblClick = [this](HCustomBkList*) { listDblClick(); };
+
+  actCopy = new QAction("&Copy", list);
+  actCopy->setShortcut(QKeySequence::Copy);
+  actCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(actCopy, &QAction::triggered, this, &TListForm::CopyRow);
+  list->addAction(actCopy);
+  list->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(panel);
+  layout->addWidget(header);
+  layout->addWidget(list, 1);
+}
+
+void TListForm::BuildPanel()
+{
+  panel = new QFrame(this);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setFixedHeight(kPanelHeight);
+  cbKeyNum = new HDropDownComboBox(panel);
+  cbKeyNum->setEditable(true);
+  cbKeyNum->setInsertPolicy(QComboBox::NoInsert);
+  cbKeyNum->setFixedWidth(kNameWidth);
+  cbKeyNum->OnDropDown = [this] { cbKeyNumDropDown(); };
+  btnSave = NewButton("Save", panel);
+  btnSet = NewButton("Load", panel);
+  btnDelete = NewButton("Delete", panel);
+  btnCfg = NewButton("&Config", panel);
+  connect(btnSave, &QToolButton::clicked, this, &TListForm::btnSaveClick);
+  connect(btnSet, &QToolButton::clicked, this, &TListForm::btnSetClick);
+  connect(btnDelete, &QToolButton::clicked, this, &TListForm::btnDeleteClick);
+  connect(btnCfg, &QToolButton::clicked, this, &TListForm::btnCfgClick);
+
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(3, 2, 3, 2);
+  row->setSpacing(4);
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{cbKeyNum, btnSave, btnSet, btnDelete, btnCfg})
+    row->addWidget(control);
+  row->addStretch();
+}
+
+void TListForm::RebuildHeader()
+{
+  for (int i = 0; i < header->SectionCount(); ++i)
+    m_settings.WriteInt(WidthKey(i), header->sectionSize(i));
+  header->ClearSections();
+  header->AddSection("N", kNumberWidth);
+  for (int j = 0; j < m_columns.GetCount(); ++j)
+    header->AddSection(FieldName(*m_columns.At(j)),
+                       m_settings.ReadInt(WidthKey(j + 1), kColumnWidth));
+  list->Rebuild();
+}
+
+void TListForm::UpdateCount()
+{
+  list->SetItemsCount(m_track.Count());
+}
+
+void TListForm::SelectRow(int index)
+{
+  list->SetItemIndex(index);
+}
+
+std::optional<QString> TListForm::CellText(int index, int section) const
+{
+  if (section == 0)
+    return QString::number(index + 1);
+  const int column = section - 1;
+  if (column < 0 || column >= m_columns.GetCount())
+    return std::nullopt;
+  return QString::fromStdString(GetFieldText(m_track, index, *m_columns.At(column)));
+}
+
+bool TListForm::listDrawItemSection(HCustomBkList* /*sender*/, HCanvas& dc, int index, int section,
+                                    const MyRect& rect, TOwnerDrawState /*state*/)
+{
+  const std::optional<QString> text = CellText(index, section);
+  if (!text)
+    return false;
+  DrawCellText(dc, CellTextBox(rect), Qt::AlignRight, *text);
+  return true;
+}
+
+void TListForm::listDblClick()
+{
+  // The track ignores -1, the index of no selection.
+  m_track.SelectRecord(list->ItemIndex());
+}
+
+void TListForm::btnCfgClick()
+{
+  if (TCfgColsForm::Execute(m_settings, this, m_columns))
+    RebuildHeader();
+}
+
+void TListForm::cbKeyNumDropDown()
+{
+  cbKeyNum->clear();
+  cbKeyNum->clearEditText();
+  if (HConfigItem* table = m_settings.SubItem(kTableKey)) {
+    for (int i = 0; i < table->Count(); ++i)
+      cbKeyNum->addItem(QString::fromUtf8(table->ItemAt(i)->Name()));
+  }
+  // Filling the list must not put a name in the box.
+  cbKeyNum->setCurrentIndex(-1);
+}
+
+std::string TListForm::SetName() const
+{
+  const QString name = cbKeyNum->currentText();
+  if (name.contains('/') || name.contains('\\'))
+    return {};
+  return name.toStdString();
+}
+
+void TListForm::btnSaveClick()
+{
+  const std::string name = SetName();
+  if (name.empty() || m_columns.GetCount() == 0)
+    return;
+  HConfigItem* table = m_settings.SubItem(kTableKey);
+  HConfigItem* set = table != nullptr ? table->Item(name) : nullptr;
+  if (set == nullptr)
+    return;
+  set->SetString("", EncodeColumns(m_columns).c_str());
+  for (int i = 0; i < header->SectionCount(); ++i)
+    set->SetInt(SetWidthKey(i), header->sectionSize(i));
+}
+
+void TListForm::btnSetClick()
+{
+  const std::string name = SetName();
+  if (name.empty())
+    return;
+  HConfigItem* table = m_settings.SubItem(kTableKey);
+  HConfigItem* set = table != nullptr ? table->Item(name) : nullptr;
+  if (set == nullptr)
+    return;
+  const std::string columns = set->GetString("", "");
+  if (columns.empty())
+    return;
+  DecodeColumns(columns.c_str(), m_columns);
+  RebuildHeader();
+  for (int i = 0; i < header->SectionCount(); ++i)
+    header->resizeSection(i, set->GetInt(SetWidthKey(i), header->sectionSize(i)));
+}
+
+void TListForm::btnDeleteClick()
+{
+  const std::string name = SetName();
+  if (name.empty())
+    return;
+  HConfigItem* table = m_settings.SubItem(kTableKey);
+  if (HConfigItem* set = table != nullptr ? table->FindItem(name) : nullptr)
+    table->DeleteItem(set);
+}
+
+void TListForm::CopyRow()
+{
+  const int row = list->ItemIndex();
+  if (row < 0)
+    return;
+  QStringList cells;
+  for (int visual = 0; visual < header->count(); ++visual)
+    cells << CellText(row, header->logicalIndex(visual)).value_or(QString());
+  QGuiApplication::clipboard()->setText(cells.join('\t'));
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The table window: the whole track as a table, one row per record and one column per chosen
+// field, after a row-number column. The list runs virtual: every visible cell is read from the
+// track through the field catalogue when it is painted. Column lists and widths can be kept
+// under a name (a column set) in the settings, below "Table".
+
+#include "gps_col_array.h"
+
+#include "controls/bk_list.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class GPSDataArray;
+class HBkListHeader;
+class HDropDownComboBox;
+class HStorageLink;
+class QAction;
+class QFrame;
+class QToolButton;
+
+class TListForm : public QWidget {
+  Q_OBJECT
+
+public:
+  // Subscribes to the track's changes and current record; shows the default columns.
+  TListForm(GPSDataArray& track, const HStorageLink& settings, QWidget* parent = nullptr);
+  ~TListForm() override;
+
+  // The designed client size, which a new child window takes.
+  QSize sizeHint() const override;
+
+  GPSColArray& Columns() { return m_columns; }
+  // Stores the widths of the current sections, then builds the row-number section and one
+  // section per column with its stored width.
+  void RebuildHeader();
+  // The list's row count follows the track's record count.
+  void UpdateCount();
+  // Selects the record's row and scrolls it into view.
+  void SelectRow(int index);
+  // The text of a cell; none for a section past the columns.
+  std::optional<QString> CellText(int index, int section) const;
+
+  bool listDrawItemSection(HCustomBkList* sender, HCanvas& dc, int index, int section,
+                           const MyRect& rect, TOwnerDrawState state);
+  // Makes the selected row's record the current record of every view.
+  void listDblClick();
+  void btnCfgClick();
+  // Fills the drop-down list with the names of the stored column sets.
+  void cbKeyNumDropDown();
+  void btnSaveClick();
+  void btnSetClick();
+  void btnDeleteClick();
+  // Puts the selected row's cells on the clipboard, separated by tabs.
+  void CopyRow();
+
+  QFrame* panel;
+  HDropDownComboBox* cbKeyNum;
+  QToolButton* btnSave;
+  QToolButton* btnSet;
+  QToolButton* btnDelete;
+  QToolButton* btnCfg;
+  HBkListHeader* header;
+  HBkList* list;
+  QAction* actCopy;
+
+private:
+  void BuildWindow();
+  void BuildPanel();
+  // The column set named in the combo box; empty when none is named or the name holds a path
+  // separator, which would address another item of the settings.
+  std::string SetName() const;
+
+  GPSDataArray& m_track;
+  const HStorageLink& m_settings;
+  GPSColArray m_columns;
+};
