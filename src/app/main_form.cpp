@@ -3,6 +3,7 @@
 #include "config_form.h"
 #include "crash_report.h"
 #include "filter_panel.h"
+#include "last_path.h"
 #include "log_combo_box.h"
 #include "long_operation_form.h"
 #include "window_placement.h"
@@ -16,6 +17,7 @@
 #include "support/log.h"
 #include "support/operation.h"
 #include "support/prompt.h"
+#include "views/path_form.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -66,11 +68,12 @@ bool ProgramFileTime(const std::string& file, std::string& text)
   return true;
 }
 
-// Everything up to the last "/", with the "/"; empty without one.
-std::string FolderPart(const std::string& path)
+// Shows the form as a child window of the area; the child frees itself when closed.
+void ShowChildWindow(QMdiArea* area, QWidget* form)
 {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  QMdiSubWindow* child = area->addSubWindow(form);
+  child->setAttribute(Qt::WA_DeleteOnClose);
+  child->show();
 }
 
 // The one local file of a drop (not a folder), or an empty text.
@@ -178,6 +181,9 @@ void TMainForm::BuildMenu()
   P1->setShortcut(QKeySequence("Ctrl+P"));
   for (QAction* action : {T1, G1, P1})
     action->setEnabled(false);
+  P1->setEnabled(true);
+  connect(P1, &QAction::triggered, this,
+          [this] { ShowChildWindow(m_mdiArea, new TPathForm(m_track, m_settings, m_filter)); });
   window->addSeparator();
   Tile1 = window->addAction("Tile", m_mdiArea, &QMdiArea::tileSubWindows);
   Cascade1 = window->addAction("Cascade", m_mdiArea, &QMdiArea::cascadeSubWindows);
@@ -270,8 +276,7 @@ bool TMainForm::SaveMainSettings(bool interactive)
 
 void TMainForm::mnuLoadClick()
 {
-  const std::string lastPath = m_settings.ReadString("LastPath", "");
-  const QString folder = QFile::decodeName(PathInFolder(ProgramFolder(), lastPath).c_str());
+  const QString folder = QFile::decodeName(LastPathFolder(m_settings).c_str());
   const QString fileName =
       QFileDialog::getOpenFileName(this, "Select input file...", folder, "NMEA log file (*.txt *.log)");
   if (!fileName.isEmpty())
@@ -283,7 +288,7 @@ bool TMainForm::LoadFile(const QString& fileName)
   if (m_loading)
     return false;
   const std::string path = QFile::encodeName(fileName).toStdString();
-  m_settings.WriteString("LastPath", FolderPart(path).c_str());
+  RememberLastPath(m_settings, path);
   bool loaded = false;
   {
     LoadingGuard guard(*this);

@@ -23,7 +23,8 @@ constexpr int kDegreeDecimals = 7;
 std::string Number(double value, int decimals)
 {
   char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  const auto result =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
   return std::string(text, result.ptr);
 }
 
@@ -40,12 +41,23 @@ std::string XmlEscaped(const std::string& text)
   std::string escaped;
   for (char c : text) {
     switch (c) {
-    case '&': escaped += "&amp;"; break;
-    case '<': escaped += "&lt;"; break;
-    case '>': escaped += "&gt;"; break;
-    case '"': escaped += "&quot;"; break;
-    case '\'': escaped += "&apos;"; break;
-    default: escaped += c;
+    case '&':
+      escaped += "&amp;";
+      break;
+    case '<':
+      escaped += "&lt;";
+      break;
+    case '>':
+      escaped += "&gt;";
+      break;
+    case '"':
+      escaped += "&quot;";
+      break;
+    case '\'':
+      escaped += "&apos;";
+      break;
+    default:
+      escaped += c;
     }
   }
   return escaped;
@@ -95,8 +107,8 @@ constexpr const char* kFooter = "    </trkseg>\n  </trk>\n</gpx>\n";
 std::string PointElement(const DataGPS& record)
 {
   const GeoPosition position = RecordPosition(record);
-  std::string element = "      <trkpt lat=\"" + Number(position.Lat, kDegreeDecimals) + "\" lon=\"" +
-                        Number(position.Lon, kDegreeDecimals) + "\">";
+  std::string element = "      <trkpt lat=\"" + Number(position.Lat, kDegreeDecimals) +
+                        "\" lon=\"" + Number(position.Lon, kDegreeDecimals) + "\">";
   if (record.Flags & GPS_GGA)
     element += "<ele>" + Number(record.GGA.Altitude) + "</ele>";
   if (record.Time != 0)

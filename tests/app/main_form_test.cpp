@@ -327,7 +327,7 @@ TEST_F(MainFormMenuTest, MenuHasTheCaptionsAndShortcuts)
       {form.mnuExit, "&X Exit", "Alt+X", true},
       {form.T1, "Table", "Ctrl+T", false},
       {form.G1, "Graph", "Ctrl+G", false},
-      {form.P1, "Path", "Ctrl+P", false},
+      {form.P1, "Path", "Ctrl+P", true},
       {form.Tile1, "Tile", "", true},
       {form.Cascade1, "Cascade", "", true},
       {form.ArrangeAll1, "Arrange All", "", true},

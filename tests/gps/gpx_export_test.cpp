@@ -136,7 +136,8 @@ TEST_F(GpxExportTest, PointElements)
             "      <trkpt lat=\"-0.0000000\" lon=\"180.0000000\"><ele>-12.25</ele>"
             "<time>2040-01-01T00:00:00Z</time></trkpt>\n"
             "      <trkpt lat=\"48.1173000\" lon=\"-11.5166667\"></trkpt>\n"
-            "      <trkpt lat=\"10.5000000\" lon=\"20.2500000\"><time>1970-01-01T23:59:59Z</time></trkpt>\n");
+            "      <trkpt lat=\"10.5000000\" "
+            "lon=\"20.2500000\"><time>1970-01-01T23:59:59Z</time></trkpt>\n");
 }
 
 TEST_F(GpxExportTest, InvalidIndexFailsAndKeepsTheEarlierFile)

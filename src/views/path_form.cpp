@@ -1,0 +1,462 @@
+#include "path_form.h"
+
+#include "path_paint_box.h"
+#include "path_painter.h"
+
+#include "app/last_path.h"
+#include "config/storage_link.h"
+#include "gps/gps_data_array.h"
+#include "gps/gpx_export.h"
+#include "gps/track_export.h"
+#include "support/error.h"
+#include "support/prompt.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+constexpr int kFormWidth = 602;
+constexpr int kFormHeight = 250;
+constexpr int kMinWidth = 150;
+constexpr int kMinHeight = 250;
+constexpr int kTopPanelHeight = 25;
+constexpr int kPaintOffset = 10; // the paint box's place in the scroll box, and the margin after it
+constexpr int kKeyScroll = 50;
+constexpr int kMaxInterval = 1000000;
+constexpr int kStatusWidths[TPathForm::kStatusPanels] = {20, 80, 20, 80, 100, 100, 100, 50};
+const QColor kBoxColor(128, 128, 128);
+const QColor kAllColor(255, 0, 0);
+const QColor kGoodColor(0, 0, 128);
+
+// The pixel rectangle, right and bottom exclusive, as Qt's inclusive rectangle.
+QRect ToQRect(const BoundsRect& rect)
+{
+  return QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1));
+}
+
+// The list's record nearest to the plane point; none (-1) for an empty list, so that a double
+// click where nothing is drawn selects nothing.
+int HoverIndexAt(const GPSPointsArray& points, const GPSDataArray& track, PathType type,
+                 PlanePoint plane)
+{
+  return points.Indexes.empty() ? -1 : NearestRecord(points, track, type, plane);
+}
+
+QToolButton* FlatButton(const QString& caption, QWidget* parent)
+{
+  auto* button = new QToolButton(parent);
+  button->setText(caption);
+  button->setAutoRaise(true);
+  return button;
+}
+
+struct ExportDialogText {
+  const char* title;
+  const char* filter;
+  const char* suffix;
+};
+
+ExportDialogText DialogText(TPathForm::ExportKind kind)
+{
+  switch (kind) {
+  case TPathForm::ExportKind::OziTrack:
+    return {"Select file to export...", "OZI explorer track files (PLT) (*.plt)", "plt"};
+  case TPathForm::ExportKind::GpxTrack:
+    return {"Select file to export...", "GPX track files (*.gpx)", "gpx"};
+  case TPathForm::ExportKind::Picture:
+    break;
+  }
+  return {"Save picture...", "PNG pictures (*.png)", "png"};
+}
+
+} // namespace
+
+TPathForm::TPathForm(GPSDataArray& track, const HStorageLink& settings,
+                     const FilterSettings& filter, QWidget* parent)
+    : QWidget(parent), m_track(track), m_settings(settings), m_filter(filter)
+{
+  setWindowTitle("Data path");
+  resize(kFormWidth, kFormHeight);
+  setMinimumSize(kMinWidth, kMinHeight);
+  m_scroll = new QScrollArea(this);
+  m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scrollContent = new QWidget;
+  m_paint = new TPathPaintBox(*this, m_scrollContent);
+  m_paint->move(kPaintOffset, kPaintOffset);
+  m_scroll->setWidget(m_scrollContent);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(BuildTopPanel());
+  column->addWidget(m_scroll, 1);
+  column->addWidget(BuildStatusBar());
+  // The window sees every key before its controls do.
+  installEventFilter(this);
+  for (QWidget* child : findChildren<QWidget*>()) {
+    if (qobject_cast<QMenu*>(child) == nullptr)
+      child->installEventFilter(this);
+  }
+
+  SetZoom(100);
+  m_track.SubscribeChanged(BindMethod<&TPathForm::Recalculate>(this));
+  m_track.SubscribeSelect(BindMethod<&TPathForm::SetCurrent>(this));
+  m_track.SubscribeFilter(BindMethod<&TPathForm::Recalculate>(this));
+  ReadSettings();
+  Recalculate();
+}
+
+TPathForm::~TPathForm()
+{
+  m_track.UnsubscribeChanged(BindMethod<&TPathForm::Recalculate>(this));
+  m_track.UnsubscribeSelect(BindMethod<&TPathForm::SetCurrent>(this));
+  m_track.UnsubscribeFilter(BindMethod<&TPathForm::Recalculate>(this));
+}
+
+QWidget* TPathForm::BuildTopPanel()
+{
+  auto* panel = new QFrame(this);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setFixedHeight(kTopPanelHeight);
+  btnRefresh = FlatButton("Refresh", panel);
+  cbType = new QComboBox(panel);
+  cbType->addItems({"GGA", "RMC"});
+  btnZoomIn = FlatButton("+", panel);
+  btnZoomOut = FlatButton("-", panel);
+  btnExport = FlatButton("Export", panel);
+  auto* exportMenu = new QMenu(btnExport);
+  mnuExportOzi = exportMenu->addAction("OZI Explorer track file...");
+  mnuExportGpx = exportMenu->addAction("GPX track file...");
+  exportMenu->addSeparator();
+  mnuSavePicture = exportMenu->addAction("Save picture...");
+  btnExport->setMenu(exportMenu);
+  btnExport->setPopupMode(QToolButton::InstantPopup);
+  btnExport->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0px; }");
+  chDAll = new QCheckBox("All", panel);
+  chDFiltered = new QCheckBox("Filtered", panel);
+  auto* intervalLabel = new QLabel("Path interval ", panel);
+  btnInterval = new QSpinBox(panel);
+  btnInterval->setRange(0, kMaxInterval);
+  btnInterval->setWrapping(false);
+  chDX = new QCheckBox("dX", panel);
+
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(2, 0, 2, 0);
+  row->setSpacing(4);
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{btnRefresh, cbType, btnZoomIn, btnZoomOut, btnExport, chDAll,
+                                       chDFiltered, intervalLabel, btnInterval, chDX})
+    row->addWidget(control);
+  row->addStretch(1);
+
+  connect(btnRefresh, &QToolButton::clicked, this, &TPathForm::Recalculate);
+  connect(cbType, &QComboBox::activated, this, &TPathForm::Recalculate);
+  connect(btnZoomIn, &QToolButton::clicked, this, &TPathForm::ZoomIn);
+  connect(btnZoomOut, &QToolButton::clicked, this, &TPathForm::ZoomOut);
+  connect(mnuExportOzi, &QAction::triggered, this, [this] { ExportClick(ExportKind::OziTrack); });
+  connect(mnuExportGpx, &QAction::triggered, this, [this] { ExportClick(ExportKind::GpxTrack); });
+  connect(mnuSavePicture, &QAction::triggered, this, [this] { ExportClick(ExportKind::Picture); });
+  for (QCheckBox* box : {chDAll, chDFiltered, chDX})
+    connect(box, &QCheckBox::clicked, this, [this] { m_paint->update(); });
+  return panel;
+}
+
+QStatusBar* TPathForm::BuildStatusBar()
+{
+  auto* status = new QStatusBar(this);
+  status->setSizeGripEnabled(false);
+  for (int panel = 0; panel < kStatusPanels; ++panel) {
+    auto* label = new QLabel(status);
+    label->setMinimumWidth(kStatusWidths[panel]);
+    if (panel != kStatusPanels - 1)
+      label->setFixedWidth(kStatusWidths[panel]);
+    status->addWidget(label, panel == kStatusPanels - 1 ? 1 : 0);
+    m_status[panel] = label;
+  }
+  // Panels 0 and 2 name the coordinates beside them and have no bevel.
+  for (int panel : {0, 2})
+    m_status[panel]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  for (int panel : {1, 3, 4, 5, 6, 7})
+    m_status[panel]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  m_status[0]->setText("N");
+  m_status[2]->setText("E");
+  return status;
+}
+
+void TPathForm::ReadSettings()
+{
+  chDAll->setChecked(m_settings.ReadBool("Path/DAll", true));
+  chDFiltered->setChecked(m_settings.ReadBool("Path/DFiltered", true));
+  btnInterval->setValue(m_settings.ReadInt("Path/Interval", 10));
+  const int type = m_settings.ReadInt("Path/Type", 1);
+  cbType->setCurrentIndex(type == 0 ? 0 : 1);
+  chDX->setChecked(m_settings.ReadBool("Path/DX", false));
+}
+
+void TPathForm::WriteSettings() const
+{
+  m_settings.WriteBool("Path/DAll", chDAll->isChecked());
+  m_settings.WriteBool("Path/DFiltered", chDFiltered->isChecked());
+  m_settings.WriteInt("Path/Interval", btnInterval->value());
+  m_settings.WriteInt("Path/Type", cbType->currentIndex());
+  m_settings.WriteBool("Path/DX", chDX->isChecked());
+}
+
+void TPathForm::closeEvent(QCloseEvent* event)
+{
+  WriteSettings();
+  event->accept();
+}
+
+PathType TPathForm::Type() const
+{
+  return cbType->currentIndex() == 0 ? PathType::GGA : PathType::RMC;
+}
+
+void TPathForm::Recalculate()
+{
+  m_path.Recalculate(m_track, m_filter, btnInterval->value(), Type());
+  SetStatusText(7, QString::fromStdString(m_path.CountsText(m_track)));
+  SetZoom(m_zoom);
+}
+
+// The records keep the pixels of the last window that computed them; this window draws from
+// its own copy, so several path windows at different zooms do not draw each other's pixels.
+void TPathForm::SetZoom(int percent)
+{
+  m_zoom = percent;
+  const int side = static_cast<int>(PaintBoxSide(m_baseSize, m_zoom));
+  m_paint->resize(side, side);
+  m_scrollContent->resize(side + 2 * kPaintOffset, side + 2 * kPaintOffset);
+  m_plotRect = FitPlotRect(side, side, m_path.ViewBounds);
+  StorePixelPositions(m_track, PathMapping(m_path.ViewBounds, m_plotRect));
+  m_goodPixels.Build(m_path.GoodPoints, m_track, Type());
+  m_allPixels.Build(m_path.AllPoints, m_track, Type());
+  m_paint->update();
+}
+
+void TPathForm::SetCurrent(int index)
+{
+  m_currentIndex = index;
+  m_paint->update();
+}
+
+void TPathForm::ZoomIn()
+{
+  ZoomAt(true, m_scroll->viewport()->mapToGlobal(m_scroll->viewport()->rect().center()));
+}
+
+void TPathForm::ZoomOut()
+{
+  ZoomAt(false, m_scroll->viewport()->mapToGlobal(m_scroll->viewport()->rect().center()));
+}
+
+// Past the largest widget side the paint box could not grow: "+" stops there.
+void TPathForm::ZoomAt(bool in, QPoint globalPoint)
+{
+  const QPoint scrollPoint = m_scroll->viewport()->mapFromGlobal(globalPoint);
+  if (!in) {
+    ZoomKeeping(std::max(m_zoom / 2, 100), scrollPoint);
+  } else if (int64_t{m_zoom} * 2 <= MaxZoom(m_baseSize)) {
+    ZoomKeeping(m_zoom * 2, scrollPoint);
+  }
+}
+
+void TPathForm::ZoomKeeping(int percent, QPoint scrollPoint)
+{
+  const QPoint before = m_paint->mapFrom(m_scroll->viewport(), scrollPoint);
+  const PlanePoint plane =
+      PathMapping(m_path.ViewBounds, m_plotRect).ToPlane({before.x(), before.y()});
+  SetZoom(percent);
+  const PixelPoint after = PathMapping(m_path.ViewBounds, m_plotRect).ToPixel(plane);
+  m_scroll->horizontalScrollBar()->setValue(kPaintOffset + after.X - scrollPoint.x());
+  m_scroll->verticalScrollBar()->setValue(kPaintOffset + after.Y - scrollPoint.y());
+}
+
+QRect TPathForm::VisibleRect() const
+{
+  return QRect(m_paint->mapFrom(m_scroll->viewport(), QPoint(0, 0)), m_scroll->viewport()->size());
+}
+
+QPoint TPathForm::ToScrollBox(QPoint paintPoint) const
+{
+  return m_paint->mapTo(m_scroll->viewport(), paintPoint);
+}
+
+void TPathForm::paintPaint(QPainter& painter)
+{
+  const QRect visible = VisibleRect();
+  const QRect area = visible.intersected(m_paint->rect());
+  painter.fillRect(area, kBoxColor);
+  painter.fillRect(ToQRect(m_plotRect).intersected(area), Qt::white);
+  const auto start = std::chrono::steady_clock::now();
+  const PathMarks marks{m_currentIndex, chDX->isChecked()};
+  int segments = 0;
+  if (chDAll->isChecked())
+    segments += PaintPointList(painter, visible, m_path.AllPoints, m_allPixels, m_track.Count(),
+                               kAllColor, marks);
+  if (chDFiltered->isChecked())
+    segments += PaintPointList(painter, visible, m_path.GoodPoints, m_goodPixels, m_track.Count(),
+                               kGoodColor, marks);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  SetStatusText(5, QString::asprintf("%d (%1.3lf)", segments, elapsed.count()));
+}
+
+void TPathForm::paintMouseDown(QPoint point)
+{
+  m_dragStart = ToScrollBox(point);
+}
+
+void TPathForm::paintMouseMove(QPoint point, bool leftButton)
+{
+  if (leftButton) {
+    const QPoint at = ToScrollBox(point);
+    if (at == m_dragStart)
+      return;
+    QScrollBar* horizontal = m_scroll->horizontalScrollBar();
+    QScrollBar* vertical = m_scroll->verticalScrollBar();
+    horizontal->setValue(horizontal->value() + m_dragStart.x() - at.x());
+    vertical->setValue(vertical->value() + m_dragStart.y() - at.y());
+    m_dragStart = at;
+    return;
+  }
+  const PlanePoint plane =
+      PathMapping(m_path.ViewBounds, m_plotRect).ToPlane({point.x(), point.y()});
+  const int good = HoverIndexAt(m_path.GoodPoints, m_track, Type(), plane);
+  const int all = HoverIndexAt(m_path.AllPoints, m_track, Type(), plane);
+  if (good != m_path.GoodPoints.HoverIndex || all != m_path.AllPoints.HoverIndex) {
+    m_path.GoodPoints.HoverIndex = good;
+    m_path.AllPoints.HoverIndex = all;
+    m_paint->update();
+  }
+  SetStatusText(1, QString::number(plane.Northing));
+  SetStatusText(3, QString::number(plane.Easting));
+  SetStatusText(4, QString("%1/%2").arg(good).arg(all));
+}
+
+void TPathForm::paintDblClick()
+{
+  m_track.SelectRecord(m_path.AllPoints.HoverIndex);
+}
+
+bool TPathForm::eventFilter(QObject* watched, QEvent* event)
+{
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (KeyDown(key->key(), key->modifiers()))
+      return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// A, D, W, S scroll; "+" (also the unshifted key it is on, and the keypad's) and "-" zoom.
+bool TPathForm::KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+  if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return false;
+  QScrollBar* horizontal = m_scroll->horizontalScrollBar();
+  QScrollBar* vertical = m_scroll->verticalScrollBar();
+  switch (key) {
+  case Qt::Key_A:
+    horizontal->setValue(horizontal->value() - kKeyScroll);
+    return true;
+  case Qt::Key_D:
+    horizontal->setValue(horizontal->value() + kKeyScroll);
+    return true;
+  case Qt::Key_W:
+    vertical->setValue(vertical->value() - kKeyScroll);
+    return true;
+  case Qt::Key_S:
+    vertical->setValue(vertical->value() + kKeyScroll);
+    return true;
+  case Qt::Key_Plus:
+  case Qt::Key_Equal:
+    ZoomIn();
+    return true;
+  case Qt::Key_Minus:
+    ZoomOut();
+    return true;
+  default:
+    return false;
+  }
+}
+
+void TPathForm::ExportClick(ExportKind kind)
+{
+  if (kind != ExportKind::Picture && m_path.GoodPoints.Indexes.empty())
+    return;
+  const ExportDialogText text = DialogText(kind);
+  QFileDialog dialog(this, text.title, QFile::decodeName(LastPathFolder(m_settings).c_str()),
+                     text.filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(text.suffix);
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    ExportToFile(kind, dialog.selectedFiles().front());
+}
+
+bool TPathForm::ExportToFile(ExportKind kind, const QString& fileName)
+{
+  if (kind != ExportKind::Picture && m_path.GoodPoints.Indexes.empty())
+    return false;
+  const std::string path = QFile::encodeName(fileName).toStdString();
+  RememberLastPath(m_settings, path);
+  if (WriteExport(kind, path))
+    return true;
+  ShowError("Error save data\nFile: %s\nError: %s", path.c_str(), ErrorText(kErrCurrent));
+  return false;
+}
+
+bool TPathForm::WriteExport(ExportKind kind, const std::string& path) const
+{
+  switch (kind) {
+  case ExportKind::OziTrack:
+    return TrackExport(m_track).Write(m_path.GoodPoints, path.c_str());
+  case ExportKind::GpxTrack:
+    return GpxExport(m_track).Write(m_path.GoodPoints, path.c_str());
+  case ExportKind::Picture:
+    break;
+  }
+  return WritePicture(QFile::decodeName(path.c_str()));
+}
+
+// What the window shows of the paint box, replacing the file only once it is complete.
+bool TPathForm::WritePicture(const QString& fileName) const
+{
+  const QPixmap picture = m_paint->grab(VisibleRect().intersected(m_paint->rect()));
+  QSaveFile file(fileName);
+  if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
+    return true;
+  SetErrorText("%s", file.errorString().toLocal8Bit().constData());
+  return false;
+}
+
+QString TPathForm::StatusText(int panel) const
+{
+  return m_status[panel]->text();
+}
+
+void TPathForm::SetStatusText(int panel, const QString& text)
+{
+  m_status[panel]->setText(text);
+}

@@ -1,0 +1,142 @@
+#include "path_painter.h"
+
+#include "support/log.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCurrentCrossHalf = 10;
+constexpr int kDotHalf = 3;
+constexpr int kSmallCrossHalf = 4;
+const QColor kCurrentDot(0, 128, 0);
+const QColor kHoverDot(0, 255, 0);
+
+bool Contains(const QRect& visible, PixelPoint point)
+{
+  return visible.contains(point.X, point.Y);
+}
+
+bool Meets(const QRect& visible, const PathPixels::Block& block)
+{
+  return block.MaxX >= visible.left() && block.MinX <= visible.right() &&
+         block.MaxY >= visible.top() && block.MinY <= visible.bottom();
+}
+
+// Lines leave out their end point, so a cross from P - half to P + half is 2 * half long.
+void DrawCross(QPainter& painter, PixelPoint at, int half)
+{
+  painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap));
+  painter.drawLine(at.X - half, at.Y, at.X + half, at.Y);
+  painter.drawLine(at.X, at.Y - half, at.X, at.Y + half);
+}
+
+// A filled circle in the 7 x 7 box about the point.
+void DrawDot(QPainter& painter, PixelPoint at, const QColor& color)
+{
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color);
+  painter.drawEllipse(QRect(at.X - kDotHalf, at.Y - kDotHalf, 2 * kDotHalf + 1, 2 * kDotHalf + 1));
+  painter.setBrush(Qt::NoBrush);
+}
+
+// Marks the point; true when the pen changed.
+bool DrawMark(QPainter& painter, int index, PixelPoint at, int hoverIndex, const PathMarks& marks)
+{
+  if (index == marks.CurrentIndex) {
+    DrawCross(painter, at, kCurrentCrossHalf);
+    DrawDot(painter, at, kCurrentDot);
+  } else if (index == hoverIndex) {
+    DrawDot(painter, at, kHoverDot);
+  } else if (marks.Crosses) {
+    DrawCross(painter, at, kSmallCrossHalf);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+class ListWalk {
+public:
+  ListWalk(QPainter& painter, const QRect& visible, const GPSPointsArray& list,
+           const PathPixels& pixels, int trackCount, const QColor& color, const PathMarks& marks)
+      : m_painter(painter), m_visible(visible), m_list(list), m_pixels(pixels.Points()),
+        m_blocks(pixels.Blocks()), m_trackCount(trackCount),
+        m_pen(color, 1, Qt::SolidLine, Qt::FlatCap), m_marks(marks)
+  {
+  }
+
+  int Run()
+  {
+    const std::vector<int>& indexes = m_list.Indexes;
+    if (indexes.size() < 2 || m_pixels.size() != indexes.size() || !Exists(indexes[0]))
+      return 0;
+    m_painter.setPen(m_pen);
+    m_previous = m_pixels[0];
+    for (size_t k = 1; k < indexes.size();) {
+      if (k % PathPixels::kBlockSize == 0 && PassOver(m_blocks[k / PathPixels::kBlockSize])) {
+        k = std::min(k + PathPixels::kBlockSize, indexes.size());
+        m_previous = m_pixels[k - 1];
+        continue;
+      }
+      if (!Exists(indexes[k]))
+        break;
+      Step(indexes[k], m_pixels[k]);
+      ++k;
+    }
+    return m_segments;
+  }
+
+private:
+  bool Exists(int index) const
+  {
+    if (index >= 0 && index < m_trackCount)
+      return true;
+    LogMessage("Indexes mitsmatch! (%d)", index);
+    return false;
+  }
+
+  // A block draws nothing when neither its points nor the point before it can be seen: its
+  // segments join that point and its own points, and the one after it is drawn by the next
+  // block, which starts from the block's last point.
+  bool PassOver(const PathPixels::Block& block) const
+  {
+    return block.MinIndex >= 0 && block.MaxIndex < m_trackCount && !Meets(m_visible, block) &&
+           !Contains(m_visible, m_previous);
+  }
+
+  void Step(int index, PixelPoint point)
+  {
+    if (point == m_previous)
+      return;
+    if (Contains(m_visible, point) || Contains(m_visible, m_previous)) {
+      m_painter.drawLine(m_previous.X, m_previous.Y, point.X, point.Y);
+      ++m_segments;
+      if (DrawMark(m_painter, index, point, m_list.HoverIndex, m_marks))
+        m_painter.setPen(m_pen);
+    }
+    m_previous = point;
+  }
+
+  QPainter& m_painter;
+  const QRect& m_visible;
+  const GPSPointsArray& m_list;
+  const std::vector<PixelPoint>& m_pixels;
+  const std::vector<PathPixels::Block>& m_blocks;
+  int m_trackCount;
+  QPen m_pen;
+  const PathMarks& m_marks;
+  PixelPoint m_previous;
+  int m_segments = 0;
+};
+
+} // namespace
+
+int PaintPointList(QPainter& painter, const QRect& visible, const GPSPointsArray& list,
+                   const PathPixels& pixels, int trackCount, const QColor& color,
+                   const PathMarks& marks)
+{
+  return ListWalk(painter, visible, list, pixels, trackCount, color, marks).Run();
+}

@@ -1,0 +1,47 @@
+#include "path_pixels.h"
+
+#include "gps/gps_data_array.h"
+
+#include <algorithm>
+
+namespace {
+
+PixelPoint RecordPixel(const DataGPS* record, PathType type)
+{
+  if (record == nullptr)
+    return {};
+  if (type == PathType::GGA)
+    return {record->GGAX, record->GGAY};
+  return {record->RMCX, record->RMCY};
+}
+
+PathPixels::Block BlockOf(const std::vector<PixelPoint>& pixels, const std::vector<int>& indexes,
+                          size_t begin, size_t end)
+{
+  PathPixels::Block block{pixels[begin].X, pixels[begin].Y, pixels[begin].X,
+                          pixels[begin].Y, indexes[begin],  indexes[begin]};
+  for (size_t k = begin + 1; k < end; ++k) {
+    block.MinX = std::min(block.MinX, pixels[k].X);
+    block.MinY = std::min(block.MinY, pixels[k].Y);
+    block.MaxX = std::max(block.MaxX, pixels[k].X);
+    block.MaxY = std::max(block.MaxY, pixels[k].Y);
+    block.MinIndex = std::min(block.MinIndex, indexes[k]);
+    block.MaxIndex = std::max(block.MaxIndex, indexes[k]);
+  }
+  return block;
+}
+
+} // namespace
+
+void PathPixels::Build(const GPSPointsArray& points, const GPSDataArray& track, PathType type)
+{
+  const std::vector<int>& indexes = points.Indexes;
+  m_points.clear();
+  m_points.reserve(indexes.size());
+  for (int index : indexes)
+    m_points.push_back(RecordPixel(track.Record(index), type));
+  m_blocks.clear();
+  for (size_t begin = 0; begin < indexes.size(); begin += kBlockSize)
+    m_blocks.push_back(
+        BlockOf(m_points, indexes, begin, std::min(begin + kBlockSize, indexes.size())));
+}

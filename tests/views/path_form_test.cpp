@@ -1,0 +1,328 @@
+// The path window: its controls and settings, the point lists it rebuilds on the track's
+// notifications, zoom steps and limits, keys, and the mouse: pan, hover, double click, wheel.
+
+#include "path_test_util.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace {
+
+// Fixes every 3 m eastwards along a line.
+std::vector<DataGPS> Line(int count, int32_t step = 3)
+{
+  std::vector<DataGPS> records;
+  for (int i = 0; i < count; ++i)
+    records.push_back(Fix(500000 + i * step, 6000000));
+  return records;
+}
+
+TEST_F(PathFormTest, OpensWithTheWrittenControlsAndDefaults)
+{
+  TPathForm& path = Open();
+  EXPECT_EQ(path.windowTitle(), "Data path");
+  EXPECT_EQ(path.size(), QSize(602, 250));
+  EXPECT_EQ(path.btnRefresh->text(), "Refresh");
+  EXPECT_EQ(path.cbType->count(), 2);
+  EXPECT_EQ(path.cbType->itemText(0), "GGA");
+  EXPECT_EQ(path.cbType->currentText(), "RMC");
+  EXPECT_EQ(path.btnExport->popupMode(), QToolButton::InstantPopup);
+  EXPECT_EQ(path.mnuExportOzi->text(), "OZI Explorer track file...");
+  EXPECT_TRUE(path.chDAll->isChecked());
+  EXPECT_TRUE(path.chDFiltered->isChecked());
+  EXPECT_FALSE(path.chDX->isChecked());
+  EXPECT_EQ(path.btnInterval->value(), 10);
+  EXPECT_EQ(path.btnInterval->minimum(), 0);
+  EXPECT_FALSE(path.btnInterval->wrapping());
+  EXPECT_EQ(path.Zoom(), 100);
+  EXPECT_EQ(path.PaintBox()->size(), QSize(300, 300));
+  EXPECT_EQ(path.CurrentIndex(), -1);
+  EXPECT_EQ(path.StatusText(0), "N");
+  EXPECT_EQ(path.StatusText(2), "E");
+  EXPECT_EQ(path.StatusText(7), "Data: 0, Good: 0, All: 0");
+}
+
+TEST_F(PathFormTest, SettingsAreReadAtCreationAndWrittenAtClose)
+{
+  TPathForm& first = Open();
+  first.chDAll->setChecked(false);
+  first.chDFiltered->setChecked(false);
+  first.btnInterval->setValue(25);
+  first.cbType->setCurrentIndex(0);
+  first.chDX->setChecked(true);
+  first.close();
+  EXPECT_EQ(settings.ReadInt("Path/Interval", -1), 25);
+  EXPECT_EQ(settings.ReadInt("Path/Type", -1), 0);
+  EXPECT_TRUE(settings.ReadBool("Path/DX", false));
+
+  TPathForm& second = Open();
+  EXPECT_FALSE(second.chDAll->isChecked());
+  EXPECT_FALSE(second.chDFiltered->isChecked());
+  EXPECT_EQ(second.btnInterval->value(), 25);
+  EXPECT_EQ(second.cbType->currentText(), "GGA");
+  EXPECT_TRUE(second.chDX->isChecked());
+}
+
+TEST_F(PathFormTest, TrackWithoutUsablePositionsDrawsNothing)
+{
+  DataGPS noFix = Fix(500000, 6000000);
+  noFix.GGA.Quality = 0;
+  noFix.RMC.Status = 'V';
+  Append({noFix, noFix, noFix});
+  TPathForm& path = Open();
+  EXPECT_EQ(path.StatusText(7), "Data: 3, Good: 0, All: 0");
+  // With nothing to fit, the plot is the whole box: white, without a line on it.
+  const QImage picture = Picture();
+  ASSERT_FALSE(picture.isNull());
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x)
+      ASSERT_EQ(picture.pixelColor(x, y), Qt::white) << x << "," << y;
+  }
+  EXPECT_TRUE(path.StatusText(5).startsWith("0 ("));
+}
+
+TEST_F(PathFormTest, IntervalThinsTheFilteredPointsAtTheNextRecalculation)
+{
+  Append(Line(20));
+  TPathForm& path = Open();
+  struct Case {
+    int interval;
+    std::vector<int> good;
+  };
+  // 3 m apart: an interval of 10 m takes every fourth fix (12 m on from the last taken).
+  const Case cases[] = {{0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+                        {10, {0, 4, 8, 12, 16}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.interval);
+    path.btnInterval->setValue(c.interval);
+    EXPECT_NE(path.Points().GoodPoints.Indexes, c.good); // not before the recalculation
+    path.btnRefresh->click();
+    EXPECT_EQ(path.Points().GoodPoints.Indexes, c.good);
+    EXPECT_EQ(path.Points().AllPoints.Indexes.size(), 20u);
+    EXPECT_EQ(path.StatusText(7), QString("Data: 20, Good: %1, All: 20").arg(c.good.size()));
+  }
+}
+
+// Without a GGA sentence in a record there is no distance to measure: every filtered fix is
+// taken whatever the interval. (The GGA values the filter reads are an earlier sentence's.)
+TEST_F(PathFormTest, RmcOnlyRecordsAreAllTakenWhateverTheInterval)
+{
+  std::vector<DataGPS> records = Line(12);
+  for (DataGPS& record : records)
+    record.Flags = GPS_RMC;
+  Append(records);
+  TPathForm& path = Open();
+  path.btnInterval->setValue(10);
+  path.btnRefresh->click();
+  EXPECT_EQ(path.Points().GoodPoints.Indexes.size(), 12u);
+  path.cbType->setCurrentIndex(0);
+  emit path.cbType->activated(0);
+  EXPECT_EQ(path.StatusText(7), "Data: 12, Good: 12, All: 12");
+}
+
+TEST_F(PathFormTest, FollowsTheTracksNotifications)
+{
+  TPathForm& path = Open();
+  ASSERT_TRUE(Load(SharedLog("haicom-305N.log")));
+  const QString loaded = path.StatusText(7);
+  EXPECT_TRUE(loaded.startsWith(QString("Data: %1, Good: ").arg(track.Count())))
+      << loaded.toStdString();
+  EXPECT_GT(path.Points().AllPoints.Indexes.size(), 50u);
+
+  filter.MaxDOP = 0.1; // applied by the main window, then announced
+  track.NotifyFilterChanged();
+  EXPECT_EQ(path.StatusText(7), QString("Data: %1, Good: 0, All: %2")
+                                    .arg(track.Count())
+                                    .arg(path.Points().AllPoints.Indexes.size()));
+
+  track.SelectRecord(7);
+  EXPECT_EQ(path.CurrentIndex(), 7);
+  track.Clear();
+  track.NotifyChanged();
+  EXPECT_EQ(path.StatusText(7), "Data: 0, Good: 0, All: 0");
+
+  form.reset(); // the window leaves the track's lists
+  track.NotifyChanged();
+  track.NotifyFilterChanged();
+  track.Append(Fix(1, 1));
+  track.SelectRecord(0);
+}
+
+TEST_F(PathFormTest, ZoomStepsAndLimits)
+{
+  Append(Line(5));
+  TPathForm& path = Open();
+  path.btnZoomOut->click();
+  EXPECT_EQ(path.Zoom(), 100);
+  path.btnZoomIn->click();
+  EXPECT_EQ(path.Zoom(), 200);
+  EXPECT_EQ(path.PaintBox()->width(), 600);
+  // The paint box stops short of the largest widget: 300 px * 32768 = 9830400 px.
+  for (int i = 0; i < 20; ++i)
+    path.btnZoomIn->click();
+  EXPECT_EQ(path.Zoom(), 3276800);
+  EXPECT_EQ(path.PaintBox()->width(), 9830400);
+  EXPECT_EQ(path.PlotRect(), (BoundsRect{0, 0, 9830400, 9830400}));
+  QTest::keyClick(&path, Qt::Key_Minus);
+  EXPECT_EQ(path.Zoom(), 1638400);
+  QTest::keyClick(&path, Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_EQ(path.Zoom(), 3276800);
+}
+
+// Opposite corners of the plane, far apart: their pixels at the largest zoom stay exact, and
+// going back from a pixel lands within a pixel's worth of metres.
+TEST_F(PathFormTest, MappingAndItsInverseAtLargeExtentsDoNotOverflow)
+{
+  Append({Fix(-30000000, -30000000), Fix(30000000, 30000000), Fix(123456, -654321)});
+  TPathForm& path = Open();
+  for (int i = 0; i < 15; ++i)
+    path.ZoomIn();
+  ASSERT_EQ(path.Zoom(), 3276800);
+  const BoundsRect plot = path.PlotRect();
+  const DataGPS& southWest = *track.Record(0);
+  const DataGPS& northEast = *track.Record(1);
+  EXPECT_EQ(PixelPoint(southWest.RMCX, southWest.RMCY), PixelPoint(plot.Left, plot.Bottom));
+  EXPECT_EQ(PixelPoint(southWest.GGAX, southWest.GGAY), PixelPoint(plot.Left, plot.Bottom));
+  EXPECT_EQ(PixelPoint(northEast.RMCX, northEast.RMCY), PixelPoint(plot.Right, plot.Top));
+
+  const BoundsRect& view = path.Points().ViewBounds;
+  const double metresPerPixel = static_cast<double>(view.Width()) / plot.Width();
+  const DataGPS& inside = *track.Record(2);
+  const PlanePoint back = Mapping().ToPlane({inside.RMCX, inside.RMCY});
+  EXPECT_LE(std::abs(back.Easting - 123456), metresPerPixel);
+  EXPECT_LE(std::abs(back.Northing + 654321), metresPerPixel);
+}
+
+TEST_F(PathFormTest, SinglePointHasZeroExtentAndIsDrawnWithoutError)
+{
+  Append({Fix(500000, 6000000)});
+  TPathForm& path = Open();
+  EXPECT_EQ(path.StatusText(7), "Data: 1, Good: 1, All: 1");
+  EXPECT_EQ(path.Points().ViewBounds, (BoundsRect{500000, 6000000, 500000, 6000000}));
+  EXPECT_FALSE(Picture().isNull());
+  EXPECT_TRUE(path.StatusText(5).startsWith("0 ("));
+  Hover(QPoint(150, 150));
+  EXPECT_EQ(path.StatusText(4), "0/0");
+}
+
+TEST_F(PathFormTest, KeysScrollAndZoomBeforeTheControlsSeeThem)
+{
+  Append(Line(50));
+  TPathForm& path = Open();
+  path.SetZoom(800);
+  QScrollBar* horizontal = path.ScrollBox()->horizontalScrollBar();
+  QScrollBar* vertical = path.ScrollBox()->verticalScrollBar();
+  horizontal->setValue(500);
+  vertical->setValue(500);
+  path.cbType->setFocus();
+  struct Case {
+    Qt::Key key;
+    int x;
+    int y;
+  };
+  const Case cases[] = {
+      {Qt::Key_D, 550, 500}, {Qt::Key_S, 550, 550}, {Qt::Key_A, 500, 550}, {Qt::Key_W, 500, 500}};
+  for (const Case& c : cases) {
+    QTest::keyClick(path.cbType, c.key);
+    EXPECT_EQ(horizontal->value(), c.x);
+    EXPECT_EQ(vertical->value(), c.y);
+  }
+  EXPECT_EQ(path.cbType->currentText(), "RMC");
+  QTest::keyClick(path.btnInterval, Qt::Key_Plus);
+  EXPECT_EQ(path.Zoom(), 1600);
+  QTest::keyClick(path.PaintBox(), Qt::Key_X);
+  EXPECT_EQ(path.Zoom(), 1600);
+}
+
+TEST_F(PathFormTest, HoverReportsTheNearestPointAndDoubleClickSelectsIt)
+{
+  Append({Fix(500000, 6000000), Fix(500100, 6000000, true), Fix(500200, 6000000)});
+  TPathForm& path = Open();
+  int selected = -1;
+  struct Listener {
+    void Select(int index) { *target = index; }
+    int* target;
+  } listener{&selected};
+  track.SubscribeSelect(BindMethod<&Listener::Select>(&listener));
+
+  const PixelPoint bad = PixelOf(1);
+  Hover(QPoint(bad.X + 2, bad.Y - 3));
+  EXPECT_EQ(path.Points().AllPoints.HoverIndex, 1);
+  EXPECT_EQ(path.Points().GoodPoints.HoverIndex, 2); // the bad fix is not in the filtered list
+  EXPECT_EQ(path.StatusText(4), "2/1");
+  const PlanePoint plane = Mapping().ToPlane({bad.X + 2, bad.Y - 3});
+  EXPECT_EQ(path.StatusText(1), QString::number(plane.Northing));
+  EXPECT_EQ(path.StatusText(3), QString::number(plane.Easting));
+
+  QTest::mouseDClick(path.PaintBox(), Qt::LeftButton, {}, QPoint(bad.X + 2, bad.Y - 3));
+  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(path.CurrentIndex(), 1);
+  track.UnsubscribeSelect(BindMethod<&Listener::Select>(&listener));
+}
+
+TEST_F(PathFormTest, DoubleClickWithoutPointsSelectsNothing)
+{
+  DataGPS noFix;
+  Append({noFix});
+  TPathForm& path = Open();
+  Hover(QPoint(100, 100));
+  QTest::mouseDClick(path.PaintBox(), Qt::LeftButton, {}, QPoint(100, 100));
+  EXPECT_EQ(path.StatusText(4), "-1/-1");
+  EXPECT_EQ(path.CurrentIndex(), -1);
+}
+
+TEST_F(PathFormTest, LeftButtonDragPansTheView)
+{
+  Append(Line(50));
+  TPathForm& path = Open();
+  path.SetZoom(800);
+  QScrollBar* horizontal = path.ScrollBox()->horizontalScrollBar();
+  QScrollBar* vertical = path.ScrollBox()->verticalScrollBar();
+  horizontal->setValue(400);
+  vertical->setValue(400);
+  const QPoint start = path.PaintBox()->mapFrom(path.ScrollBox()->viewport(), QPoint(100, 100));
+  QTest::mousePress(path.PaintBox(), Qt::LeftButton, {}, start);
+  // Points given in paint-box pixels move with the box as it scrolls: where the pointer is
+  // on the screen is what counts.
+  QMouseEvent drag(QEvent::MouseMove, QPointF(start + QPoint(-30, 20)),
+                   path.PaintBox()->mapToGlobal(start + QPoint(-30, 20)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(path.PaintBox(), &drag);
+  EXPECT_EQ(horizontal->value(), 430);
+  EXPECT_EQ(vertical->value(), 380);
+}
+
+// The wheel zooms by the same steps, keeping the plane point under the pointer where it is.
+TEST_F(PathFormTest, WheelZoomsAboutThePointer)
+{
+  Append(Line(200, 5));
+  TPathForm& path = Open();
+  path.SetZoom(400);
+  path.ScrollBox()->horizontalScrollBar()->setValue(500);
+  path.ScrollBox()->verticalScrollBar()->setValue(500);
+  const QPoint pointer = path.PaintBox()->mapFrom(path.ScrollBox()->viewport(), QPoint(60, 70));
+  const PlanePoint before = Mapping().ToPlane({pointer.x(), pointer.y()});
+  const QPoint onScreen = path.PaintBox()->mapToGlobal(pointer);
+  QWheelEvent up(QPointF(pointer), QPointF(onScreen), {}, QPoint(0, 120), Qt::NoButton,
+                 Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(path.PaintBox(), &up);
+  EXPECT_EQ(path.Zoom(), 800);
+  const QPoint after = path.PaintBox()->mapFromGlobal(onScreen);
+  const PlanePoint there = Mapping().ToPlane({after.x(), after.y()});
+  const double metresPerPixel =
+      static_cast<double>(path.Points().ViewBounds.Width()) / path.PlotRect().Width();
+  EXPECT_LE(std::abs(there.Easting - before.Easting), 2 * metresPerPixel);
+  EXPECT_LE(std::abs(there.Northing - before.Northing), 2 * metresPerPixel);
+
+  QWheelEvent down(QPointF(after), QPointF(onScreen), {}, QPoint(0, -240), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(path.PaintBox(), &down);
+  EXPECT_EQ(path.Zoom(), 200);
+}
+
+} // namespace
