@@ -133,6 +133,11 @@ TPathForm::~TPathForm()
   m_track.UnsubscribeFilter(BindMethod<&TPathForm::Recalculate>(this));
 }
 
+QSize TPathForm::sizeHint() const
+{
+  return QSize(kFormWidth, kFormHeight);
+}
+
 QWidget* TPathForm::BuildTopPanel()
 {
   auto* panel = new QFrame(this);

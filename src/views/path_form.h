@@ -41,6 +41,9 @@ public:
             QWidget* parent = nullptr);
   ~TPathForm() override;
 
+  // The window's size at creation, which its child window frame takes.
+  QSize sizeHint() const override;
+
   // Rebuilds the point lists and bounds, then SetZoom with the current zoom.
   void Recalculate();
   // Sizes the paint box, fits the plot and stores every record's pixel positions.

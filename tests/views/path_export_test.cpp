@@ -143,6 +143,7 @@ using PathMainFormTest = MainFormTest;
 TEST_F(PathMainFormTest, PathCommandOpensAChildWindowThatStoresItsOptions)
 {
   TMainForm& main = Start();
+  main.show();
   ASSERT_TRUE(main.P1->isEnabled());
   EXPECT_EQ(main.P1->shortcut(), QKeySequence("Ctrl+P"));
   main.P1->trigger();
@@ -153,6 +154,7 @@ TEST_F(PathMainFormTest, PathCommandOpensAChildWindowThatStoresItsOptions)
   auto* path = qobject_cast<TPathForm*>(child->widget());
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(path->windowTitle(), "Data path");
+  EXPECT_EQ(path->size(), QSize(602, 250));
 
   ASSERT_TRUE(main.LoadFile(QString::fromStdString(SharedLog("haicom-305N.log"))));
   EXPECT_TRUE(path->StatusText(7).startsWith(QString("Data: %1, ").arg(track.Count())));
