@@ -17,6 +17,7 @@
 #include "support/log.h"
 #include "support/operation.h"
 #include "support/prompt.h"
+#include "views/list_form.h"
 #include "views/path_form.h"
 
 #include <QCloseEvent>
@@ -184,6 +185,9 @@ void TMainForm::BuildMenu()
   P1->setEnabled(true);
   connect(P1, &QAction::triggered, this,
           [this] { ShowChildWindow(m_mdiArea, new TPathForm(m_track, m_settings, m_filter)); });
+  T1->setEnabled(true);
+  connect(T1, &QAction::triggered, this,
+          [this] { ShowChildWindow(m_mdiArea, new TListForm(m_track, m_settings)); });
   window->addSeparator();
   Tile1 = window->addAction("Tile", m_mdiArea, &QMdiArea::tileSubWindows);
   Cascade1 = window->addAction("Cascade", m_mdiArea, &QMdiArea::cascadeSubWindows);
