@@ -325,7 +325,7 @@ TEST_F(MainFormMenuTest, MenuHasTheCaptionsAndShortcuts)
       {form.mnuConfig, "&F Options...", "F9", true},
       {form.mnuSaveCfg, "&S Save configuration...", "Shift+F9", true},
       {form.mnuExit, "&X Exit", "Alt+X", true},
-      {form.T1, "Table", "Ctrl+T", false},
+      {form.T1, "Table", "Ctrl+T", true},
       {form.G1, "Graph", "Ctrl+G", false},
       {form.P1, "Path", "Ctrl+P", true},
       {form.Tile1, "Tile", "", true},
