@@ -1,16 +1,13 @@
 #include "gpx_export.h"
 
-#include "config/file_bytes.h"
 #include "gps_data_array.h"
 #include "path_points.h"
+#include "points_file.h"
 #include "support/error.h"
-#include "support/log.h"
 #include "support/text.h"
 #include "time_text.h"
 
-#include <cerrno>
 #include <charconv>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -63,18 +60,6 @@ std::string XmlEscaped(const std::string& text)
   return escaped;
 }
 
-// ISO 8601 in UTC. The time value holds the sentences' UTC date and time taken as local civil
-// time, so turning it back with local time gives the UTC fields, whatever the zone.
-std::string UtcTimeText(int64_t time)
-{
-  const time_t value = static_cast<time_t>(time);
-  std::tm fields{};
-  char text[64] = "";
-  if (localtime_r(&value, &fields) != nullptr)
-    strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &fields);
-  return text;
-}
-
 struct GeoPosition {
   double Lat = 0;
   double Lon = 0;
@@ -111,8 +96,10 @@ std::string PointElement(const DataGPS& record)
                         "\" lon=\"" + Number(position.Lon, kDegreeDecimals) + "\">";
   if (record.Flags & GPS_GGA)
     element += "<ele>" + Number(record.GGA.Altitude) + "</ele>";
+  // ISO 8601 in UTC: the time value holds the sentences' UTC date and time taken as local
+  // civil time, so its local time gives back the UTC fields, whatever the zone.
   if (record.Time != 0)
-    element += "<time>" + UtcTimeText(record.Time) + "</time>";
+    element += "<time>" + TimeText(record.Time, "%Y-%m-%dT%H:%M:%SZ") + "</time>";
   return element + "</trkpt>\n";
 }
 
@@ -137,14 +124,5 @@ bool GpxText(const GPSDataArray& track, const std::vector<int>& indexes, std::st
 
 bool GpxExport::Write(const GPSPointsArray& points, const char* path) const
 {
-  const std::vector<int>& indexes = points.Indexes;
-  if (indexes.empty()) {
-    SetLastErrorCode(EINVAL);
-    return false;
-  }
-  std::string text;
-  if (!GpxText(m_track, indexes, text) || !ReplaceFileContents(path, text))
-    return false;
-  LogMessage("%d track points saved to file: %s", static_cast<int>(indexes.size()), path);
-  return true;
+  return WritePointsFile(m_track, points, path, &GpxText);
 }

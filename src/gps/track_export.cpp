@@ -1,17 +1,14 @@
 #include "track_export.h"
 
-#include "config/file_bytes.h"
 #include "day_number.h"
 #include "gps_data_array.h"
 #include "path_points.h"
+#include "points_file.h"
 #include "support/error.h"
-#include "support/log.h"
 #include "support/text.h"
 #include "time_text.h"
 
-#include <cerrno>
 #include <clocale>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -45,22 +42,12 @@ std::string Header(const DataGPS& first, int pointCount)
                     TimeText(first.Time).c_str(), pointCount);
 }
 
-std::string LocalTimeText(int64_t time, const char* format)
-{
-  const time_t value = static_cast<time_t>(time);
-  std::tm local{};
-  char text[64] = "";
-  if (localtime_r(&value, &local) != nullptr)
-    strftime(text, sizeof text, format, &local);
-  return text;
-}
-
 std::string PointLine(const DataGPS& record)
 {
   return FormatText("  %3.6lf,  %3.6lf,0,  %4.1lf,%6.7lf, %s, %s\r\n", record.GGA.Lat,
                     record.GGA.Lon, record.GGA.Altitude * kFeetPerMetre, DayNumber(record.Time),
-                    LocalTimeText(record.Time, "%d-%b-%Y").c_str(),
-                    LocalTimeText(record.Time, "%H:%M:%S").c_str());
+                    TimeText(record.Time, "%d-%b-%Y").c_str(),
+                    TimeText(record.Time, "%H:%M:%S").c_str());
 }
 
 // The file's text: the header from the first point, then one line per point. False, with
@@ -85,14 +72,5 @@ bool TrackText(const GPSDataArray& track, const std::vector<int>& indexes, std::
 
 bool TrackExport::Write(const GPSPointsArray& points, const char* path) const
 {
-  const std::vector<int>& indexes = points.Indexes;
-  if (indexes.empty()) {
-    SetLastErrorCode(EINVAL);
-    return false;
-  }
-  std::string text;
-  if (!TrackText(m_track, indexes, text) || !ReplaceFileContents(path, text))
-    return false;
-  LogMessage("%d track points saved to file: %s", static_cast<int>(indexes.size()), path);
-  return true;
+  return WritePointsFile(m_track, points, path, &TrackText);
 }

@@ -7,7 +7,6 @@
 
 namespace {
 
-using cli_test::ReadFile;
 using cli_test::RunCli;
 using cli_test::RunResult;
 
@@ -15,7 +14,7 @@ TEST(CliInfo, MatchesTheExpectedSummaryOfARealLog)
 {
   const RunResult run = RunCli(std::string("info ") + TRACKEL_SHARED_NMEA_DIR + "/haicom-305N.log");
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, ReadFile(std::string(TRACKEL_TEST_DATA_DIR) + "/info-haicom-305N.txt"));
+  EXPECT_EQ(run.output, FileText(std::string(TRACKEL_TEST_DATA_DIR) + "/info-haicom-305N.txt"));
 }
 
 TEST(CliInfo, VerboseSendsParserComplaintsToStandardErrorAndLogToTheLogFile)
@@ -26,7 +25,7 @@ TEST(CliInfo, VerboseSendsParserComplaintsToStandardErrorAndLogToTheLogFile)
                                "/st-teseo-liv3f.log");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.output.find("Unknown command: [$PSTMCPU,"), std::string::npos);
-  const std::string log = ReadFile(logFile);
+  const std::string log = FileText(logFile);
   EXPECT_EQ(log.rfind("DATE TIME / HINST / ERROR : <MESSAGE>\n", 0), 0u);
   EXPECT_NE(log.find(": Loaded 58 items from 406 lines\n"), std::string::npos);
 }

@@ -8,7 +8,6 @@
 
 namespace {
 
-using cli_test::ReadFile;
 using cli_test::RunCli;
 using cli_test::RunResult;
 
@@ -21,7 +20,7 @@ TEST(CliTable, DefaultColumnsAsTabSeparatedText)
 {
   const RunResult run = RunCli("table " + DataFile("table-small.nmea"));
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, ReadFile(DataFile("table-small.tsv")));
+  EXPECT_EQ(run.output, FileText(DataFile("table-small.tsv")));
 }
 
 TEST(CliTable, EveryFieldAsCsvByNumberOrShortName)
@@ -31,7 +30,7 @@ TEST(CliTable, EveryFieldAsCsvByNumberOrShortName)
     all += (field > 0 ? "," : "") + std::to_string(field);
   const RunResult run = RunCli("table --format=csv --fields=" + all + " " + DataFile("table-small.nmea"));
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, ReadFile(DataFile("table-small-all.csv")));
+  EXPECT_EQ(run.output, FileText(DataFile("table-small-all.csv")));
 
   const RunResult byName = RunCli("table '--fields=Time,GGA Qual,valid' " + DataFile("table-small.nmea"));
   EXPECT_EQ(byName.exitCode, 0);
@@ -59,7 +58,7 @@ TEST_F(CliExport, WritesTheGoldenTrackFile)
   const RunResult run = RunCli("export --interval=0 -o " + m_out + " " + DataFile("export-small.nmea"));
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, "Data: 3, Good: 3, All: 3\n3 track points saved to file: " + m_out + "\n");
-  EXPECT_EQ(ReadFile(m_out), ReadFile(DataFile("export-small.plt")));
+  EXPECT_EQ(FileText(m_out), FileText(DataFile("export-small.plt")));
 }
 
 TEST_F(CliExport, WritesTheGoldenGpxFile)
@@ -68,7 +67,7 @@ TEST_F(CliExport, WritesTheGoldenGpxFile)
   const RunResult run = RunCli("export --format=gpx --interval=0 -o " + out + " " + DataFile("export-small.nmea"));
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, "Data: 3, Good: 3, All: 3\n3 track points saved to file: " + out + "\n");
-  EXPECT_EQ(ReadFile(out), ReadFile(DataFile("gpx-small.gpx")));
+  EXPECT_EQ(FileText(out), FileText(DataFile("gpx-small.gpx")));
 }
 
 TEST_F(CliExport, OptionsOverrideTheSettings)
@@ -83,7 +82,7 @@ TEST_F(CliExport, OptionsOverrideTheSettings)
   run = RunCli("export --dop=0.5 -o " + m_out + " " + DataFile("export-small.nmea"));
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.output.find("nothing to export"), std::string::npos);
-  EXPECT_EQ(ReadFile(m_out), "");
+  EXPECT_EQ(FileText(m_out), "");
 }
 
 TEST_F(CliExport, WriteFailureIsReportedWithExitCodeOne)

@@ -12,7 +12,9 @@
 #include "support/error.h"
 #include "support/log.h"
 
+#include "common/captured_log.h"
 #include "common/temp_folder.h"
+#include "nmea_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -26,25 +28,8 @@
 
 namespace {
 
-class CapturedLog : public LogSink {
-public:
-  void AddMessage(const char* text) override { lines.emplace_back(text); }
-  std::vector<std::string> lines;
-};
-
-void SetZone(const char* zone)
-{
-  setenv("TZ", zone, 1);
-  tzset();
-}
-
-std::string FileText(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using nmea_test::LocalTime;
+using nmea_test::SetZone;
 
 // The text between the trkseg tags, one trkpt per line.
 std::string PointLines(const std::string& gpx)

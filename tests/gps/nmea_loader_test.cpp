@@ -10,6 +10,7 @@
 #include "support/period_timer.h"
 #include "support/progress_sink.h"
 
+#include "common/captured_log.h"
 #include "common/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,6 @@
 #include <vector>
 
 namespace {
-
-class CapturedLog : public LogSink {
-public:
-  void AddMessage(const char* text) override { lines.emplace_back(text); }
-  bool Has(const std::string& text) const
-  {
-    for (const std::string& line : lines)
-      if (line == text)
-        return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-};
 
 int64_t g_nowMs = 0;
 int64_t SteppingClock()

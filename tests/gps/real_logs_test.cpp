@@ -7,17 +7,14 @@
 #include "gps/nmea_loader.h"
 #include "support/log.h"
 
+#include "common/captured_log.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-class DiscardLog : public LogSink {
-public:
-  void AddMessage(const char*) override {}
-};
 
 struct LogFacts {
   const char* file;
@@ -63,7 +60,7 @@ protected:
                         &lines);
   }
 
-  DiscardLog m_log;
+  CapturedLog m_log;
   LogSink* m_previousSink = nullptr;
   HCfgStorage m_storage;
   HStorageLink m_settings;

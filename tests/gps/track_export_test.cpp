@@ -13,7 +13,9 @@
 #include "support/error.h"
 #include "support/log.h"
 
+#include "common/captured_log.h"
 #include "common/temp_folder.h"
+#include "nmea_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -29,38 +31,8 @@
 
 namespace {
 
-class CapturedLog : public LogSink {
-public:
-  void AddMessage(const char* text) override { lines.emplace_back(text); }
-  std::vector<std::string> lines;
-};
-
-void SetZone(const char* zone)
-{
-  setenv("TZ", zone, 1);
-  tzset();
-}
-
-int64_t LocalTime(int year, int month, int day, int hour, int minute, int second)
-{
-  tm fields{};
-  fields.tm_year = year - 1900;
-  fields.tm_mon = month - 1;
-  fields.tm_mday = day;
-  fields.tm_hour = hour;
-  fields.tm_min = minute;
-  fields.tm_sec = second;
-  fields.tm_isdst = -1;
-  return mktime(&fields);
-}
-
-std::string FileText(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using nmea_test::LocalTime;
+using nmea_test::SetZone;
 
 std::vector<std::string> FileLines(const std::string& path)
 {

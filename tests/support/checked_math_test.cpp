@@ -2,6 +2,8 @@
 #include "support/error.h"
 #include "support/log.h"
 
+#include "common/captured_log.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -12,18 +14,12 @@
 
 namespace {
 
-class RecordingLog : public LogSink {
-public:
-  void AddMessage(const char* text) override { lines.emplace_back(text); }
-  std::vector<std::string> lines;
-};
-
 class CheckedMathTest : public testing::Test {
 protected:
   void SetUp() override { m_previousLog = SetLogSink(&log); }
   void TearDown() override { SetLogSink(m_previousLog); }
 
-  RecordingLog log;
+  CapturedLog log;
 
 private:
   LogSink* m_previousLog = nullptr;

@@ -5,6 +5,8 @@
 #include "support/operation.h"
 #include "support/prompt.h"
 
+#include "common/captured_log.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -39,12 +41,6 @@ public:
   bool formWhenAsked = true;
 };
 
-class RecordingLog : public LogSink {
-public:
-  void AddMessage(const char* text) override { messages.push_back(text); }
-  std::vector<std::string> messages;
-};
-
 class PromptTest : public testing::Test {
 protected:
   void SetUp() override
@@ -60,7 +56,7 @@ protected:
   }
 
   RecordingPrompt prompt;
-  RecordingLog log;
+  CapturedLog log;
 
 private:
   Prompt* m_previousPrompt = nullptr;
@@ -72,7 +68,7 @@ TEST_F(PromptTest, ShowErrorLogsTheTextThenShowsItCaptionedError)
   SetLastErrorCode(ENOENT);
   ShowError("Error loading input file.\nFile: %s\nError: %s", "a.txt", "No such file or directory");
   const std::string text = "Error loading input file.\nFile: a.txt\nError: No such file or directory";
-  EXPECT_EQ(log.messages, std::vector<std::string>{text});
+  EXPECT_EQ(log.lines, std::vector<std::string>{text});
   EXPECT_EQ(prompt.boxes, std::vector<std::string>{"Error...|" + text});
   EXPECT_EQ(LastErrorCode(), ENOENT);
 }
