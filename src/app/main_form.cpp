@@ -17,6 +17,7 @@
 #include "support/log.h"
 #include "support/operation.h"
 #include "support/prompt.h"
+#include "views/data_graph_form.h"
 #include "views/list_form.h"
 #include "views/path_form.h"
 
@@ -188,6 +189,9 @@ void TMainForm::BuildMenu()
   T1->setEnabled(true);
   connect(T1, &QAction::triggered, this,
           [this] { ShowChildWindow(m_mdiArea, new TListForm(m_track, m_settings)); });
+  G1->setEnabled(true);
+  connect(G1, &QAction::triggered, this,
+          [this] { ShowChildWindow(m_mdiArea, new TDataGraphForm(m_track, m_settings, m_filter)); });
   window->addSeparator();
   Tile1 = window->addAction("Tile", m_mdiArea, &QMdiArea::tileSubWindows);
   Cascade1 = window->addAction("Cascade", m_mdiArea, &QMdiArea::cascadeSubWindows);

@@ -66,6 +66,8 @@ public:
 
   HGraphScale& HScale() { return m_hScale; }
   HGraphScale& VScale() { return m_vScale; }
+  const HGraphScale& HScale() const { return m_hScale; }
+  const HGraphScale& VScale() const { return m_vScale; }
   // Copies the settings of another scale.
   void SetHScale(const HGraphScale& scale) { m_hScale.Assign(scale); }
   void SetVScale(const HGraphScale& scale) { m_vScale.Assign(scale); }

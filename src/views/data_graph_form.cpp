@@ -1,0 +1,531 @@
+#include "data_graph_form.h"
+
+#include "app/last_path.h"
+#include "config/storage_link.h"
+#include "controls/day_time.h"
+#include "controls/value_graph.h"
+#include "gps/day_number.h"
+#include "gps/field_catalogue.h"
+#include "gps/filter.h"
+#include "gps/gps_data_array.h"
+#include "support/error.h"
+#include "support/operation.h"
+#include "support/prompt.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 615;
+constexpr int kHeight = 391;
+constexpr int kPanelHeight = 31;
+constexpr int kTypesWidth = 145;
+constexpr int kTypesDropDownWidth = 300;
+constexpr int kStatusHeight = 19;
+constexpr int kStatusWidths[TDataGraphForm::kStatusPanels] = {30, 50, 100, 150};
+constexpr double kTiny = 1e-6;
+
+// The value states, which pick the colour entries.
+constexpr int kStateBad = 0;  // no value, or the record fails the filter
+constexpr int kStateZero = 1; // the value is 0: the record lacks the data
+constexpr int kStateGood = 2;
+
+// Keeps the time scale locked while set: the values a fill adds must not scroll the time
+// range on and drop the values before it.
+class TimeScaleLock {
+public:
+  explicit TimeScaleLock(HValueGraph& graph) : m_graph(graph), m_was(graph.HScale().Locked())
+  {
+    graph.HScale().SetLocked(true);
+  }
+  ~TimeScaleLock() { m_graph.HScale().SetLocked(m_was); }
+  TimeScaleLock(const TimeScaleLock&) = delete;
+  TimeScaleLock& operator=(const TimeScaleLock&) = delete;
+
+private:
+  HValueGraph& m_graph;
+  bool m_was;
+};
+
+QToolButton* FlatButton(const char* caption, QWidget* parent, QRect geometry)
+{
+  auto* button = new QToolButton(parent);
+  button->setText(caption);
+  button->setAutoRaise(true);
+  button->setGeometry(geometry);
+  return button;
+}
+
+// The window clipped to the range, or the whole range when nothing of the window lies in it.
+void SetRangeKeepingWindow(TZoomler& bar, double min, double max)
+{
+  double start = std::max(min, bar.Start());
+  double finish = std::min(max, bar.Finish());
+  if (!(start < finish)) {
+    start = min;
+    finish = max;
+  }
+  bar.SetRange(min, max, start, finish);
+}
+
+} // namespace
+
+TDataGraphForm::TDataGraphForm(GPSDataArray& track, const HStorageLink& settings, const FilterSettings& filter,
+                               QWidget* parent)
+    : QWidget(parent), m_track(track), m_settings(settings), m_filter(filter)
+{
+  setWindowTitle("Data graph");
+  resize(kWidth, kHeight);
+  graph = new HValueGraph(this);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(BuildTopPanel());
+  column->addWidget(graph, 1);
+  column->addWidget(BuildStatusBar());
+  ApplyGraphDesign();
+  graph->HOnCursorChange = [this](HCustomGraph*) { GraphCursorChange(); };
+  graph->OnDblClick = [this](HCustomGraph*) { GraphDblClick(); };
+  graph->HOnSelectFinish = [this](HCustomGraph*, double hsStart, double hsEnd, double, double) {
+    GraphSelectFinish(hsStart, hsEnd);
+  };
+
+  FillFieldList();
+  graph->SetColor(kStateBad, {clYellow, clRed, 0});
+  graph->SetColor(kStateZero, {clSilver, clGray, 0});
+  graph->SetColor(kStateGood, {clBlack, clWhite, 0});
+  ReadSettings();
+  m_track.SubscribeChanged(BindMethod<&TDataGraphForm::FillGraph>(this));
+  m_track.SubscribeSelect(BindMethod<&TDataGraphForm::ShowRecord>(this));
+  m_track.SubscribeFilter(BindMethod<&TDataGraphForm::RefreshStates>(this));
+  const int position = m_settings.ReadInt("GraphType", -1);
+  cbTypes->setCurrentIndex(position >= 0 && position < cbTypes->count() ? position : -1);
+  FillGraph();
+}
+
+TDataGraphForm::~TDataGraphForm()
+{
+  m_track.UnsubscribeChanged(BindMethod<&TDataGraphForm::FillGraph>(this));
+  m_track.UnsubscribeSelect(BindMethod<&TDataGraphForm::ShowRecord>(this));
+  m_track.UnsubscribeFilter(BindMethod<&TDataGraphForm::RefreshStates>(this));
+}
+
+QSize TDataGraphForm::sizeHint() const
+{
+  return {kWidth, kHeight};
+}
+
+QWidget* TDataGraphForm::BuildTopPanel()
+{
+  auto* panel = new QFrame(this);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setFixedHeight(kPanelHeight);
+  auto* label = new QLabel("Value", panel);
+  label->move(5, 10);
+  cbTypes = new QComboBox(panel);
+  cbTypes->setGeometry(50, 5, kTypesWidth, cbTypes->sizeHint().height());
+  cbTypes->view()->setMinimumWidth(kTypesDropDownWidth);
+  ToolbarButton971 = FlatButton("&Fill", panel, {200, 5, 61, 22});
+  ToolbarButton972 = FlatButton("Cfg", panel, {270, 5, 46, 22});
+  BuildMenu();
+  ToolbarButton972->setMenu(HPopupMenu1);
+  ToolbarButton972->setPopupMode(QToolButton::InstantPopup);
+  ToolbarButton972->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0px; }");
+  connect(ToolbarButton971, &QToolButton::clicked, this, &TDataGraphForm::FillGraph);
+  return panel;
+}
+
+QStatusBar* TDataGraphForm::BuildStatusBar()
+{
+  status = new QStatusBar(this);
+  status->setSizeGripEnabled(false);
+  status->setFixedHeight(std::max(kStatusHeight, status->sizeHint().height()));
+  for (int panel = 0; panel < kStatusPanels; ++panel) {
+    auto* label = new QLabel(status);
+    label->setMinimumWidth(kStatusWidths[panel]);
+    if (panel != kStatusPanels - 1)
+      label->setFixedWidth(kStatusWidths[panel]);
+    status->addWidget(label, panel == kStatusPanels - 1 ? 1 : 0);
+    m_status[panel] = label;
+  }
+  // Panel 0 names the record number beside it and panel 2 the field's text beside it.
+  for (int panel : {0, 2})
+    m_status[panel]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  for (int panel : {1, 3})
+    m_status[panel]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  m_status[0]->setText("Idx");
+  return status;
+}
+
+QAction* TDataGraphForm::AddMenuItem(QMenu* menu, const char* caption, MenuTag tag)
+{
+  QAction* item = menu->addAction(caption);
+  item->setData(static_cast<int>(tag));
+  item->setCheckable(true);
+  connect(item, &QAction::triggered, this, [this, tag] { MenuCommand(tag); });
+  return item;
+}
+
+// Every menu asks the window for its items' check marks just before it shows.
+void TDataGraphForm::BuildMenu()
+{
+  HPopupMenu1 = new QMenu(this);
+  QMenu* horz = HPopupMenu1->addMenu("Horz grid");
+  AddMenuItem(horz, "Big visible", tagHorzBig);
+  AddMenuItem(horz, "Small visible", tagHorzSmall);
+  QMenu* vert = HPopupMenu1->addMenu("Vert grid");
+  AddMenuItem(vert, "Big visible", tagVertBig);
+  AddMenuItem(vert, "Small visible", tagVertSmall);
+  QMenu* type = HPopupMenu1->addMenu("Graph type");
+  AddMenuItem(type, "Histogramm", tagHisto);
+  AddMenuItem(type, "Line", tagLine);
+  AddMenuItem(type, "Bar", tagBar);
+  AddMenuItem(HPopupMenu1, "Show values back", tagValuesBack);
+  AddMenuItem(HPopupMenu1, "Show values ticks", tagValuesTicks);
+  AddMenuItem(HPopupMenu1, "Draw all values", tagAllValues);
+  AddMenuItem(HPopupMenu1, "Draw point symbol", tagPointSymbol);
+  HPopupMenu1->addSeparator();
+  mnuSavePicture = HPopupMenu1->addAction("Save picture...");
+  mnuCopyPicture = HPopupMenu1->addAction("Copy picture");
+  connect(mnuSavePicture, &QAction::triggered, this, &TDataGraphForm::SavePictureClick);
+  connect(mnuCopyPicture, &QAction::triggered, this, &TDataGraphForm::CopyPicture);
+  for (QMenu* menu : {HPopupMenu1, horz, vert, type}) {
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+      for (QAction* item : menu->actions())
+        MenuItemCheck(item);
+    });
+  }
+}
+
+// The graph's settings as the window is designed; the stored settings are read over them.
+void TDataGraphForm::ApplyGraphDesign()
+{
+  HValueGraph& g = *graph;
+  g.SetColor(clBtnFace);
+  g.SetGraphBkColor(clBtnFace);
+  g.SetLabelBkColor(clBtnFace);
+  g.SetBorderType(HBOX_Rect);
+  g.SetAutoSelect(gstHorizontal);
+  g.BackoffWidth().SetValue(25 * kDaySecond);
+  g.SetColorsCount(3);
+  g.SetShowValueTick(true);
+  g.ValuePen().SetWidth(3);
+  g.SetGraphLineType(gltHisto);
+  g.SetPointType(gptCircle);
+  g.HBar()->SetStep(kDaySecond);
+  g.VBar()->SetOrientation(Qt::Vertical);
+  g.VBar()->SetRange(-10, 10, -2, 4);
+  g.VBar()->SetStep(0.5);
+
+  HGraphScale& h = g.HScale();
+  h.SetTimeValue(true);
+  h.SetSteps(kDaySecond, kDayMinute);
+  h.SelectionBrush().SetColor(clYellow);
+  h.CursorPen().SetColor(0x007900);
+  h.SetLabelFormat("hh':'nn':'ss'\r'mm'.'dd'.'yyyy");
+  h.SetLabelOnEvery(true);
+  h.SetLabelPointType(lptT);
+  h.LabelFont().SetPixelSize(8);
+  h.SetTickMinWidth(5);
+  h.GridPen().SetColor(0xFF8080);
+  h.GridBigPen().SetColor(0xFF2020);
+
+  HGraphScale& v = g.VScale();
+  v.SetSteps(1e-08, 1);
+  v.SetTransparent(false);
+  v.SelectionBrush().SetColor(0xACACAC);
+  v.CursorPen().SetColor(0x007900);
+  v.SetLabelFormat("##0.##");
+  v.SetLabelWidth(40);
+  v.SetLabelPointType(lptFillRect);
+  v.LabelFont().SetPixelSize(8);
+  v.SetTickMinWidth(5);
+  v.GridPen().SetColor(0xFF8080);
+  v.GridBigPen().SetColor(0xFF2020);
+}
+
+void TDataGraphForm::FillFieldList()
+{
+  for (int field = 0; field < FieldCount(); ++field) {
+    if (IsNumericField(field))
+      cbTypes->addItem(QString::asprintf("%s - %s", FieldName(field), FieldDescription(field)), field);
+  }
+}
+
+void TDataGraphForm::ReadSettings()
+{
+  HValueGraph& g = *graph;
+  g.HScale().SetGridVisible(m_settings.ReadBool("Graph/VVisible", true));
+  g.HScale().SetGridMinVisible(m_settings.ReadBool("Graph/VVMinVisible", true));
+  g.VScale().SetGridVisible(m_settings.ReadBool("Graph/VHVisible", true));
+  g.VScale().SetGridMinVisible(m_settings.ReadBool("Graph/VHMinVisible", true));
+  g.SetShowValueBack(m_settings.ReadBool("Graph/VStateBk", true));
+  g.SetShowValueTick(m_settings.ReadBool("Graph/VValueTick", false));
+  g.SetDrawAllValues(m_settings.ReadBool("Graph/VAllValues", false));
+  // A stored number that names no type gives the default.
+  const int line = m_settings.ReadInt("Graph/Line", gltHisto);
+  g.SetGraphLineType(line >= gltNone && line <= gltBar ? static_cast<HGLineType>(line) : gltHisto);
+  const int point = m_settings.ReadInt("Graph/Point", gptNone);
+  g.SetPointType(point >= gptNone && point <= gptUser ? static_cast<HGPointType>(point) : gptNone);
+}
+
+void TDataGraphForm::WriteSettings() const
+{
+  const HValueGraph& g = *graph;
+  m_settings.WriteBool("Graph/VVisible", g.HScale().GridVisible());
+  m_settings.WriteBool("Graph/VVMinVisible", g.HScale().GridMinVisible());
+  m_settings.WriteBool("Graph/VHVisible", g.VScale().GridVisible());
+  m_settings.WriteBool("Graph/VHMinVisible", g.VScale().GridMinVisible());
+  m_settings.WriteBool("Graph/VStateBk", g.ShowValueBack());
+  m_settings.WriteBool("Graph/VValueTick", g.ShowValueTick());
+  m_settings.WriteBool("Graph/VAllValues", g.DrawAllValues());
+  m_settings.WriteInt("Graph/Line", g.GraphLineType());
+  m_settings.WriteInt("Graph/Point", g.PointType());
+}
+
+void TDataGraphForm::closeEvent(QCloseEvent* event)
+{
+  WriteSettings();
+  event->accept();
+}
+
+int TDataGraphForm::CurrentField() const
+{
+  if (cbTypes->currentIndex() < 0)
+    return -1;
+  bool ok = false;
+  const int field = cbTypes->currentData().toInt(&ok);
+  return ok && IsNumericField(field) ? field : -1;
+}
+
+void TDataGraphForm::FillGraph()
+{
+  const int field = CurrentField();
+  if (field < 0)
+    return;
+  HOperation& operation = ProgramOperation();
+  operation.BeginOperation();
+  HRop endLevel(&operation);
+  operation.ShowAbort(true);
+  ProgramPeriod().Restart();
+  graph->ClearValues();
+  const int count = m_track.Count();
+  bool anyValue = false;
+  double lo = 0;
+  double hi = 0;
+  {
+    TimeScaleLock lock(*graph);
+    for (int i = 0; i < count; ++i) {
+      if (ProgramPeriod().IsDue()) {
+        operation.ShowText("Setting graph for [%s]...\n%d of %d", FieldName(field), i, count);
+        operation.SetPercent(static_cast<int>(int64_t{i} * 100 / count));
+        if (operation.IsAborted())
+          break;
+      }
+      const double v = GetFieldValue(m_track, i, field);
+      const int state = v == kNoFieldValue ? kStateBad : v == 0 ? kStateZero : kStateGood;
+      if (std::fabs(v) > kTiny) {
+        lo = anyValue ? std::min(lo, v) : v;
+        hi = anyValue ? std::max(hi, v) : v;
+        anyValue = true;
+      }
+      graph->AddValue(state, i, DayNumber(m_track.Record(i)->Time), v);
+    }
+  }
+  if (count > 0) {
+    SetValueAxis(anyValue, lo, hi);
+    SetTimeAxis();
+  }
+  RefreshStates();
+}
+
+void TDataGraphForm::SetValueAxis(bool anyValue, double lo, double hi)
+{
+  TZoomler& bar = *graph->VBar();
+  const double span = hi - lo;
+  if (anyValue && span >= kTiny) {
+    graph->VScale().SetSteps(span * 0.01, span * 0.1);
+    const double pad = span * 0.001;
+    bar.SetRange(lo - pad, hi + pad, lo - pad, hi + pad);
+    bar.SetStep(span * 0.01);
+  } else {
+    graph->VScale().SetSteps(1, 1);
+    bar.SetStep(1);
+    SetRangeKeepingWindow(bar, lo - 1, hi + 1);
+  }
+}
+
+void TDataGraphForm::SetTimeAxis()
+{
+  TZoomler& bar = *graph->HBar();
+  const double t0 = DayNumber(m_track.Record(0)->Time);
+  const double t1 = DayNumber(m_track.Record(m_track.Count() - 1)->Time);
+  if (t1 - t0 >= kTiny)
+    SetRangeKeepingWindow(bar, t0 - bar.Step(), t1 + bar.Step());
+  else
+    bar.SetRange(t0 - 1, t1 + 1, t0 - 1, t1 + 1);
+}
+
+// Each value finds its record through its tag: several records in one second share one value.
+void TDataGraphForm::RefreshStates()
+{
+  HGraphValue value;
+  for (int i = 0; graph->GetValue(i, value); ++i) {
+    if (value.Value == kNoFieldValue || value.Value == 0)
+      continue;
+    const DataGPS* record = m_track.Record(value.Tag);
+    if (record == nullptr)
+      continue;
+    value.State = IsGoodRecord(*record, m_filter, m_track.Record(value.Tag - 1)) ? kStateGood : kStateBad;
+    graph->SetValueAt(i, value);
+  }
+  graph->update();
+}
+
+void TDataGraphForm::ShowRecord(int index)
+{
+  const DataGPS* record = m_track.Record(index);
+  if (record == nullptr)
+    return;
+  const double from = DayNumber(record->Time - 1);
+  const double to = DayNumber(record->Time + 1);
+  graph->HScale().SelectionStart().SetValue(from);
+  graph->HScale().SelectionEnd().SetValue(to);
+  TZoomler& bar = *graph->HBar();
+  bar.SetWindow(std::min(from, bar.Start()), std::max(to, bar.Finish()));
+  graph->update();
+}
+
+int TDataGraphForm::CursorRecord() const
+{
+  HGraphValue value;
+  if (!graph->GetValue(graph->ValueIndexAt(graph->HScale().CursorValue()), value))
+    return -1;
+  return value.Tag;
+}
+
+void TDataGraphForm::GraphCursorChange()
+{
+  const int field = CurrentField();
+  const int record = CursorRecord();
+  SetStatusText(0, "Idx");
+  if (field >= 0 && m_track.Record(record) != nullptr) {
+    SetStatusText(1, QString::number(record + 1));
+    SetStatusText(2, FieldName(field));
+    SetStatusText(3, QString::fromStdString(GetFieldText(m_track, record, field)));
+  } else {
+    for (int panel = 1; panel < kStatusPanels; ++panel)
+      SetStatusText(panel, QString());
+  }
+}
+
+void TDataGraphForm::GraphDblClick()
+{
+  m_track.SelectRecord(CursorRecord());
+}
+
+void TDataGraphForm::GraphSelectFinish(double hsStart, double hsEnd)
+{
+  graph->HBar()->SetWindow(hsStart, hsEnd);
+}
+
+void TDataGraphForm::MenuItemCheck(QAction* item)
+{
+  bool ok = false;
+  const int tag = item->data().toInt(&ok);
+  if (ok && tag >= tagHorzBig && tag <= tagPointSymbol)
+    item->setChecked(MenuChecked(tag));
+}
+
+bool TDataGraphForm::MenuChecked(int tag) const
+{
+  const HValueGraph& g = *graph;
+  switch (tag) {
+  case tagHorzBig: return g.HScale().GridVisible();
+  case tagHorzSmall: return g.HScale().GridMinVisible();
+  case tagVertBig: return g.VScale().GridVisible();
+  case tagVertSmall: return g.VScale().GridMinVisible();
+  case tagValuesBack: return g.ShowValueBack();
+  case tagValuesTicks: return g.ShowValueTick();
+  case tagAllValues: return g.DrawAllValues();
+  case tagHisto: return g.GraphLineType() == gltHisto;
+  case tagLine: return g.GraphLineType() == gltLine;
+  case tagBar: return g.GraphLineType() == gltBar;
+  case tagPointSymbol: return g.PointType() == gptCircle;
+  default: return false;
+  }
+}
+
+void TDataGraphForm::MenuCommand(int tag)
+{
+  HValueGraph& g = *graph;
+  switch (tag) {
+  case tagHorzBig: g.HScale().SetGridVisible(!g.HScale().GridVisible()); break;
+  case tagHorzSmall: g.HScale().SetGridMinVisible(!g.HScale().GridMinVisible()); break;
+  case tagVertBig: g.VScale().SetGridVisible(!g.VScale().GridVisible()); break;
+  case tagVertSmall: g.VScale().SetGridMinVisible(!g.VScale().GridMinVisible()); break;
+  case tagValuesBack: g.SetShowValueBack(!g.ShowValueBack()); break;
+  case tagValuesTicks: g.SetShowValueTick(!g.ShowValueTick()); break;
+  case tagAllValues: g.SetDrawAllValues(!g.DrawAllValues()); break;
+  case tagHisto: g.SetGraphLineType(gltHisto); break;
+  case tagLine: g.SetGraphLineType(gltLine); break;
+  case tagBar: g.SetGraphLineType(gltBar); break;
+  case tagPointSymbol: g.SetPointType(g.PointType() == gptCircle ? gptNone : gptCircle); break;
+  default: break;
+  }
+}
+
+void TDataGraphForm::SavePictureClick()
+{
+  QFileDialog dialog(this, "Save picture...", QFile::decodeName(LastPathFolder(m_settings).c_str()),
+                     "PNG pictures (*.png)");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix("png");
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    SavePicture(dialog.selectedFiles().front());
+}
+
+bool TDataGraphForm::SavePicture(const QString& fileName)
+{
+  const std::string path = QFile::encodeName(fileName).toStdString();
+  RememberLastPath(m_settings, path);
+  QSaveFile file(fileName);
+  if (file.open(QIODevice::WriteOnly) && graph->Picture().save(&file, "PNG") && file.commit())
+    return true;
+  SetErrorText("%s", file.errorString().toLocal8Bit().constData());
+  ShowError("Error save data\nFile: %s\nError: %s", path.c_str(), ErrorText(kErrCurrent));
+  return false;
+}
+
+void TDataGraphForm::CopyPicture()
+{
+  QGuiApplication::clipboard()->setImage(graph->Picture());
+}
+
+QString TDataGraphForm::StatusText(int panel) const
+{
+  return m_status[panel]->text();
+}
+
+void TDataGraphForm::SetStatusText(int panel, const QString& text)
+{
+  m_status[panel]->setText(text);
+}

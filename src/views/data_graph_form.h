@@ -1,0 +1,103 @@
+#pragma once
+// "Data graph": one field of the track over time. Each record gives one value, coloured by
+// whether the record has the data and passes the filter; the user zooms and scrolls both axes,
+// follows the record under the cursor in the status bar, drags out a time span to zoom into,
+// and double-clicks to make the record under the cursor the current record of every view. The
+// window follows the track's changes, its refilter and its current record.
+
+#include <QWidget>
+
+class GPSDataArray;
+class HStorageLink;
+class HValueGraph;
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QToolButton;
+struct FilterSettings;
+
+class TDataGraphForm : public QWidget {
+  Q_OBJECT
+
+public:
+  static constexpr int kStatusPanels = 4;
+
+  // The menu items' tags, which name them for their check marks.
+  enum MenuTag {
+    tagHorzBig = 100,
+    tagHorzSmall = 101,
+    tagVertBig = 102,
+    tagVertSmall = 103,
+    tagValuesBack = 104,
+    tagValuesTicks = 105,
+    tagAllValues = 106,
+    tagHisto = 107,
+    tagLine = 108,
+    tagBar = 109,
+    tagPointSymbol = 110,
+  };
+
+  // The filter is the main window's applied one, read at every recolouring.
+  TDataGraphForm(GPSDataArray& track, const HStorageLink& settings, const FilterSettings& filter,
+                 QWidget* parent = nullptr);
+  ~TDataGraphForm() override;
+
+  // The designed client size, which a new child window takes.
+  QSize sizeHint() const override;
+
+  // Puts one value per record of the chosen field into the graph and sets both axes.
+  void FillGraph();
+  // Marks the record on the time strip and widens the time window to show it.
+  void ShowRecord(int index);
+  // Recolours the values by the filter.
+  void RefreshStates();
+
+  // The field chosen in the list, or -1 when none that can be graphed is chosen.
+  int CurrentField() const;
+  // The record of the value under the time cursor, or -1.
+  int CursorRecord() const;
+  QString StatusText(int panel) const;
+  // Sets the item's check mark from the graph's settings; items without a tag keep theirs.
+  void MenuItemCheck(QAction* item);
+  // Writes the graph as drawn on the screen into a PNG file; an error box when that fails.
+  bool SavePicture(const QString& fileName);
+  void CopyPicture();
+
+  QComboBox* cbTypes = nullptr;
+  QToolButton* ToolbarButton971 = nullptr;
+  QToolButton* ToolbarButton972 = nullptr;
+  HValueGraph* graph = nullptr;
+  QStatusBar* status = nullptr;
+  QMenu* HPopupMenu1 = nullptr;
+  QAction* mnuSavePicture = nullptr;
+  QAction* mnuCopyPicture = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  QWidget* BuildTopPanel();
+  QStatusBar* BuildStatusBar();
+  void BuildMenu();
+  QAction* AddMenuItem(QMenu* menu, const char* caption, MenuTag tag);
+  void ApplyGraphDesign();
+  void FillFieldList();
+  void ReadSettings();
+  void WriteSettings() const;
+  void MenuCommand(int tag);
+  bool MenuChecked(int tag) const;
+  void SavePictureClick();
+  void SetValueAxis(bool anyValue, double lo, double hi);
+  void SetTimeAxis();
+  void GraphCursorChange();
+  void GraphDblClick();
+  void GraphSelectFinish(double hsStart, double hsEnd);
+  void SetStatusText(int panel, const QString& text);
+
+  GPSDataArray& m_track;
+  const HStorageLink& m_settings;
+  const FilterSettings& m_filter;
+  QLabel* m_status[kStatusPanels] = {};
+};

@@ -1,0 +1,365 @@
+// The graph window: its field list and design, the fill with its states and axes, the filter's
+// recolouring, the current record, the settings and the menu's check marks.
+
+#include "data_graph_test_util.h"
+
+#include "controls/day_time.h"
+#include "support/progress_test_sink.h"
+#include "support/operation.h"
+#include "support/period_timer.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+
+std::vector<DataGPS> EverySecond(int count, double hdop = 1.0)
+{
+  std::vector<DataGPS> records;
+  for (int i = 0; i < count; ++i)
+    records.push_back(Fix(kStart2010 + i, hdop + (i % 7) * 0.1));
+  return records;
+}
+
+QAction* MenuItem(QMenu* menu, int tag)
+{
+  for (QAction* item : menu->actions()) {
+    if (item->menu() != nullptr) {
+      if (QAction* found = MenuItem(item->menu(), tag))
+        return found;
+    } else if (item->data().toInt() == tag) {
+      return item;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(DataGraphFormTest, OpensWithTheGraphableFieldsAndTheWindowsDesign)
+{
+  TDataGraphForm& graphForm = Open();
+  EXPECT_EQ(graphForm.windowTitle(), "Data graph");
+  EXPECT_EQ(graphForm.size(), QSize(615, 391));
+  EXPECT_EQ(graphForm.ToolbarButton971->text(), "&Fill");
+  EXPECT_EQ(graphForm.ToolbarButton972->text(), "Cfg");
+  EXPECT_EQ(graphForm.ToolbarButton972->popupMode(), QToolButton::InstantPopup);
+
+  std::vector<int> graphable;
+  for (int field = 0; field < FieldCount(); ++field) {
+    if (IsNumericField(field))
+      graphable.push_back(field);
+  }
+  ASSERT_EQ(graphForm.cbTypes->count(), static_cast<int>(graphable.size()));
+  for (int i = 0; i < graphForm.cbTypes->count(); ++i) {
+    SCOPED_TRACE(i);
+    const int field = graphable[static_cast<std::size_t>(i)];
+    EXPECT_EQ(graphForm.cbTypes->itemData(i).toInt(), field);
+    EXPECT_EQ(graphForm.cbTypes->itemText(i).toStdString(),
+              std::string(FieldName(field)) + " - " + FieldDescription(field));
+  }
+  EXPECT_EQ(graphForm.cbTypes->currentIndex(), -1);
+  EXPECT_EQ(graphForm.CurrentField(), -1);
+  EXPECT_EQ(graphForm.StatusText(0), "Idx");
+
+  const HValueGraph& g = Graph();
+  EXPECT_EQ(g.BorderType(), HBOX_Rect);
+  EXPECT_EQ(g.AutoSelect(), gstHorizontal);
+  EXPECT_EQ(g.ColorsCount(), 3);
+  const HGraphColor colors[] = {{clYellow, clRed, 0}, {clSilver, clGray, 0}, {clBlack, clWhite, 0}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(g.GetColor(i).Color, colors[i].Color);
+    EXPECT_EQ(g.GetColor(i).BkColor, colors[i].BkColor);
+  }
+  EXPECT_EQ(Graph().ValuePen().Width(), 3);
+  EXPECT_DOUBLE_EQ(Graph().BackoffWidth().Value(), 25 * kDaySecond);
+  EXPECT_DOUBLE_EQ(g.HBar()->Step(), kDaySecond);
+  EXPECT_EQ(g.VBar()->Orientation(), Qt::Vertical);
+  EXPECT_EQ(Graph().HScale().SelectionBrush().Color(), clYellow);
+  EXPECT_EQ(Graph().VScale().LabelWidth(), 40);
+  // The stored settings' defaults lie over the design: no value ticks, no point symbol.
+  EXPECT_FALSE(g.ShowValueTick());
+  EXPECT_EQ(g.PointType(), gptNone);
+  EXPECT_EQ(g.GraphLineType(), gltHisto);
+  EXPECT_TRUE(g.ShowValueBack());
+  EXPECT_FALSE(g.DrawAllValues());
+  EXPECT_EQ(g.ValueCount(), 0);
+}
+
+// One value per record, tagged with its record: 0 where the filter refuses the record, 1 where
+// the field is 0 (the record lacks its sentence), 2 where the filter accepts it. A refilter
+// recolours without rebuilding.
+TEST_F(DataGraphFormTest, FillColoursEachRecordAsTheFilterDecides)
+{
+  Append({Fix(kStart2010, 1.0), Fix(kStart2010 + 1, 5.5), Fix(kStart2010 + 2, 0, false), Fix(kStart2010 + 3, 2.0)});
+  Open();
+  FillWith("GGA HDOP");
+  const std::vector<HGraphValue> values = Values();
+  ASSERT_EQ(values.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(values[static_cast<std::size_t>(i)].Tag, i);
+    EXPECT_DOUBLE_EQ(values[static_cast<std::size_t>(i)].Time, DayNumber(kStart2010 + i));
+  }
+  EXPECT_EQ(States(), (std::vector<int>{2, 0, 1, 2}));
+
+  filter.MaxDOP = 6;
+  track.NotifyFilterChanged();
+  EXPECT_EQ(States(), (std::vector<int>{2, 2, 1, 2}));
+  EXPECT_EQ(Graph().ValueCount(), 4);
+}
+
+// Records of one second share one value, which stands for the last of them: its tag, value and
+// state are that record's.
+TEST_F(DataGraphFormTest, SeveralRecordsASecondShowTheLastOfThem)
+{
+  Append({Fix(kStart2010, 1.0), Fix(kStart2010, 5.5), Fix(kStart2010 + 1, 5.5), Fix(kStart2010 + 1, 1.5),
+          Fix(kStart2010 + 2, 1.0)});
+  Open();
+  FillWith("GGA HDOP");
+  const std::vector<HGraphValue> values = Values();
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[0].Tag, 1);
+  EXPECT_EQ(values[0].Value, 5.5);
+  EXPECT_EQ(values[1].Tag, 3);
+  EXPECT_EQ(values[2].Tag, 4);
+  EXPECT_EQ(States(), (std::vector<int>{0, 2, 2}));
+}
+
+// The value axis spans the values above 1e-6 in magnitude with a thousandth of their span to
+// spare, its steps a hundredth and a tenth of it; the time axis spans the track with one step of
+// the time bar to spare, the whole range shown when the old window lies outside it.
+TEST_F(DataGraphFormTest, FillSetsBothAxesFromTheValuesAndTheTrack)
+{
+  Append({Fix(kStart2010, 1.0), Fix(kStart2010 + 1, 5.5), Fix(kStart2010 + 2, 0, false), Fix(kStart2010 + 3, 2.0)});
+  Open();
+  FillWith("GGA HDOP");
+  const TZoomler& v = *Graph().VBar();
+  EXPECT_NEAR(v.Min(), 1.0 - 0.0045, 1e-12);
+  EXPECT_NEAR(v.Max(), 5.5 + 0.0045, 1e-12);
+  EXPECT_EQ(v.Start(), v.Min());
+  EXPECT_EQ(v.Finish(), v.Max());
+  EXPECT_NEAR(v.Step(), 0.045, 1e-12);
+  EXPECT_NEAR(Graph().VScale().MinValue().Value(), 0.045, 1e-12);
+  EXPECT_NEAR(Graph().VScale().BigValue().Value(), 0.45, 1e-12);
+
+  const TZoomler& h = *Graph().HBar();
+  EXPECT_DOUBLE_EQ(h.Min(), DayNumber(kStart2010) - kDaySecond);
+  EXPECT_DOUBLE_EQ(h.Max(), DayNumber(kStart2010 + 3) + kDaySecond);
+  EXPECT_EQ(h.Start(), h.Min());
+  EXPECT_EQ(h.Finish(), h.Max());
+
+  // A refill keeps the window where it lies inside the new range.
+  Graph().HBar()->SetWindow(DayNumber(kStart2010 + 1), DayNumber(kStart2010 + 2));
+  form->FillGraph();
+  EXPECT_DOUBLE_EQ(h.Start(), DayNumber(kStart2010 + 1));
+  EXPECT_DOUBLE_EQ(h.Finish(), DayNumber(kStart2010 + 2));
+}
+
+TEST_F(DataGraphFormTest, OneRecordGivesOneValueAndTwoDaysOfTime)
+{
+  Append({Fix(kStart2010, 1.5)});
+  Open();
+  FillWith("GGA HDOP");
+  EXPECT_EQ(Graph().ValueCount(), 1);
+  const TZoomler& h = *Graph().HBar();
+  EXPECT_DOUBLE_EQ(h.Min(), DayNumber(kStart2010) - 1);
+  EXPECT_DOUBLE_EQ(h.Max(), DayNumber(kStart2010) + 1);
+  EXPECT_EQ(h.Start(), h.Min());
+  EXPECT_EQ(h.Finish(), h.Max());
+  int strokes = 0;
+  Graph().HOnDrawGraphLine = [&strokes](HCustomValueGraph*, HCanvas&, const HGraphValue&, const MyRect&,
+                                        const HGraphColor&, bool) { return ++strokes > 0; };
+  Graph().Picture();
+  EXPECT_EQ(strokes, 0);
+}
+
+TEST_F(DataGraphFormTest, AllZeroFieldKeepsStateOneAndUnitSteps)
+{
+  Append({Fix(kStart2010, 0, false), Fix(kStart2010 + 1, 0, false), Fix(kStart2010 + 2, 0, false)});
+  Open();
+  FillWith("GGA HDOP");
+  EXPECT_EQ(States(), (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(Graph().VScale().MinValue().Value(), 1);
+  EXPECT_EQ(Graph().VScale().BigValue().Value(), 5);
+  EXPECT_EQ(Graph().VBar()->Step(), 1);
+  // The range -1..1 around the missing extremes; the window -2..4 clipped to it.
+  EXPECT_EQ(Graph().VBar()->Min(), -1);
+  EXPECT_EQ(Graph().VBar()->Max(), 1);
+  EXPECT_EQ(Graph().VBar()->Start(), -1);
+  EXPECT_EQ(Graph().VBar()->Finish(), 1);
+}
+
+// A new track later in time than the window's range refills completely: the values added
+// during a fill never scroll the range on and drop the first ones.
+TEST_F(DataGraphFormTest, RefillOfALaterTrackKeepsEveryValue)
+{
+  Append(EverySecond(10));
+  Open();
+  FillWith("GGA HDOP");
+  ASSERT_EQ(Graph().ValueCount(), 10);
+  track.Clear();
+  for (int i = 0; i < 300; ++i)
+    track.Append(Fix(kStart2010 + 86400 * 365 + i, 1.0));
+  track.NotifyChanged();
+  EXPECT_EQ(Graph().ValueCount(), 300);
+  EXPECT_EQ(Values().front().Tag, 0);
+  EXPECT_DOUBLE_EQ(Graph().HBar()->Max(), DayNumber(kStart2010 + 86400 * 365 + 299) + kDaySecond);
+}
+
+int64_t g_clockMs = 0;
+int64_t SteppingClock()
+{
+  return g_clockMs += 100;
+}
+
+// Abort keeps the values added so far; the value axis comes from them, the time axis from the
+// whole track.
+TEST_F(DataGraphFormTest, AbortedFillKeepsTheValuesSoFar)
+{
+  std::vector<DataGPS> records = EverySecond(50);
+  records[40].GGA.HDOP = 4.5;
+  Append(records);
+  Open();
+  RecordingProgressSink sink;
+  sink.duringEvents = [&sink] {
+    if (sink.updates.back().shown)
+      ProgressAbortClicked();
+  };
+  ProgressSink* previousSink = SetProgressSink(&sink);
+  MillisecondClock previousClock = SetMillisecondClock(&SteppingClock);
+  FillWith("GGA HDOP");
+  SetMillisecondClock(previousClock);
+  SetProgressSink(previousSink);
+
+  const int added = Graph().ValueCount();
+  EXPECT_GT(added, 0);
+  EXPECT_LT(added, 40);
+  ASSERT_FALSE(sink.updates.empty());
+  EXPECT_EQ(sink.updates.back().text, "Setting graph for [GGA HDOP]...\n" + std::to_string(added) + " of 50");
+  EXPECT_LT(Graph().VBar()->Max(), 4.5);
+  EXPECT_DOUBLE_EQ(Graph().HBar()->Max(), DayNumber(kStart2010 + 49) + kDaySecond);
+  EXPECT_EQ(ProgressFormState(), nullptr);
+}
+
+// The current record is marked by a band from a second before it to a second after it, and the
+// window widens to show it.
+TEST_F(DataGraphFormTest, CurrentRecordIsMarkedAndWidensTheWindow)
+{
+  Append(EverySecond(100));
+  Open();
+  FillWith("GGA HDOP");
+  Graph().HBar()->SetWindow(DayNumber(kStart2010), DayNumber(kStart2010 + 10));
+  track.SelectRecord(80);
+  EXPECT_DOUBLE_EQ(Graph().HScale().SelectionStart().Value(), DayNumber(kStart2010 + 79));
+  EXPECT_DOUBLE_EQ(Graph().HScale().SelectionEnd().Value(), DayNumber(kStart2010 + 81));
+  EXPECT_DOUBLE_EQ(Graph().HBar()->Start(), DayNumber(kStart2010));
+  EXPECT_DOUBLE_EQ(Graph().HBar()->Finish(), DayNumber(kStart2010 + 81));
+}
+
+// Closing writes the nine settings; a new window reads them. The chosen field is not kept.
+TEST_F(DataGraphFormTest, SettingsAreReadAtCreationAndWrittenAtClose)
+{
+  Append(EverySecond(5));
+  TDataGraphForm& first = Open();
+  FillWith("GGA HDOP");
+  for (int tag : {TDataGraphForm::tagHorzBig, TDataGraphForm::tagVertSmall, TDataGraphForm::tagValuesBack,
+                  TDataGraphForm::tagValuesTicks, TDataGraphForm::tagAllValues, TDataGraphForm::tagBar,
+                  TDataGraphForm::tagPointSymbol})
+    MenuItem(first.HPopupMenu1, tag)->trigger();
+  first.close();
+  EXPECT_FALSE(settings.ReadBool("Graph/VVisible", true));
+  EXPECT_EQ(settings.ReadInt("Graph/Line", -1), gltBar);
+  EXPECT_EQ(settings.ReadInt("Graph/Point", -1), gptCircle);
+  EXPECT_EQ(settings.ReadInt("GraphType", -5), -1);
+
+  Open();
+  const HValueGraph& g = Graph();
+  EXPECT_FALSE(g.HScale().GridVisible());
+  EXPECT_TRUE(g.HScale().GridMinVisible());
+  EXPECT_TRUE(Graph().VScale().GridVisible());
+  EXPECT_FALSE(Graph().VScale().GridMinVisible());
+  EXPECT_FALSE(g.ShowValueBack());
+  EXPECT_TRUE(g.ShowValueTick());
+  EXPECT_TRUE(g.DrawAllValues());
+  EXPECT_EQ(g.GraphLineType(), gltBar);
+  EXPECT_EQ(g.PointType(), gptCircle);
+  EXPECT_EQ(form->cbTypes->currentIndex(), -1);
+  EXPECT_EQ(g.ValueCount(), 0);
+}
+
+TEST_F(DataGraphFormTest, StoredGraphTypeChoosesAndFillsTheField)
+{
+  Append(EverySecond(5));
+  settings.WriteInt("GraphType", 5);
+  Open();
+  EXPECT_EQ(form->cbTypes->currentIndex(), 5);
+  EXPECT_EQ(Graph().ValueCount(), 5);
+  // A type outside the list chooses nothing.
+  form.reset();
+  settings.WriteInt("GraphType", 99);
+  Open();
+  EXPECT_EQ(form->cbTypes->currentIndex(), -1);
+  settings.WriteInt("Graph/Line", 42);
+  form.reset();
+  Open();
+  EXPECT_EQ(Graph().GraphLineType(), gltHisto);
+}
+
+// Before the menu shows, each tagged item takes its check mark from the graph.
+TEST_F(DataGraphFormTest, MenuChecksItsItemsFromTheGraph)
+{
+  TDataGraphForm& graphForm = Open();
+  Graph().SetGraphLineType(gltLine);
+  Graph().VScale().SetGridMinVisible(false);
+  Graph().SetPointType(gptCircle);
+  QMenu* menu = graphForm.HPopupMenu1;
+  for (QAction* item : menu->actions()) {
+    if (item->menu() != nullptr)
+      emit item->menu()->aboutToShow();
+  }
+  emit menu->aboutToShow();
+  const struct {
+    int tag;
+    bool checked;
+  } cases[] = {{100, true},  {101, true},  {102, true}, {103, false}, {104, true},  {105, false},
+               {106, false}, {107, false}, {108, true}, {109, false}, {110, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    QAction* item = MenuItem(menu, c.tag);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->isChecked(), c.checked);
+  }
+  MenuItem(menu, TDataGraphForm::tagPointSymbol)->trigger();
+  EXPECT_EQ(Graph().PointType(), gptNone);
+  MenuItem(menu, TDataGraphForm::tagHisto)->trigger();
+  EXPECT_EQ(Graph().GraphLineType(), gltHisto);
+  EXPECT_EQ(graphForm.mnuSavePicture->text(), "Save picture...");
+  EXPECT_EQ(graphForm.mnuCopyPicture->text(), "Copy picture");
+}
+
+TEST_F(DataGraphFormTest, PictureIsSavedAsPngAndCopied)
+{
+  Append(EverySecond(30));
+  TDataGraphForm& graphForm = Open();
+  FillWith("GGA HDOP");
+  const std::string file = folder.File("graph.png");
+  ASSERT_TRUE(graphForm.SavePicture(QString::fromStdString(file)));
+  QImage saved(QString::fromStdString(file));
+  EXPECT_EQ(saved.size(), Graph().size());
+  EXPECT_EQ(settings.ReadString("LastPath", ""), folder.File(""));
+  EXPECT_TRUE(prompt.errors.empty());
+
+  graphForm.CopyPicture();
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), Graph().size());
+
+  const std::string bad = folder.File("missing/graph.png");
+  EXPECT_FALSE(graphForm.SavePicture(QString::fromStdString(bad)));
+  ASSERT_EQ(prompt.errors.size(), 1u);
+  EXPECT_EQ(prompt.errors[0].rfind("Error...|Error save data\nFile: " + bad + "\nError: ", 0), 0u);
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// The graph window under the mouse: the status bar follows the cursor, a double click makes the
+// record under it current (also in a log with several records a second, where a value stands
+// for the last record of its second), a drag zooms the time axis, and the Graph command of the
+// main window opens the window.
+
+#include "data_graph_test_util.h"
+
+#include "controls/day_time.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+
+#include <set>
+
+namespace {
+
+// Records which record became current.
+class SelectedRecords {
+public:
+  void Selected(int index) { indexes.push_back(index); }
+  std::vector<int> indexes;
+};
+
+class DataGraphMouseTest : public DataGraphFormTest {
+protected:
+  void TearDown() override
+  {
+    track.UnsubscribeSelect(BindMethod<&SelectedRecords::Selected>(&selected));
+    DataGraphFormTest::TearDown();
+  }
+  void Watch() { track.SubscribeSelect(BindMethod<&SelectedRecords::Selected>(&selected)); }
+  // The mouse moves over the graph without a button.
+  void Hover(QPoint point)
+  {
+    QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(Graph().mapToGlobal(point)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&Graph(), &move);
+  }
+  // A point of the graph area at the time.
+  QPoint At(double time) { return {Graph().ValueToX(time), Graph().VScaleRect().Top + 20}; }
+
+  SelectedRecords selected;
+};
+
+TEST_F(DataGraphMouseTest, StatusBarShowsTheRecordUnderTheCursor)
+{
+  std::vector<DataGPS> records;
+  for (int i = 0; i < 20; ++i)
+    records.push_back(Fix(kStart2010 + i, 1.0 + i * 0.5));
+  Append(records);
+  Open();
+  FillWith("GGA HDOP");
+  Graph().HBar()->SetWindow(DayNumber(kStart2010), DayNumber(kStart2010 + 19));
+  Hover(At(DayNumber(kStart2010 + 7)) + QPoint(2, 0));
+  EXPECT_EQ(form->StatusText(0), "Idx");
+  EXPECT_EQ(form->StatusText(1), "8");
+  EXPECT_EQ(form->StatusText(2), "GGA HDOP");
+  EXPECT_EQ(form->StatusText(3).toStdString(), GetFieldText(track, 7, FieldIdFromText("GGA HDOP")));
+
+  // Without a field that can be graphed the panels empty.
+  form->cbTypes->setCurrentIndex(-1);
+  Hover(At(DayNumber(kStart2010 + 9)) + QPoint(2, 0));
+  EXPECT_EQ(form->StatusText(0), "Idx");
+  EXPECT_EQ(form->StatusText(1), "");
+  EXPECT_EQ(form->StatusText(3), "");
+}
+
+// nmea-rtk.log has ten records a second; the graph keeps one value a second, tagged with the
+// last record of that second. The cursor, the status bar and the double click go to that record.
+TEST_F(DataGraphMouseTest, DoubleClickInASubSecondLogSelectsTheRecordUnderTheCursor)
+{
+  ASSERT_TRUE(Load(SharedLog("nmea-rtk.log")));
+  Open();
+  Watch();
+  FillWith("GGA Alt");
+  const std::vector<HGraphValue> values = Values();
+  ASSERT_GT(values.size(), 5u);
+  ASSERT_LT(static_cast<int>(values.size()), track.Count() / 2);
+  for (const HGraphValue& value : values) {
+    ASSERT_DOUBLE_EQ(value.Time, DayNumber(track.Record(value.Tag)->Time));
+    if (const DataGPS* after = track.Record(value.Tag + 1)) {
+      ASSERT_GT(after->Time, track.Record(value.Tag)->Time);
+    }
+  }
+
+  const std::size_t k = values.size() / 2;
+  const HGraphValue& value = values[k];
+  ASSERT_NE(value.Tag, static_cast<int>(k));
+  Graph().HBar()->SetWindow(value.Time - 5 * kDaySecond, value.Time + 5 * kDaySecond);
+  const QPoint point = At(value.Time + 0.5 * kDaySecond);
+  Hover(point);
+  EXPECT_EQ(form->CursorRecord(), value.Tag);
+  EXPECT_EQ(form->StatusText(1), QString::number(value.Tag + 1));
+  EXPECT_EQ(form->StatusText(3).toStdString(), GetFieldText(track, value.Tag, FieldIdFromText("GGA Alt")));
+
+  QTest::mouseDClick(&Graph(), Qt::LeftButton, Qt::NoModifier, point);
+  ASSERT_EQ(selected.indexes.size(), 1u);
+  EXPECT_EQ(selected.indexes[0], value.Tag);
+  // The window marks it too.
+  const int64_t time = track.Record(value.Tag)->Time;
+  EXPECT_DOUBLE_EQ(Graph().HScale().SelectionStart().Value(), DayNumber(time - 1));
+  EXPECT_DOUBLE_EQ(Graph().HScale().SelectionEnd().Value(), DayNumber(time + 1));
+}
+
+// A drag zooms the time axis to the dragged span; one narrower than the time bar's step (one
+// second) does not.
+TEST_F(DataGraphMouseTest, DragZoomsTheTimeAxisWhenWiderThanASecond)
+{
+  for (int i = 0; i < 600; ++i)
+    track.Append(Fix(kStart2010 + i, 1.0 + (i % 9) * 0.2));
+  Open();
+  FillWith("GGA HDOP");
+  const double start = Graph().HBar()->Start();
+  const double finish = Graph().HBar()->Finish();
+  const QPoint from = At(DayNumber(kStart2010 + 100));
+  QTest::mousePress(&Graph(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(&Graph(), from + QPoint(0, 30));
+  QTest::mouseRelease(&Graph(), Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 30));
+  EXPECT_EQ(Graph().HBar()->Start(), start);
+  EXPECT_EQ(Graph().HBar()->Finish(), finish);
+
+  const QPoint to = At(DayNumber(kStart2010 + 300));
+  QTest::mousePress(&Graph(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(&Graph(), to);
+  QTest::mouseRelease(&Graph(), Qt::LeftButton, Qt::NoModifier, to);
+  EXPECT_NEAR(Graph().HBar()->Start(), DayNumber(kStart2010 + 100), 2 * kDaySecond);
+  EXPECT_NEAR(Graph().HBar()->Finish(), DayNumber(kStart2010 + 300), 2 * kDaySecond);
+  // The value axis is left alone.
+  EXPECT_NEAR(Graph().VBar()->Start(), Graph().VBar()->Min(), 1e-12);
+}
+
+using DataGraphMainFormTest = MainFormTest;
+
+// The Graph command opens a child that frees itself when closed and leaves the track's lists;
+// closing it writes its settings.
+TEST_F(DataGraphMainFormTest, GraphCommandOpensChildWindowsThatLeaveTheTrackWhenClosed)
+{
+  TMainForm& main = Start();
+  ASSERT_TRUE(main.G1->isEnabled());
+  EXPECT_EQ(main.G1->shortcut(), QKeySequence("Ctrl+G"));
+  main.G1->trigger();
+  main.G1->trigger();
+  const QList<QMdiSubWindow*> children = main.MdiArea()->subWindowList();
+  ASSERT_EQ(children.size(), 2);
+  EXPECT_TRUE(children[0]->testAttribute(Qt::WA_DeleteOnClose));
+  auto* first = qobject_cast<TDataGraphForm*>(children[0]->widget());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->windowTitle(), "Data graph");
+  first->graph->SetDrawAllValues(true);
+
+  QPointer<QMdiSubWindow> closed(children[0]);
+  closed->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closed.isNull());
+  EXPECT_TRUE(main.Settings().ReadBool("Graph/VAllValues", false));
+
+  auto* open = qobject_cast<TDataGraphForm*>(main.MdiArea()->subWindowList()[0]->widget());
+  open->cbTypes->setCurrentIndex(open->cbTypes->findData(FieldIdFromText("GGA HDOP")));
+  ASSERT_TRUE(main.LoadFile(QString::fromStdString(SharedLog("haicom-305N.log"))));
+  std::set<int64_t> seconds;
+  for (int i = 0; i < track.Count(); ++i)
+    seconds.insert(track.Record(i)->Time);
+  EXPECT_EQ(open->graph->ValueCount(), static_cast<int>(seconds.size()));
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#pragma once
+// What the graph window tests share: a window on a track of made-up fixes, with its own
+// settings, a silent program log and boxes answered by a script.
+
+#include "app/app_test_util.h"
+
+#include "config/cfg_storage.h"
+#include "config/storage_link.h"
+#include "controls/value_graph.h"
+#include "gps/day_number.h"
+#include "gps/field_catalogue.h"
+#include "gps/filter.h"
+#include "gps/geo_engine.h"
+#include "gps/gps_data_array.h"
+#include "gps/nmea_loader.h"
+#include "support/log.h"
+#include "views/data_graph_form.h"
+
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SilentLog : public LogSink {
+public:
+  void AddMessage(const char*) override {}
+};
+
+constexpr int64_t kStart2010 = 1262347200; // 2010-01-01 12:00:00 UTC
+
+// A fix with GGA and RMC at the time; it passes the default filter unless its HDOP is above the
+// DOP limit. Without GGA the record has no HDOP, whose value is then 0.
+inline DataGPS Fix(int64_t time, double hdop, bool withGGA = true)
+{
+  DataGPS record;
+  record.Time = time;
+  record.Flags = GPS_RMC | (withGGA ? GPS_GGA : 0);
+  if (withGGA) {
+    record.GGA.Lat = 50;
+    record.GGA.Lon = 4;
+    record.GGA.Quality = 1;
+    record.GGA.SatsInUse = 8;
+    record.GGA.HDOP = hdop;
+    record.GGA.Easting = 500000;
+    record.GGA.Northing = 6000000;
+  }
+  record.RMC.Lat = 50;
+  record.RMC.Lon = 4;
+  record.RMC.Status = 'A';
+  record.RMC.Easting = 500000;
+  record.RMC.Northing = 6000000;
+  return record;
+}
+
+class DataGraphFormTest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    if (const char* zone = getenv("TZ"))
+      m_previousZone = zone;
+    setenv("TZ", "UTC", 1);
+    tzset();
+    GeoEngineInitialize();
+    m_previousPrompt = SetPrompt(&prompt);
+    m_previousSink = SetLogSink(&log);
+    settings.SetKeyPath("IDE");
+    settings.SetStorage(&storage);
+  }
+  void TearDown() override
+  {
+    form.reset();
+    settings.SetStorage(nullptr);
+    SetLogSink(m_previousSink);
+    SetPrompt(m_previousPrompt);
+    if (m_previousZone.empty())
+      unsetenv("TZ");
+    else
+      setenv("TZ", m_previousZone.c_str(), 1);
+    tzset();
+  }
+
+  TDataGraphForm& Open()
+  {
+    form = std::make_unique<TDataGraphForm>(track, settings, filter);
+    form->show();
+    return *form;
+  }
+  HValueGraph& Graph() const { return *form->graph; }
+  // Chooses the field by its short name and fills the graph.
+  void FillWith(const char* field)
+  {
+    form->cbTypes->setCurrentIndex(form->cbTypes->findData(FieldIdFromText(field)));
+    form->FillGraph();
+  }
+  void Append(const std::vector<DataGPS>& records)
+  {
+    for (const DataGPS& record : records)
+      track.Append(record);
+  }
+  // Loads the log as the main window does, notifying the open windows.
+  bool Load(const std::string& path)
+  {
+    NmeaLoadPolicy policy(settings);
+    const bool loaded = LoadNMEAFile(policy, track, path.c_str());
+    track.NotifyChanged();
+    return loaded;
+  }
+  std::vector<HGraphValue> Values() const
+  {
+    std::vector<HGraphValue> values;
+    HGraphValue value;
+    for (int i = 0; Graph().GetValue(i, value); ++i)
+      values.push_back(value);
+    return values;
+  }
+  std::vector<int> States() const
+  {
+    std::vector<int> states;
+    for (const HGraphValue& value : Values())
+      states.push_back(value.State);
+    return states;
+  }
+
+  ScriptedPrompt prompt;
+  SilentLog log;
+  HCfgStorage storage;
+  HStorageLink settings;
+  FilterSettings filter;
+  GPSDataArray track;
+  TestFolder folder;
+  std::unique_ptr<TDataGraphForm> form;
+
+private:
+  Prompt* m_previousPrompt = nullptr;
+  LogSink* m_previousSink = nullptr;
+  std::string m_previousZone;
+};
