@@ -43,7 +43,8 @@ void FillSeries(HValueGraph& graph, int count)
 {
   const double start = 40000;
   for (int i = 0; i < count; ++i) {
-    const double value = 50 + 30 * std::sin(i * 1e-3) + ((i * 7919) % 101 == 0 ? 40 : (i % 13) * 0.5);
+    const double value =
+        50 + 30 * std::sin(i * 1e-3) + ((i * 7919) % 101 == 0 ? 40 : (i % 13) * 0.5);
     graph.AddValue(i % 17 == 0 ? 0 : (i % 5 == 0 ? 1 : 2), i, start + i * kDaySecond, value);
   }
   graph.HBar()->SetRange(start, start + count * kDaySecond, start, start + count * kDaySecond);
@@ -66,7 +67,8 @@ void Repaint(benchmark::State& state)
   }
   state.counters["values"] = graph.ValueCount();
 }
-BENCHMARK(Repaint)->ArgName("values")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Repaint)->ArgName("values")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(
+    benchmark::kMillisecond);
 
 std::string Sentence(const char* body)
 {
@@ -81,7 +83,8 @@ std::string Sentence(const char* body)
 // A GGA and an RMC a second, along a slow circle, the altitude rising and falling.
 std::string WriteTrackLog()
 {
-  const std::string path = (std::filesystem::temp_directory_path() / "trackel-bench-graph-1e6.nmea").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "trackel-bench-graph-1e6.nmea").string();
   FILE* file = fopen(path.c_str(), "w");
   if (file == nullptr)
     return std::string();
@@ -93,12 +96,13 @@ std::string WriteTrackLog()
     const double lat = 5230 + 10 * std::sin(angle);
     const double lon = 1320 + 10 * std::cos(angle);
     char body[140];
-    snprintf(body, sizeof body, "GPGGA,%02d%02d%02d.00,%.5f,N,%.5f,E,1,08,1.1,%.1f,M,47.3,M,,", utc.tm_hour,
-             utc.tm_min, utc.tm_sec, lat, lon, 100 + 20 * std::sin(i * 3e-3));
+    snprintf(body, sizeof body, "GPGGA,%02d%02d%02d.00,%.5f,N,%.5f,E,1,08,1.1,%.1f,M,47.3,M,,",
+             utc.tm_hour, utc.tm_min, utc.tm_sec, lat, lon, 100 + 20 * std::sin(i * 3e-3));
     fputs(Sentence(body).c_str(), file);
-    snprintf(body, sizeof body, "GPRMC,%02d%02d%02d.00,A,%.5f,N,%.5f,E,%.1f,%.1f,%02d%02d%02d,2.4,E", utc.tm_hour,
-             utc.tm_min, utc.tm_sec, lat, lon, 10 + 5 * std::sin(i * 1e-2), 90.0, utc.tm_mday, utc.tm_mon + 1,
-             utc.tm_year % 100);
+    snprintf(body, sizeof body,
+             "GPRMC,%02d%02d%02d.00,A,%.5f,N,%.5f,E,%.1f,%.1f,%02d%02d%02d,2.4,E", utc.tm_hour,
+             utc.tm_min, utc.tm_sec, lat, lon, 10 + 5 * std::sin(i * 1e-2), 90.0, utc.tm_mday,
+             utc.tm_mon + 1, utc.tm_year % 100);
     fputs(Sentence(body).c_str(), file);
   }
   fclose(file);
@@ -155,7 +159,8 @@ public:
     for (const Run& run : runs) {
       const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
       if (mean || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
-        times[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
+        times[run.run_name.function_name +
+              (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
             run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);

@@ -5,8 +5,10 @@
 #include <utility>
 
 HCustomValueGraph::HCustomValueGraph(QWidget* parent)
-    : HCustomGraph(parent),
-      m_colors{{clWhite, clBlack, 0}, {clWhite, 0x008000, 0}, {clBlack, clWhite, 0}, {clBlack, clRed, 0}}
+    : HCustomGraph(parent), m_colors{{clWhite, clBlack, 0},
+                                     {clWhite, 0x008000, 0},
+                                     {clBlack, clWhite, 0},
+                                     {clBlack, clRed, 0}}
 {
   m_backoffWidth.StoreSilently(5 * HScale().BigValue().Value());
   const auto repaint = [this] { update(); };

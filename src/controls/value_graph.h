@@ -28,17 +28,21 @@ class HCustomValueGraph : public HCustomGraph {
 
 public:
   using Sender = HCustomValueGraph*;
-  using DrawGraphLineEvent = std::function<bool(Sender, HCanvas& dc, const HGraphValue& p, const MyRect& r,
-                                                const HGraphColor& cl, bool compress)>;
-  using DrawPointEvent =
-      std::function<bool(Sender, HCanvas& dc, const HGraphValue& p, int x, int y, const HGraphColor& cl)>;
-  using DrawValueTickEvent = std::function<bool(Sender, HCanvas& dc, const HGraphValue& p, const MyRect& r)>;
-  using DrawValueBkEvent =
-      std::function<bool(Sender, HCanvas& dc, const HGraphValue& p, const MyRect& r, const HGraphColor& cl)>;
-  using DrawAroundValuesEvent = std::function<void(Sender, HCanvas& dc, const MyRect& r, TColor defaultColor)>;
+  using DrawGraphLineEvent =
+      std::function<bool(Sender, HCanvas& dc, const HGraphValue& p, const MyRect& r,
+                         const HGraphColor& cl, bool compress)>;
+  using DrawPointEvent = std::function<bool(Sender, HCanvas& dc, const HGraphValue& p, int x, int y,
+                                            const HGraphColor& cl)>;
+  using DrawValueTickEvent =
+      std::function<bool(Sender, HCanvas& dc, const HGraphValue& p, const MyRect& r)>;
+  using DrawValueBkEvent = std::function<bool(Sender, HCanvas& dc, const HGraphValue& p,
+                                              const MyRect& r, const HGraphColor& cl)>;
+  using DrawAroundValuesEvent =
+      std::function<void(Sender, HCanvas& dc, const MyRect& r, TColor defaultColor)>;
   using DrawStripBkEvent =
       std::function<bool(Sender, HCanvas& dc, const MyRect& r, bool vertical, TColor defaultColor)>;
-  using DrawGraphBkEvent = std::function<bool(Sender, HCanvas& dc, const MyRect& r, TColor defaultColor)>;
+  using DrawGraphBkEvent =
+      std::function<bool(Sender, HCanvas& dc, const MyRect& r, TColor defaultColor)>;
   using GetValCountEvent = std::function<int(Sender)>;
   using GetValueEvent = std::function<bool(Sender, int num, HGraphValue& c)>;
 
@@ -109,13 +113,15 @@ public:
   GetValueEvent HOnGetValue;
 
 protected:
-  bool ScaleDrawBk(HCustomGraphScale* scale, HCanvas& dc, const MyRect& r, int labelPart, int tickPart,
-                   TColor color) override;
-  virtual void DoDrawGraphLine(HCanvas& dc, const HGraphValue& value, bool compressed, const HGraphColor& color,
-                               const MyRect& line);
-  virtual void DoDrawPoint(HCanvas& dc, const HGraphValue& value, const HGraphColor& color, int x, int y);
+  bool ScaleDrawBk(HCustomGraphScale* scale, HCanvas& dc, const MyRect& r, int labelPart,
+                   int tickPart, TColor color) override;
+  virtual void DoDrawGraphLine(HCanvas& dc, const HGraphValue& value, bool compressed,
+                               const HGraphColor& color, const MyRect& line);
+  virtual void DoDrawPoint(HCanvas& dc, const HGraphValue& value, const HGraphColor& color, int x,
+                           int y);
   virtual void DoDrawValueTick(HCanvas& dc, const HGraphValue& value, const MyRect& r);
-  virtual void DoDrawValueBk(HCanvas& dc, const HGraphValue& value, const HGraphColor& color, const MyRect& r);
+  virtual void DoDrawValueBk(HCanvas& dc, const HGraphValue& value, const HGraphColor& color,
+                             const MyRect& r);
   virtual void DrawValues(HCanvas& dc, const MyRect& graphArea);
   virtual void DoDrawLabelBk(HCanvas& dc, const MyRect& r, bool vertical, TColor color);
   virtual void DoDrawTickBk(HCanvas& dc, const MyRect& r, bool vertical, TColor color);
@@ -142,7 +148,8 @@ private:
   HGraphColor LineColor(HGraphColor color) const;
   void DrawSegment(HCanvas& dc, const Segment& segment, const MyRect& graphArea);
   void DrawLastValue(HCanvas& dc, const HGraphValue& value, int x, const MyRect& graphArea);
-  void DrawValueBand(HCanvas& dc, const HGraphValue& value, const HGraphColor& color, const MyRect& band);
+  void DrawValueBand(HCanvas& dc, const HGraphValue& value, const HGraphColor& color,
+                     const MyRect& band);
 
   HGraphValueStore m_values;
   std::vector<HGraphColor> m_colors;

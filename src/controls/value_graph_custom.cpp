@@ -23,23 +23,36 @@ struct BorderFrame {
 std::vector<BorderFrame> BorderFrames(HBOX_Types type)
 {
   switch (type) {
-  case HBOX_Raise: return {{clWhite, clGray}};
-  case HBOX_Lower: return {{clGray, clWhite}};
+  case HBOX_Raise:
+    return {{clWhite, clGray}};
+  case HBOX_Lower:
+    return {{clGray, clWhite}};
   case HBOX_Rect:
-  case HBOX_Solid: return {{clBlack, clBlack}};
-  case HBOX_Border: return {{clGray, clGray}};
-  case HBOX_Frame: return {{clGray, clWhite}, {clWhite, clGray}};
-  case HBOX_Button: return {{clWhite, clBlack}, {clSilver, clGray}};
-  case HBOX_Control: return {{clGray, clWhite}, {clBlack, clSilver}};
-  case HBOX_Box: return {{clWhite, clBlack}, {clSilver, clGray}, {clGray, clWhite}, {clBlack, clSilver}};
+  case HBOX_Solid:
+    return {{clBlack, clBlack}};
+  case HBOX_Border:
+    return {{clGray, clGray}};
+  case HBOX_Frame:
+    return {{clGray, clWhite}, {clWhite, clGray}};
+  case HBOX_Button:
+    return {{clWhite, clBlack}, {clSilver, clGray}};
+  case HBOX_Control:
+    return {{clGray, clWhite}, {clBlack, clSilver}};
+  case HBOX_Box:
+    return {{clWhite, clBlack}, {clSilver, clGray}, {clGray, clWhite}, {clBlack, clSilver}};
   case HBOX_EdgeUp:
     return {{clSilver, clBlack}, {clWhite, clGray}, {clSilver, clSilver}, {clSilver, clSilver}};
   case HBOX_EdgeDown:
     return {{clGray, clWhite}, {clBlack, clSilver}, {clSilver, clSilver}, {clSilver, clSilver}};
   case HBOX_HeavyBox:
-    return {{clBlack, clBlack}, {clWhite, clGray}, {clSilver, clSilver}, {clGray, clWhite}, {clBlack, clBlack}};
+    return {{clBlack, clBlack},
+            {clWhite, clGray},
+            {clSilver, clSilver},
+            {clGray, clWhite},
+            {clBlack, clBlack}};
   case HBOX_None:
-  case HBOX_Null: break;
+  case HBOX_Null:
+    break;
   }
   return {};
 }
@@ -74,7 +87,10 @@ constexpr double kWheelNotch = 120;
 // Keeps a scale quiet while set; tells the previous state back when it goes.
 class ScaleLock {
 public:
-  explicit ScaleLock(HGraphScale& scale) : m_scale(scale), m_was(scale.Locked()) { scale.SetLocked(true); }
+  explicit ScaleLock(HGraphScale& scale) : m_scale(scale), m_was(scale.Locked())
+  {
+    scale.SetLocked(true);
+  }
   ~ScaleLock() { m_scale.SetLocked(m_was); }
   ScaleLock(const ScaleLock&) = delete;
   ScaleLock& operator=(const ScaleLock&) = delete;
@@ -112,7 +128,8 @@ HCustomGraph::HCustomGraph(QWidget* parent)
   const double now = NowDayNumber();
   m_hBar->resize(m_hBar->width(), kBarThickness);
   m_hBar->SetStep(5 * kDaySecond);
-  m_hBar->SetRange(now - 30 * kDayMinute, now + 30 * kDayMinute, now - 30 * kDaySecond, now + 30 * kDaySecond);
+  m_hBar->SetRange(now - 30 * kDayMinute, now + 30 * kDayMinute, now - 30 * kDaySecond,
+                   now + 30 * kDaySecond);
   m_vBar->SetOrientation(Qt::Vertical);
   m_vBar->resize(kBarThickness, m_vBar->height());
   m_vBar->SetStep(0.5);
@@ -152,16 +169,18 @@ void HCustomGraph::BindScale(HGraphScale& scale)
     update();
   };
   scale.OnNeedRepaint = [this](HCustomGraphScale*) { update(); };
-  scale.OnDrawLabel = [this](HCustomGraphScale* s, HCanvas& dc, const MyRect& r, const QString& text) {
-    return ScaleDrawLabel(s, dc, r, text);
-  };
+  scale.OnDrawLabel = [this](HCustomGraphScale* s, HCanvas& dc, const MyRect& r,
+                             const QString& text) { return ScaleDrawLabel(s, dc, r, text); };
   scale.OnFormatLabel = [this](HCustomGraphScale* s, bool isTime, const QString& format, double v,
-                               QString& text) { return ScaleFormatLabel(s, isTime, format, v, text); };
-  scale.OnDrawSelection = [this](HCustomGraphScale* s, HCanvas& dc, const MyRect& r, const MyRect& band) {
-    return ScaleDrawSelection(s, dc, r, band);
+                               QString& text) {
+    return ScaleFormatLabel(s, isTime, format, v, text);
   };
-  scale.OnDrawBk = [this](HCustomGraphScale* s, HCanvas& dc, const MyRect& r, int labelPart, int tickPart,
-                          TColor color) { return ScaleDrawBk(s, dc, r, labelPart, tickPart, color); };
+  scale.OnDrawSelection = [this](HCustomGraphScale* s, HCanvas& dc, const MyRect& r,
+                                 const MyRect& band) { return ScaleDrawSelection(s, dc, r, band); };
+  scale.OnDrawBk = [this](HCustomGraphScale* s, HCanvas& dc, const MyRect& r, int labelPart,
+                          int tickPart, TColor color) {
+    return ScaleDrawBk(s, dc, r, labelPart, tickPart, color);
+  };
   scale.OnDrawCursor = [this](HCustomGraphScale* s, HCanvas& dc, int x, int y, int x1, int y1) {
     return ScaleDrawCursor(s, dc, x, y, x1, y1);
   };
@@ -252,8 +271,8 @@ void HCustomGraph::LayoutScales(const HCanvas* canvas, const MyRect& rect, bool 
     vT = m_vScale.Thickness() + vs;
   }
   if (canvas == nullptr) {
-    m_hBar->setGeometry(rect.Left + vT, rect.Bottom - m_hBar->height(), std::max(0, rect.Width() - vT),
-                        m_hBar->height());
+    m_hBar->setGeometry(rect.Left + vT, rect.Bottom - m_hBar->height(),
+                        std::max(0, rect.Width() - vT), m_hBar->height());
     m_vBar->setGeometry(rect.Left, rect.Top, m_vBar->width(), std::max(0, rect.Height() - hT));
     UpdateMinimumSize();
   }
@@ -489,7 +508,8 @@ void HCustomGraph::wheelEvent(QWheelEvent* event)
     event->ignore();
     return;
   }
-  ZoomTimeAt(CursorAt(event->position().toPoint()).first, std::pow(kWheelZoom, delta / kWheelNotch));
+  ZoomTimeAt(CursorAt(event->position().toPoint()).first,
+             std::pow(kWheelZoom, delta / kWheelNotch));
   event->accept();
 }
 
@@ -499,8 +519,8 @@ bool HCustomGraph::ScaleDrawLabel(HCustomGraphScale* scale, HCanvas& dc, const M
   return HOnDrawLabel && HOnDrawLabel(this, scale->Vertical(), dc, labelRect, text);
 }
 
-bool HCustomGraph::ScaleFormatLabel(HCustomGraphScale* scale, bool isTime, const QString& format, double value,
-                                    QString& text)
+bool HCustomGraph::ScaleFormatLabel(HCustomGraphScale* scale, bool isTime, const QString& format,
+                                    double value, QString& text)
 {
   return HOnFormatLabel && HOnFormatLabel(this, scale->Vertical(), isTime, format, value, text);
 }
@@ -510,7 +530,8 @@ bool HCustomGraph::ScaleDrawBk(HCustomGraphScale*, HCanvas&, const MyRect&, int,
   return false;
 }
 
-bool HCustomGraph::ScaleDrawCursor(HCustomGraphScale* scale, HCanvas& dc, int x, int y, int x1, int y1)
+bool HCustomGraph::ScaleDrawCursor(HCustomGraphScale* scale, HCanvas& dc, int x, int y, int x1,
+                                   int y1)
 {
   return HOnDrawCursor && HOnDrawCursor(this, scale->Vertical(), dc, x, y, x1, y1);
 }
@@ -541,8 +562,8 @@ MyRect HCustomGraph::DragBand(bool vertical, const MyRect& band) const
             std::clamp(r.Bottom, m_vRect.Top, m_vRect.Bottom)};
   }
   const MyRect r = Ordered(ValueToX(m_hSelStart), band.Top, ValueToX(m_hSelEnd), band.Bottom);
-  return {std::clamp(r.Left, m_hRect.Left, m_hRect.Right), r.Top, std::clamp(r.Right, m_hRect.Left, m_hRect.Right),
-          r.Bottom};
+  return {std::clamp(r.Left, m_hRect.Left, m_hRect.Right), r.Top,
+          std::clamp(r.Right, m_hRect.Left, m_hRect.Right), r.Bottom};
 }
 
 void HCustomGraph::InvertSelection(HCanvas& dc, const MyRect& vBand)
@@ -550,13 +571,18 @@ void HCustomGraph::InvertSelection(HCanvas& dc, const MyRect& vBand)
   MyRect area;
   switch (m_autoSelect) {
   case gstHorizontal:
-    area = Ordered(ValueToX(m_hSelStart), m_vRect.Top, ValueToX(m_hSelEnd), m_hSelectionRect.Bottom);
+    area =
+        Ordered(ValueToX(m_hSelStart), m_vRect.Top, ValueToX(m_hSelEnd), m_hSelectionRect.Bottom);
     break;
-  case gstVertical: area = Ordered(vBand.Left, ValueToY(m_vSelEnd), m_vRect.Right, ValueToY(m_vSelStart)); break;
+  case gstVertical:
+    area = Ordered(vBand.Left, ValueToY(m_vSelEnd), m_vRect.Right, ValueToY(m_vSelStart));
+    break;
   case gstBoth:
-    area = Ordered(ValueToX(m_hSelStart), ValueToY(m_vSelEnd), ValueToX(m_hSelEnd), ValueToY(m_vSelStart));
+    area = Ordered(ValueToX(m_hSelStart), ValueToY(m_vSelEnd), ValueToX(m_hSelEnd),
+                   ValueToY(m_vSelStart));
     break;
-  case gstNone: return;
+  case gstNone:
+    return;
   }
   dc.InvertRect(area);
 }

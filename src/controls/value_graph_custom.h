@@ -56,8 +56,8 @@ public:
                          const MyRect& selectionScreenRect)>;
   using DrawCursorEvent = std::function<bool(HCustomGraph* sender, bool vertical, HCanvas& dc,
                                              int x, int y, int x1, int y1)>;
-  using SelectFinishEvent = std::function<void(HCustomGraph* sender, double hsStart,
-                                               double hsEnd, double vsStart, double vsEnd)>;
+  using SelectFinishEvent = std::function<void(HCustomGraph* sender, double hsStart, double hsEnd,
+                                               double vsStart, double vsEnd)>;
   using MouseEvent = std::function<void(HCustomGraph* sender, QMouseEvent* event)>;
 
   static constexpr int kBarThickness = 18;
@@ -138,8 +138,7 @@ protected:
                                   const MyRect& band);
   virtual bool ScaleDrawBk(HCustomGraphScale* scale, HCanvas& dc, const MyRect& r, int labelPart,
                            int tickPart, TColor color);
-  virtual bool ScaleDrawCursor(HCustomGraphScale* scale, HCanvas& dc, int x, int y, int x1,
-                               int y1);
+  virtual bool ScaleDrawCursor(HCustomGraphScale* scale, HCanvas& dc, int x, int y, int x1, int y1);
 
   // The client area less the border and the margin.
   MyRect DrawRect() const;

@@ -31,8 +31,8 @@ struct HCustomValueGraph::Segment {
   double w3 = 0; // the time 3 pixels span
 };
 
-bool HCustomValueGraph::ScaleDrawBk(HCustomGraphScale* scale, HCanvas& dc, const MyRect& r, int labelPart,
-                                    int tickPart, TColor color)
+bool HCustomValueGraph::ScaleDrawBk(HCustomGraphScale* scale, HCanvas& dc, const MyRect& r,
+                                    int labelPart, int tickPart, TColor color)
 {
   const bool vertical = scale->Vertical();
   const bool print = PrintMode();
@@ -110,7 +110,8 @@ void HCustomValueGraph::DrawValues(HCanvas& dc, const MyRect& graphArea)
   painter.setClipRect(graphArea.ToQRect(), Qt::IntersectClip);
   if (FromOwner()) {
     const auto read = [this](int i, HGraphValue& v) { return GetValue(i, v); };
-    DrawValuesFrom(dc, graphArea, read, [this, &read](Segment& s, int& i) { MergeRun(s, i, read); });
+    DrawValuesFrom(dc, graphArea, read,
+                   [this, &read](Segment& s, int& i) { MergeRun(s, i, read); });
   } else {
     const auto read = [this](int i, HGraphValue& v) {
       const HGraphValue* stored = m_values.At(i);
@@ -124,7 +125,8 @@ void HCustomValueGraph::DrawValues(HCanvas& dc, const MyRect& graphArea)
 }
 
 template <class Read, class Merge>
-void HCustomValueGraph::DrawValuesFrom(HCanvas& dc, const MyRect& graphArea, const Read& read, const Merge& merge)
+void HCustomValueGraph::DrawValuesFrom(HCanvas& dc, const MyRect& graphArea, const Read& read,
+                                       const Merge& merge)
 {
   const double start = HBar()->Start();
   const double w3 = PixelSpan(3, HScaleRect().Width(), HBar()->Finish() - start);
@@ -213,7 +215,8 @@ void HCustomValueGraph::AddWeight(int state, double time)
 
 void HCustomValueGraph::DrawSegment(HCanvas& dc, const Segment& s, const MyRect& graphArea)
 {
-  DrawValueBand(dc, s.cur, s.color, {s.xCur, graphArea.Top, std::min(s.x, graphArea.Right), graphArea.Bottom});
+  DrawValueBand(dc, s.cur, s.color,
+                {s.xCur, graphArea.Top, std::min(s.x, graphArea.Right), graphArea.Bottom});
   double a = s.cur.Value;
   double b = s.next.Value;
   if (s.compressed) {
@@ -230,15 +233,16 @@ void HCustomValueGraph::DrawSegment(HCanvas& dc, const Segment& s, const MyRect&
 }
 
 // The last value gets a one-pixel band and its point, no line.
-void HCustomValueGraph::DrawLastValue(HCanvas& dc, const HGraphValue& value, int x, const MyRect& graphArea)
+void HCustomValueGraph::DrawLastValue(HCanvas& dc, const HGraphValue& value, int x,
+                                      const MyRect& graphArea)
 {
   const HGraphColor color = LineColor(GetColor(value.State));
   DrawValueBand(dc, value, color, {x, graphArea.Top, x + 1, graphArea.Bottom});
   DoDrawPoint(dc, value, color, x, ValueToY(value.Value));
 }
 
-void HCustomValueGraph::DrawValueBand(HCanvas& dc, const HGraphValue& value, const HGraphColor& color,
-                                      const MyRect& band)
+void HCustomValueGraph::DrawValueBand(HCanvas& dc, const HGraphValue& value,
+                                      const HGraphColor& color, const MyRect& band)
 {
   if (m_showValueBack)
     DoDrawValueBk(dc, value, color, band);
@@ -250,8 +254,8 @@ void HCustomValueGraph::DrawValueBand(HCanvas& dc, const HGraphValue& value, con
     HOnBeforeDrawValues(this, dc, band, clNone);
 }
 
-void HCustomValueGraph::DoDrawValueBk(HCanvas& dc, const HGraphValue& value, const HGraphColor& color,
-                                      const MyRect& r)
+void HCustomValueGraph::DoDrawValueBk(HCanvas& dc, const HGraphValue& value,
+                                      const HGraphColor& color, const MyRect& r)
 {
   if (HOnDrawValueBk && HOnDrawValueBk(this, dc, value, r, color))
     return;
@@ -273,18 +277,26 @@ void HCustomValueGraph::DoDrawGraphLine(HCanvas& dc, const HGraphValue& value, b
     return;
   const TColor c = PrintMode() ? clBlack : color.Color;
   switch (m_graphLineType) {
-  case gltNone: break;
-  case gltLine: DrawLine(dc, line.Left, line.Top, line.Right, line.Bottom, c); break;
-  case gltRect: FrameRectColor(dc, Normalized(line), c); break;
+  case gltNone:
+    break;
+  case gltLine:
+    DrawLine(dc, line.Left, line.Top, line.Right, line.Bottom, c);
+    break;
+  case gltRect:
+    FrameRectColor(dc, Normalized(line), c);
+    break;
   case gltHisto:
     DrawLine(dc, line.Left, line.Top, line.Right, line.Top, c);
     DrawLine(dc, line.Right, line.Top, line.Right, line.Bottom, c);
     break;
-  case gltBar: FillRectColor(dc, Normalized(line), c); break;
+  case gltBar:
+    FillRectColor(dc, Normalized(line), c);
+    break;
   }
 }
 
-void HCustomValueGraph::DoDrawPoint(HCanvas& dc, const HGraphValue& value, const HGraphColor& color, int x, int y)
+void HCustomValueGraph::DoDrawPoint(HCanvas& dc, const HGraphValue& value, const HGraphColor& color,
+                                    int x, int y)
 {
   if (m_pointType == gptUser && HOnDrawPoint && HOnDrawPoint(this, dc, value, x, y, color))
     return;
@@ -292,17 +304,24 @@ void HCustomValueGraph::DoDrawPoint(HCanvas& dc, const HGraphValue& value, const
   const int h = m_pointSize / 2;
   const MyRect p{x - h, y - h, x + h, y + h};
   switch (m_pointType) {
-  case gptNone: return;
-  case gptRect: FillRectColor(dc, p, fill); return;
-  case gptRoundRect: FillRoundRectColor(dc, p, 2 * h / 3, fill); return;
+  case gptNone:
+    return;
+  case gptRect:
+    FillRectColor(dc, p, fill);
+    return;
+  case gptRoundRect:
+    FillRoundRectColor(dc, p, 2 * h / 3, fill);
+    return;
   case gptGlyph:
     if (m_pointGlyph.isNull())
       FillRectColor(dc, p, fill);
     else
-      dc.Painter().drawImage(QPoint(x - m_pointGlyph.width() / 2, p.Top - m_pointGlyph.height() / 2), m_pointGlyph);
+      dc.Painter().drawImage(
+          QPoint(x - m_pointGlyph.width() / 2, p.Top - m_pointGlyph.height() / 2), m_pointGlyph);
     return;
   case gptUser:
-  case gptCircle: break;
+  case gptCircle:
+    break;
   }
   FillEllipseColor(dc, p, fill);
   dc.Pen().SetWidth(1);

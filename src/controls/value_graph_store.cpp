@@ -51,8 +51,9 @@ int HGraphValueStore::IndexAt(double t) const
 {
   if (m_values.empty())
     return -1;
-  const auto after = std::upper_bound(m_values.begin(), m_values.end(), t,
-                                      [](double time, const HGraphValue& value) { return time < value.Time; });
+  const auto after =
+      std::upper_bound(m_values.begin(), m_values.end(), t,
+                       [](double time, const HGraphValue& value) { return time < value.Time; });
   return std::max(0, static_cast<int>(after - m_values.begin()) - 1);
 }
 
@@ -64,7 +65,8 @@ void HGraphValueStore::Clear()
 
 void HGraphValueStore::RemoveBefore(double t)
 {
-  m_values.erase(m_values.begin(), std::lower_bound(m_values.begin(), m_values.end(), t, TimeBefore));
+  m_values.erase(m_values.begin(),
+                 std::lower_bound(m_values.begin(), m_values.end(), t, TimeBefore));
   Invalidate(0);
 }
 
@@ -89,7 +91,8 @@ void HGraphValueStore::UpdateSummaries() const
       if (v.State < 0 || v.State >= kSummaryStates)
         summary.regular = false;
       else if (j + 1 < count)
-        summary.weights[static_cast<std::size_t>(v.State)] += m_values[static_cast<std::size_t>(j) + 1].Time - v.Time;
+        summary.weights[static_cast<std::size_t>(v.State)] +=
+            m_values[static_cast<std::size_t>(j) + 1].Time - v.Time;
     }
     m_blocks[static_cast<std::size_t>(b)] = summary;
   }
@@ -98,8 +101,9 @@ void HGraphValueStore::UpdateSummaries() const
 
 int HGraphValueStore::RunEnd(int from, double first, double span) const
 {
-  const auto end = std::partition_point(m_values.begin() + from, m_values.end(),
-                                        [first, span](const HGraphValue& v) { return !(v.Time - first > span); });
+  const auto end = std::partition_point(
+      m_values.begin() + from, m_values.end(),
+      [first, span](const HGraphValue& v) { return !(v.Time - first > span); });
   return std::min(static_cast<int>(end - m_values.begin()), Count() - 1);
 }
 
@@ -126,7 +130,8 @@ void HGraphValueStore::PairWeights(int first, int last, std::span<double> weight
   UpdateSummaries();
   const std::size_t states = weights.size();
   for (int j = first; j <= last;) {
-    const BlockSummary* block = WholeBlock(j, last) ? &m_blocks[static_cast<std::size_t>(j / kBlockValues)] : nullptr;
+    const BlockSummary* block =
+        WholeBlock(j, last) ? &m_blocks[static_cast<std::size_t>(j / kBlockValues)] : nullptr;
     if (block != nullptr && block->regular) {
       for (std::size_t s = 0; s < std::min<std::size_t>(states, kSummaryStates); ++s)
         weights[s] += block->weights[s];
@@ -135,7 +140,8 @@ void HGraphValueStore::PairWeights(int first, int last, std::span<double> weight
     }
     const HGraphValue& v = m_values[static_cast<std::size_t>(j)];
     if (static_cast<std::size_t>(v.State) < states)
-      weights[static_cast<std::size_t>(v.State)] += m_values[static_cast<std::size_t>(j) + 1].Time - v.Time;
+      weights[static_cast<std::size_t>(v.State)] +=
+          m_values[static_cast<std::size_t>(j) + 1].Time - v.Time;
     ++j;
   }
 }

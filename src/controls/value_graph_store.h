@@ -52,7 +52,10 @@ private:
   // Value index changed, came or went: its block and the pair before it are stale.
   void Invalidate(int index);
   void UpdateSummaries() const;
-  bool WholeBlock(int j, int last) const { return j % kBlockValues == 0 && j + kBlockValues - 1 <= last; }
+  bool WholeBlock(int j, int last) const
+  {
+    return j % kBlockValues == 0 && j + kBlockValues - 1 <= last;
+  }
 
   std::vector<HGraphValue> m_values;
   mutable std::vector<BlockSummary> m_blocks;

@@ -73,12 +73,13 @@ QToolButton* FlatButton(const char* caption, QWidget* parent, QRect geometry)
   return button;
 }
 
-// The window clipped to the range, or the whole range when nothing of the window lies in it.
-void SetRangeKeepingWindow(TZoomler& bar, double min, double max)
+// The window clipped to the range when kept, or the whole range when not kept or when nothing
+// of the window lies in the range.
+void SetRangeKeepingWindow(TZoomler& bar, double min, double max, bool keepWindow)
 {
   double start = std::max(min, bar.Start());
   double finish = std::min(max, bar.Finish());
-  if (!(start < finish)) {
+  if (!keepWindow || !(start < finish)) {
     start = min;
     finish = max;
   }
@@ -87,8 +88,8 @@ void SetRangeKeepingWindow(TZoomler& bar, double min, double max)
 
 } // namespace
 
-TDataGraphForm::TDataGraphForm(GPSDataArray& track, const HStorageLink& settings, const FilterSettings& filter,
-                               QWidget* parent)
+TDataGraphForm::TDataGraphForm(GPSDataArray& track, const HStorageLink& settings,
+                               const FilterSettings& filter, QWidget* parent)
     : QWidget(parent), m_track(track), m_settings(settings), m_filter(filter)
 {
   setWindowTitle("Data graph");
@@ -265,7 +266,8 @@ void TDataGraphForm::FillFieldList()
 {
   for (int field = 0; field < FieldCount(); ++field) {
     if (IsNumericField(field))
-      cbTypes->addItem(QString::asprintf("%s - %s", FieldName(field), FieldDescription(field)), field);
+      cbTypes->addItem(QString::asprintf("%s - %s", FieldName(field), FieldDescription(field)),
+                       field);
   }
 }
 
@@ -325,6 +327,8 @@ void TDataGraphForm::FillGraph()
   HRop endLevel(&operation);
   operation.ShowAbort(true);
   ProgramPeriod().Restart();
+  // Only a window chosen over earlier values is kept; a new window's own one says nothing.
+  const bool keepWindows = graph->ValueCount() > 0;
   graph->ClearValues();
   const int count = m_track.Count();
   bool anyValue = false;
@@ -350,13 +354,13 @@ void TDataGraphForm::FillGraph()
     }
   }
   if (count > 0) {
-    SetValueAxis(anyValue, lo, hi);
-    SetTimeAxis();
+    SetValueAxis(anyValue, lo, hi, keepWindows);
+    SetTimeAxis(keepWindows);
   }
   RefreshStates();
 }
 
-void TDataGraphForm::SetValueAxis(bool anyValue, double lo, double hi)
+void TDataGraphForm::SetValueAxis(bool anyValue, double lo, double hi, bool keepWindow)
 {
   TZoomler& bar = *graph->VBar();
   const double span = hi - lo;
@@ -368,17 +372,25 @@ void TDataGraphForm::SetValueAxis(bool anyValue, double lo, double hi)
   } else {
     graph->VScale().SetSteps(1, 1);
     bar.SetStep(1);
-    SetRangeKeepingWindow(bar, lo - 1, hi + 1);
+    SetRangeKeepingWindow(bar, lo - 1, hi + 1, keepWindow);
   }
 }
 
-void TDataGraphForm::SetTimeAxis()
+// The axis spans the earliest to the latest record, not the first to the last: a log whose
+// first records carry no date (dated the day of loading) runs backwards in time.
+void TDataGraphForm::SetTimeAxis(bool keepWindow)
 {
+  int64_t earliest = m_track.Record(0)->Time;
+  int64_t latest = earliest;
+  for (int i = 1; i < m_track.Count(); ++i) {
+    earliest = std::min(earliest, m_track.Record(i)->Time);
+    latest = std::max(latest, m_track.Record(i)->Time);
+  }
   TZoomler& bar = *graph->HBar();
-  const double t0 = DayNumber(m_track.Record(0)->Time);
-  const double t1 = DayNumber(m_track.Record(m_track.Count() - 1)->Time);
+  const double t0 = DayNumber(earliest);
+  const double t1 = DayNumber(latest);
   if (t1 - t0 >= kTiny)
-    SetRangeKeepingWindow(bar, t0 - bar.Step(), t1 + bar.Step());
+    SetRangeKeepingWindow(bar, t0 - bar.Step(), t1 + bar.Step(), keepWindow);
   else
     bar.SetRange(t0 - 1, t1 + 1, t0 - 1, t1 + 1);
 }
@@ -393,7 +405,8 @@ void TDataGraphForm::RefreshStates()
     const DataGPS* record = m_track.Record(value.Tag);
     if (record == nullptr)
       continue;
-    value.State = IsGoodRecord(*record, m_filter, m_track.Record(value.Tag - 1)) ? kStateGood : kStateBad;
+    value.State =
+        IsGoodRecord(*record, m_filter, m_track.Record(value.Tag - 1)) ? kStateGood : kStateBad;
     graph->SetValueAt(i, value);
   }
   graph->update();
@@ -458,18 +471,30 @@ bool TDataGraphForm::MenuChecked(int tag) const
 {
   const HValueGraph& g = *graph;
   switch (tag) {
-  case tagHorzBig: return g.HScale().GridVisible();
-  case tagHorzSmall: return g.HScale().GridMinVisible();
-  case tagVertBig: return g.VScale().GridVisible();
-  case tagVertSmall: return g.VScale().GridMinVisible();
-  case tagValuesBack: return g.ShowValueBack();
-  case tagValuesTicks: return g.ShowValueTick();
-  case tagAllValues: return g.DrawAllValues();
-  case tagHisto: return g.GraphLineType() == gltHisto;
-  case tagLine: return g.GraphLineType() == gltLine;
-  case tagBar: return g.GraphLineType() == gltBar;
-  case tagPointSymbol: return g.PointType() == gptCircle;
-  default: return false;
+  case tagHorzBig:
+    return g.HScale().GridVisible();
+  case tagHorzSmall:
+    return g.HScale().GridMinVisible();
+  case tagVertBig:
+    return g.VScale().GridVisible();
+  case tagVertSmall:
+    return g.VScale().GridMinVisible();
+  case tagValuesBack:
+    return g.ShowValueBack();
+  case tagValuesTicks:
+    return g.ShowValueTick();
+  case tagAllValues:
+    return g.DrawAllValues();
+  case tagHisto:
+    return g.GraphLineType() == gltHisto;
+  case tagLine:
+    return g.GraphLineType() == gltLine;
+  case tagBar:
+    return g.GraphLineType() == gltBar;
+  case tagPointSymbol:
+    return g.PointType() == gptCircle;
+  default:
+    return false;
   }
 }
 
@@ -477,18 +502,41 @@ void TDataGraphForm::MenuCommand(int tag)
 {
   HValueGraph& g = *graph;
   switch (tag) {
-  case tagHorzBig: g.HScale().SetGridVisible(!g.HScale().GridVisible()); break;
-  case tagHorzSmall: g.HScale().SetGridMinVisible(!g.HScale().GridMinVisible()); break;
-  case tagVertBig: g.VScale().SetGridVisible(!g.VScale().GridVisible()); break;
-  case tagVertSmall: g.VScale().SetGridMinVisible(!g.VScale().GridMinVisible()); break;
-  case tagValuesBack: g.SetShowValueBack(!g.ShowValueBack()); break;
-  case tagValuesTicks: g.SetShowValueTick(!g.ShowValueTick()); break;
-  case tagAllValues: g.SetDrawAllValues(!g.DrawAllValues()); break;
-  case tagHisto: g.SetGraphLineType(gltHisto); break;
-  case tagLine: g.SetGraphLineType(gltLine); break;
-  case tagBar: g.SetGraphLineType(gltBar); break;
-  case tagPointSymbol: g.SetPointType(g.PointType() == gptCircle ? gptNone : gptCircle); break;
-  default: break;
+  case tagHorzBig:
+    g.HScale().SetGridVisible(!g.HScale().GridVisible());
+    break;
+  case tagHorzSmall:
+    g.HScale().SetGridMinVisible(!g.HScale().GridMinVisible());
+    break;
+  case tagVertBig:
+    g.VScale().SetGridVisible(!g.VScale().GridVisible());
+    break;
+  case tagVertSmall:
+    g.VScale().SetGridMinVisible(!g.VScale().GridMinVisible());
+    break;
+  case tagValuesBack:
+    g.SetShowValueBack(!g.ShowValueBack());
+    break;
+  case tagValuesTicks:
+    g.SetShowValueTick(!g.ShowValueTick());
+    break;
+  case tagAllValues:
+    g.SetDrawAllValues(!g.DrawAllValues());
+    break;
+  case tagHisto:
+    g.SetGraphLineType(gltHisto);
+    break;
+  case tagLine:
+    g.SetGraphLineType(gltLine);
+    break;
+  case tagBar:
+    g.SetGraphLineType(gltBar);
+    break;
+  case tagPointSymbol:
+    g.SetPointType(g.PointType() == gptCircle ? gptNone : gptCircle);
+    break;
+  default:
+    break;
   }
 }
 

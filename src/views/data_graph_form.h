@@ -89,8 +89,8 @@ private:
   void MenuCommand(int tag);
   bool MenuChecked(int tag) const;
   void SavePictureClick();
-  void SetValueAxis(bool anyValue, double lo, double hi);
-  void SetTimeAxis();
+  void SetValueAxis(bool anyValue, double lo, double hi, bool keepWindow);
+  void SetTimeAxis(bool keepWindow);
   void GraphCursorChange();
   void GraphDblClick();
   void GraphSelectFinish(double hsStart, double hsEnd);

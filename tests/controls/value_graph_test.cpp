@@ -39,8 +39,8 @@ struct Stroke {
 
 void PrintTo(const Stroke& s, std::ostream* out)
 {
-  *out << "{" << s.line.Left << "," << s.line.Top << "," << s.line.Right << "," << s.line.Bottom << " color "
-       << std::hex << s.color << std::dec << (s.compressed ? " compressed}" : "}");
+  *out << "{" << s.line.Left << "," << s.line.Top << "," << s.line.Right << "," << s.line.Bottom
+       << " color " << std::hex << s.color << std::dec << (s.compressed ? " compressed}" : "}");
 }
 
 // A 400 x 300 graph without a border, so that the time scale spans x = 78..400 (its 322 pixels
@@ -70,8 +70,8 @@ protected:
   std::vector<Stroke> Strokes()
   {
     std::vector<Stroke> strokes;
-    graph.HOnDrawGraphLine = [&strokes](HCustomValueGraph*, HCanvas&, const HGraphValue&, const MyRect& r,
-                                        const HGraphColor& cl, bool compress) {
+    graph.HOnDrawGraphLine = [&strokes](HCustomValueGraph*, HCanvas&, const HGraphValue&,
+                                        const MyRect& r, const HGraphColor& cl, bool compress) {
       strokes.push_back({r, cl.Color, compress});
       return true;
     };
@@ -82,8 +82,8 @@ protected:
   // The mouse moves over the graph without a button.
   void Move(QPoint point)
   {
-    QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(graph.mapToGlobal(point)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(graph.mapToGlobal(point)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&graph, &move);
   }
   // Plain backgrounds: no grid, no cursor, no value bands.
@@ -169,7 +169,8 @@ TEST_F(ValueGraphTest, ValuesFromTheOwnerReplaceTheStore)
 TEST_F(ValueGraphTest, ColourListStartsWithFourEntriesAndFallsBackToTheDefaults)
 {
   HValueGraph fresh;
-  const HGraphColor initial[] = {{clWhite, clBlack, 0}, {clWhite, 0x008000, 0}, {clBlack, clWhite, 0}, {clBlack, clRed, 0}};
+  const HGraphColor initial[] = {
+      {clWhite, clBlack, 0}, {clWhite, 0x008000, 0}, {clBlack, clWhite, 0}, {clBlack, clRed, 0}};
   ASSERT_EQ(fresh.ColorsCount(), 4);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
@@ -211,9 +212,10 @@ TEST_F(ValueGraphTest, BorderWidthsByType)
   const struct {
     HBOX_Types type;
     int width;
-  } cases[] = {{HBOX_None, 0}, {HBOX_Null, 0},   {HBOX_Raise, 1},   {HBOX_Lower, 1},   {HBOX_Rect, 1},
-               {HBOX_Solid, 1}, {HBOX_Border, 1}, {HBOX_Frame, 2},   {HBOX_Button, 2},  {HBOX_Control, 2},
-               {HBOX_Box, 4},   {HBOX_EdgeUp, 4}, {HBOX_EdgeDown, 4}, {HBOX_HeavyBox, 5}};
+  } cases[] = {{HBOX_None, 0},     {HBOX_Null, 0},    {HBOX_Raise, 1},  {HBOX_Lower, 1},
+               {HBOX_Rect, 1},     {HBOX_Solid, 1},   {HBOX_Border, 1}, {HBOX_Frame, 2},
+               {HBOX_Button, 2},   {HBOX_Control, 2}, {HBOX_Box, 4},    {HBOX_EdgeUp, 4},
+               {HBOX_EdgeDown, 4}, {HBOX_HeavyBox, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     EXPECT_EQ(BorderWidth(c.type), c.width);
@@ -237,7 +239,8 @@ TEST_F(ValueGraphTest, RunWithinThreePixelsMergesFromItsFirstExtreme)
     double first;
     int from;
     int to;
-  } cases[] = {{"maximum first", 90, 90, 20}, {"minimum first", 40, 20, 90}, {"middle first", 60, 20, 90}};
+  } cases[] = {
+      {"maximum first", 90, 90, 20}, {"minimum first", 40, 20, 90}, {"middle first", 60, 20, 90}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     graph.ClearValues();
@@ -270,7 +273,11 @@ TEST_F(ValueGraphTest, RunTakesTheColourCoveringMostOfItsTime)
     SCOPED_TRACE(c.what);
     graph.ClearValues();
     // The run's pairs cover 1, 1 and 2 units by the states of their first values.
-    Add({{c.states[0], 0, 10, 5}, {c.states[1], 1, 11, 6}, {c.states[2], 2, 12, 7}, {2, 3, 14, 8}, {2, 4, 40, 9}});
+    Add({{c.states[0], 0, 10, 5},
+         {c.states[1], 1, 11, 6},
+         {c.states[2], 2, 12, 7},
+         {2, 3, 14, 8},
+         {2, 4, 40, 9}});
     const std::vector<Stroke> strokes = Strokes();
     ASSERT_EQ(strokes.size(), 2u);
     EXPECT_TRUE(strokes[0].compressed);
@@ -384,7 +391,8 @@ TEST_F(ValueGraphTest, PrintModeDrawsForPaper)
   graph.HScale().SetCursorValue(170);
   graph.VScale().SetCursorValue(80);
   std::vector<TColor> backgrounds;
-  const auto record = [&backgrounds](HCustomValueGraph*, HCanvas&, const MyRect&, bool, TColor color) {
+  const auto record = [&backgrounds](HCustomValueGraph*, HCanvas&, const MyRect&, bool,
+                                     TColor color) {
     backgrounds.push_back(color);
     return false;
   };
@@ -512,13 +520,13 @@ TEST_F(ValueGraphTest, WheelZoomsTheTimeWindowAboutTheMouse)
 {
   graph.HBar()->SetStep(1);
   const QPoint at(178, 100); // time 100
-  QWheelEvent wheel(QPointF(at), QPointF(graph.mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(QPointF(at), QPointF(graph.mapToGlobal(at)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(&graph, &wheel);
   EXPECT_NEAR(graph.HBar()->Finish() - graph.HBar()->Start(), 322 * 0.8, 1e-9);
   EXPECT_NEAR(graph.XToValue(178), 100, 1);
-  QWheelEvent back(QPointF(at), QPointF(graph.mapToGlobal(at)), QPoint(), QPoint(0, -240), Qt::NoButton,
-                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent back(QPointF(at), QPointF(graph.mapToGlobal(at)), QPoint(), QPoint(0, -240),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(&graph, &back);
   EXPECT_EQ(graph.HBar()->Start(), 0);
   EXPECT_EQ(graph.HBar()->Finish(), 322);

@@ -4,9 +4,9 @@
 #include "data_graph_test_util.h"
 
 #include "controls/day_time.h"
-#include "support/progress_test_sink.h"
 #include "support/operation.h"
 #include "support/period_timer.h"
+#include "support/progress_test_sink.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -94,7 +94,8 @@ TEST_F(DataGraphFormTest, OpensWithTheGraphableFieldsAndTheWindowsDesign)
 // recolours without rebuilding.
 TEST_F(DataGraphFormTest, FillColoursEachRecordAsTheFilterDecides)
 {
-  Append({Fix(kStart2010, 1.0), Fix(kStart2010 + 1, 5.5), Fix(kStart2010 + 2, 0, false), Fix(kStart2010 + 3, 2.0)});
+  Append({Fix(kStart2010, 1.0), Fix(kStart2010 + 1, 5.5), Fix(kStart2010 + 2, 0, false),
+          Fix(kStart2010 + 3, 2.0)});
   Open();
   FillWith("GGA HDOP");
   const std::vector<HGraphValue> values = Values();
@@ -116,8 +117,8 @@ TEST_F(DataGraphFormTest, FillColoursEachRecordAsTheFilterDecides)
 // state are that record's.
 TEST_F(DataGraphFormTest, SeveralRecordsASecondShowTheLastOfThem)
 {
-  Append({Fix(kStart2010, 1.0), Fix(kStart2010, 5.5), Fix(kStart2010 + 1, 5.5), Fix(kStart2010 + 1, 1.5),
-          Fix(kStart2010 + 2, 1.0)});
+  Append({Fix(kStart2010, 1.0), Fix(kStart2010, 5.5), Fix(kStart2010 + 1, 5.5),
+          Fix(kStart2010 + 1, 1.5), Fix(kStart2010 + 2, 1.0)});
   Open();
   FillWith("GGA HDOP");
   const std::vector<HGraphValue> values = Values();
@@ -134,7 +135,8 @@ TEST_F(DataGraphFormTest, SeveralRecordsASecondShowTheLastOfThem)
 // the time bar to spare, the whole range shown when the old window lies outside it.
 TEST_F(DataGraphFormTest, FillSetsBothAxesFromTheValuesAndTheTrack)
 {
-  Append({Fix(kStart2010, 1.0), Fix(kStart2010 + 1, 5.5), Fix(kStart2010 + 2, 0, false), Fix(kStart2010 + 3, 2.0)});
+  Append({Fix(kStart2010, 1.0), Fix(kStart2010 + 1, 5.5), Fix(kStart2010 + 2, 0, false),
+          Fix(kStart2010 + 3, 2.0)});
   Open();
   FillWith("GGA HDOP");
   const TZoomler& v = *Graph().VBar();
@@ -159,6 +161,38 @@ TEST_F(DataGraphFormTest, FillSetsBothAxesFromTheValuesAndTheTrack)
   EXPECT_DOUBLE_EQ(h.Finish(), DayNumber(kStart2010 + 2));
 }
 
+// Records without a date at the start of a log are dated the day of loading, later than the
+// dated ones after them: the time axis still runs from the earliest record to the latest.
+TEST_F(DataGraphFormTest, TrackRunningBackwardsInTimeSpansItsEarliestToItsLatestRecord)
+{
+  const int64_t later = kStart2010 + 86400 * 3000;
+  Append({Fix(later, 1.0), Fix(later + 1, 1.0), Fix(kStart2010, 1.0), Fix(kStart2010 + 1, 1.0)});
+  Open();
+  FillWith("GGA HDOP");
+  const TZoomler& h = *Graph().HBar();
+  EXPECT_DOUBLE_EQ(h.Min(), DayNumber(kStart2010) - kDaySecond);
+  EXPECT_DOUBLE_EQ(h.Max(), DayNumber(later + 1) + kDaySecond);
+  EXPECT_EQ(h.Start(), h.Min());
+  EXPECT_EQ(h.Finish(), h.Max());
+  EXPECT_EQ(Values().front().Tag, 2);
+}
+
+// A new window's time window (now, give or take 30 seconds) is nobody's choice: the first fill
+// shows the whole track also when the track reaches into it.
+TEST_F(DataGraphFormTest, FirstFillShowsTheWholeTrackAlsoNearNow)
+{
+  const int64_t now = time(nullptr);
+  std::vector<DataGPS> records;
+  for (int i = 0; i < 600; ++i)
+    records.push_back(Fix(now - 590 + i, 1.0 + (i % 3) * 0.1));
+  Append(records);
+  Open();
+  FillWith("GGA HDOP");
+  const TZoomler& h = *Graph().HBar();
+  EXPECT_DOUBLE_EQ(h.Start(), DayNumber(now - 590) - kDaySecond);
+  EXPECT_DOUBLE_EQ(h.Finish(), DayNumber(now + 9) + kDaySecond);
+}
+
 TEST_F(DataGraphFormTest, OneRecordGivesOneValueAndTwoDaysOfTime)
 {
   Append({Fix(kStart2010, 1.5)});
@@ -171,8 +205,9 @@ TEST_F(DataGraphFormTest, OneRecordGivesOneValueAndTwoDaysOfTime)
   EXPECT_EQ(h.Start(), h.Min());
   EXPECT_EQ(h.Finish(), h.Max());
   int strokes = 0;
-  Graph().HOnDrawGraphLine = [&strokes](HCustomValueGraph*, HCanvas&, const HGraphValue&, const MyRect&,
-                                        const HGraphColor&, bool) { return ++strokes > 0; };
+  Graph().HOnDrawGraphLine = [&strokes](HCustomValueGraph*, HCanvas&, const HGraphValue&,
+                                        const MyRect&, const HGraphColor&,
+                                        bool) { return ++strokes > 0; };
   Graph().Picture();
   EXPECT_EQ(strokes, 0);
 }
@@ -186,7 +221,7 @@ TEST_F(DataGraphFormTest, AllZeroFieldKeepsStateOneAndUnitSteps)
   EXPECT_EQ(Graph().VScale().MinValue().Value(), 1);
   EXPECT_EQ(Graph().VScale().BigValue().Value(), 5);
   EXPECT_EQ(Graph().VBar()->Step(), 1);
-  // The range -1..1 around the missing extremes; the window -2..4 clipped to it.
+  // The range -1..1 around the missing extremes, all of it shown.
   EXPECT_EQ(Graph().VBar()->Min(), -1);
   EXPECT_EQ(Graph().VBar()->Max(), 1);
   EXPECT_EQ(Graph().VBar()->Start(), -1);
@@ -239,7 +274,8 @@ TEST_F(DataGraphFormTest, AbortedFillKeepsTheValuesSoFar)
   EXPECT_GT(added, 0);
   EXPECT_LT(added, 40);
   ASSERT_FALSE(sink.updates.empty());
-  EXPECT_EQ(sink.updates.back().text, "Setting graph for [GGA HDOP]...\n" + std::to_string(added) + " of 50");
+  EXPECT_EQ(sink.updates.back().text,
+            "Setting graph for [GGA HDOP]...\n" + std::to_string(added) + " of 50");
   EXPECT_LT(Graph().VBar()->Max(), 4.5);
   EXPECT_DOUBLE_EQ(Graph().HBar()->Max(), DayNumber(kStart2010 + 49) + kDaySecond);
   EXPECT_EQ(ProgressFormState(), nullptr);
@@ -266,9 +302,10 @@ TEST_F(DataGraphFormTest, SettingsAreReadAtCreationAndWrittenAtClose)
   Append(EverySecond(5));
   TDataGraphForm& first = Open();
   FillWith("GGA HDOP");
-  for (int tag : {TDataGraphForm::tagHorzBig, TDataGraphForm::tagVertSmall, TDataGraphForm::tagValuesBack,
-                  TDataGraphForm::tagValuesTicks, TDataGraphForm::tagAllValues, TDataGraphForm::tagBar,
-                  TDataGraphForm::tagPointSymbol})
+  for (int tag :
+       {TDataGraphForm::tagHorzBig, TDataGraphForm::tagVertSmall, TDataGraphForm::tagValuesBack,
+        TDataGraphForm::tagValuesTicks, TDataGraphForm::tagAllValues, TDataGraphForm::tagBar,
+        TDataGraphForm::tagPointSymbol})
     MenuItem(first.HPopupMenu1, tag)->trigger();
   first.close();
   EXPECT_FALSE(settings.ReadBool("Graph/VVisible", true));
@@ -325,7 +362,7 @@ TEST_F(DataGraphFormTest, MenuChecksItsItemsFromTheGraph)
   const struct {
     int tag;
     bool checked;
-  } cases[] = {{100, true},  {101, true},  {102, true}, {103, false}, {104, true},  {105, false},
+  } cases[] = {{100, true},  {101, true},  {102, true}, {103, false}, {104, true}, {105, false},
                {106, false}, {107, false}, {108, true}, {109, false}, {110, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tag);

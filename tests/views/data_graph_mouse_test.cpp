@@ -37,8 +37,8 @@ protected:
   // The mouse moves over the graph without a button.
   void Hover(QPoint point)
   {
-    QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(Graph().mapToGlobal(point)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(Graph().mapToGlobal(point)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&Graph(), &move);
   }
   // A point of the graph area at the time.
@@ -96,7 +96,8 @@ TEST_F(DataGraphMouseTest, DoubleClickInASubSecondLogSelectsTheRecordUnderTheCur
   Hover(point);
   EXPECT_EQ(form->CursorRecord(), value.Tag);
   EXPECT_EQ(form->StatusText(1), QString::number(value.Tag + 1));
-  EXPECT_EQ(form->StatusText(3).toStdString(), GetFieldText(track, value.Tag, FieldIdFromText("GGA Alt")));
+  EXPECT_EQ(form->StatusText(3).toStdString(),
+            GetFieldText(track, value.Tag, FieldIdFromText("GGA Alt")));
 
   QTest::mouseDClick(&Graph(), Qt::LeftButton, Qt::NoModifier, point);
   ASSERT_EQ(selected.indexes.size(), 1u);
