@@ -97,8 +97,9 @@ HGraphColor HCustomValueGraph::LineColor(HGraphColor color) const
 }
 
 // Values closer in time than 3 pixels merge into one stroke from the first value to the last
-// of the run, spanning their extremes, in the colour that covers most of the run's time. The
-// work is one pass over the visible values plus one stroke per run.
+// of the run, spanning their extremes, in the colour that covers most of the run's time. Stored
+// runs are read from block summaries, so a drawing costs about one stroke per few pixels
+// however many values the window shows.
 void HCustomValueGraph::DrawValues(HCanvas& dc, const MyRect& graphArea)
 {
   if (ValueCount() < 3)

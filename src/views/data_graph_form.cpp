@@ -327,8 +327,6 @@ void TDataGraphForm::FillGraph()
   HRop endLevel(&operation);
   operation.ShowAbort(true);
   ProgramPeriod().Restart();
-  // Only a window chosen over earlier values is kept; a new window's own one says nothing.
-  const bool keepWindows = graph->ValueCount() > 0;
   graph->ClearValues();
   const int count = m_track.Count();
   bool anyValue = false;
@@ -354,8 +352,10 @@ void TDataGraphForm::FillGraph()
     }
   }
   if (count > 0) {
-    SetValueAxis(anyValue, lo, hi, keepWindows);
-    SetTimeAxis(keepWindows);
+    // Only windows shown over a track's values are kept; a new window's own say nothing.
+    SetValueAxis(anyValue, lo, hi, m_windowsShown);
+    SetTimeAxis(m_windowsShown);
+    m_windowsShown = true;
   }
   RefreshStates();
 }

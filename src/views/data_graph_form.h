@@ -100,4 +100,5 @@ private:
   const HStorageLink& m_settings;
   const FilterSettings& m_filter;
   QLabel* m_status[kStatusPanels] = {};
+  bool m_windowsShown = false; // the axes' windows were set over a track's values
 };

@@ -154,9 +154,20 @@ TEST_F(DataGraphFormTest, FillSetsBothAxesFromTheValuesAndTheTrack)
   EXPECT_EQ(h.Start(), h.Min());
   EXPECT_EQ(h.Finish(), h.Max());
 
-  // A refill keeps the window where it lies inside the new range.
+  // A refill keeps the window where it lies inside the new range, also after the track was
+  // emptied and loaded again.
   Graph().HBar()->SetWindow(DayNumber(kStart2010 + 1), DayNumber(kStart2010 + 2));
   form->FillGraph();
+  EXPECT_DOUBLE_EQ(h.Start(), DayNumber(kStart2010 + 1));
+  EXPECT_DOUBLE_EQ(h.Finish(), DayNumber(kStart2010 + 2));
+  std::vector<DataGPS> records;
+  for (int i = 0; i < track.Count(); ++i)
+    records.push_back(*track.Record(i));
+  track.Clear();
+  track.NotifyChanged();
+  EXPECT_EQ(Graph().ValueCount(), 0);
+  Append(records);
+  track.NotifyChanged();
   EXPECT_DOUBLE_EQ(h.Start(), DayNumber(kStart2010 + 1));
   EXPECT_DOUBLE_EQ(h.Finish(), DayNumber(kStart2010 + 2));
 }
