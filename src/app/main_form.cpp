@@ -174,24 +174,14 @@ void TMainForm::BuildMenu()
 
   QMenu* window = menuBar()->addMenu("&Window");
   QMenu* newWindow = window->addMenu("New window");
-  // The child windows arrive with their own commands; until then these stay disabled.
-  T1 = newWindow->addAction("Table");
-  T1->setShortcut(QKeySequence("Ctrl+T"));
-  G1 = newWindow->addAction("Graph");
-  G1->setShortcut(QKeySequence("Ctrl+G"));
-  P1 = newWindow->addAction("Path");
-  P1->setShortcut(QKeySequence("Ctrl+P"));
-  for (QAction* action : {T1, G1, P1})
-    action->setEnabled(false);
-  P1->setEnabled(true);
-  connect(P1, &QAction::triggered, this,
-          [this] { ShowChildWindow(m_mdiArea, new TPathForm(m_track, m_settings, m_filter)); });
-  T1->setEnabled(true);
-  connect(T1, &QAction::triggered, this,
-          [this] { ShowChildWindow(m_mdiArea, new TListForm(m_track, m_settings)); });
-  G1->setEnabled(true);
-  connect(G1, &QAction::triggered, this,
-          [this] { ShowChildWindow(m_mdiArea, new TDataGraphForm(m_track, m_settings, m_filter)); });
+  T1 = newWindow->addAction("Table", QKeySequence("Ctrl+T"), this,
+                            [this] { ShowChildWindow(m_mdiArea, new TListForm(m_track, m_settings)); });
+  G1 = newWindow->addAction("Graph", QKeySequence("Ctrl+G"), this, [this] {
+    ShowChildWindow(m_mdiArea, new TDataGraphForm(m_track, m_settings, m_filter));
+  });
+  P1 = newWindow->addAction("Path", QKeySequence("Ctrl+P"), this, [this] {
+    ShowChildWindow(m_mdiArea, new TPathForm(m_track, m_settings, m_filter));
+  });
   window->addSeparator();
   Tile1 = window->addAction("Tile", m_mdiArea, &QMdiArea::tileSubWindows);
   Cascade1 = window->addAction("Cascade", m_mdiArea, &QMdiArea::cascadeSubWindows);

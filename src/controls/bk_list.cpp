@@ -158,18 +158,18 @@ void HCustomBkList::SetHeader(QHeaderView* header)
 // Every change of the header's sections moves the cells: re-read the layout and repaint.
 void HCustomBkList::ConnectHeader()
 {
-  if (!m_header)
+  if (!Header())
     return;
   const auto relayout = [this] {
     UpdateScrollBars();
     viewport()->update();
   };
-  connect(m_header, &QHeaderView::sectionResized, this, relayout);
-  connect(m_header, &QHeaderView::sectionMoved, this, relayout);
-  connect(m_header, &QHeaderView::sectionCountChanged, this, relayout);
-  connect(m_header, &QHeaderView::geometriesChanged, this, relayout);
+  connect(Header(), &QHeaderView::sectionResized, this, relayout);
+  connect(Header(), &QHeaderView::sectionMoved, this, relayout);
+  connect(Header(), &QHeaderView::sectionCountChanged, this, relayout);
+  connect(Header(), &QHeaderView::geometriesChanged, this, relayout);
   connect(m_header, &QObject::destroyed, this, relayout);
-  m_header->setOffset(horizontalScrollBar()->value());
+  Header()->setOffset(horizontalScrollBar()->value());
 }
 
 // --- count and selection ---
@@ -272,7 +272,7 @@ void HCustomBkList::UpdateScrollBars()
   rows->setSingleStep(1);
   // Sections wider than the list scroll sideways, the header with them.
   const int width = viewport()->width();
-  const int contentWidth = HasCells() ? m_header->length() : 0;
+  const int contentWidth = HasCells() ? Header()->length() : 0;
   QScrollBar* columns = horizontalScrollBar();
   columns->setRange(0, std::max(0, contentWidth - width));
   columns->setPageStep(std::max(1, width));
@@ -311,19 +311,19 @@ MyRect HCustomBkList::ItemRect(int index) const
 
 bool HCustomBkList::HasCells() const
 {
-  return m_header && m_header->count() > 0;
+  return Header() && Header()->count() > 0;
 }
 
 int HCustomBkList::SectionAtX(int x) const
 {
-  if (!m_header)
+  if (!Header())
     return -1;
-  int right = -m_header->offset();
-  for (int visual = 0; visual < m_header->count(); ++visual) {
-    const int section = m_header->logicalIndex(visual);
-    if (m_header->isSectionHidden(section))
+  int right = -Header()->offset();
+  for (int visual = 0; visual < Header()->count(); ++visual) {
+    const int section = Header()->logicalIndex(visual);
+    if (Header()->isSectionHidden(section))
       continue;
-    right += m_header->sectionSize(section);
+    right += Header()->sectionSize(section);
     if (x <= right)
       return section;
   }
@@ -345,9 +345,9 @@ void HCustomBkList::RedrawItem(int index, int section)
   if (item.IsEmpty())
     return;
   QRect area = item.ToQRect();
-  if (section >= 0 && HasCells() && section < m_header->count()) {
-    const int left = m_header->sectionViewportPosition(section);
-    int right = std::min(left + m_header->sectionSize(section), viewport()->width());
+  if (section >= 0 && HasCells() && section < Header()->count()) {
+    const int left = Header()->sectionViewportPosition(section);
+    int right = std::min(left + Header()->sectionSize(section), viewport()->width());
     if (m_options.Contains(bkoColLines))
       --right;
     area = QRect(left, item.Top, std::max(0, right - left), item.Height());
@@ -497,7 +497,7 @@ void HCustomBkList::keyPressEvent(QKeyEvent* event)
 void HCustomBkList::mousePressEvent(QMouseEvent* event)
 {
   const QPoint point = event->position().toPoint();
-  if (m_header && OnSectionMouseDown && ItemIndex() >= 0) {
+  if (Header() && OnSectionMouseDown && ItemIndex() >= 0) {
     bool processed = false;
     OnSectionMouseDown(this, ItemIndex(), event->button(), event->modifiers(),
                        SectionAtX(point.x()), point.x(), point.y(), processed);
@@ -605,8 +605,8 @@ void HCustomBkList::resizeEvent(QResizeEvent* event)
 
 void HCustomBkList::scrollContentsBy(int /*dx*/, int /*dy*/)
 {
-  if (m_header)
-    m_header->setOffset(horizontalScrollBar()->value());
+  if (Header())
+    Header()->setOffset(horizontalScrollBar()->value());
   viewport()->update();
 }
 

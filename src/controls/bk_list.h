@@ -178,7 +178,9 @@ protected:
   int ItemsCount() const { return GetItemsCount(); }
   int ItemsLimit() const { return m_itemsLimit; }
   void SetItemsLimit(int limit) { m_itemsLimit = limit; }
-  QHeaderView* Header() const { return m_header; }
+  // The header, or null once it is gone or being destroyed (a header in its destructor is no
+  // longer a QHeaderView, and the list may still repaint meanwhile).
+  QHeaderView* Header() const { return qobject_cast<QHeaderView*>(m_header.data()); }
   void SetHeader(QHeaderView* header);
   const QString& SectionDelimiters() const { return m_sectionDelimiters; }
   void SetSectionDelimiters(const QString& delimiters);
@@ -266,7 +268,7 @@ private:
   GridStyle m_rowGrid = psDot;
   GridStyle m_colGrid = psSolid;
   int m_itemsLimit = 0;
-  QPointer<QHeaderView> m_header;
+  QPointer<QObject> m_header;
   QString m_sectionDelimiters = ";";
   HBkListOptions m_options{bkoTrackItem, bkoShowSelection, bkoShowBorder};
   int m_itemHeight = 16;

@@ -207,14 +207,14 @@ void HCustomBkList::DrawCells(HCanvas& canvas, int index, TOwnerDrawState state,
   if (!OnDrawItemSectionBk)
     DoDrawItemBk(canvas, index, state, rect);
   int lastRight = rect.Left;
-  for (int visual = 0; visual < m_header->count(); ++visual) {
-    const int section = m_header->logicalIndex(visual);
-    if (m_header->isSectionHidden(section))
+  for (int visual = 0; visual < Header()->count(); ++visual) {
+    const int section = Header()->logicalIndex(visual);
+    if (Header()->isSectionHidden(section))
       continue;
-    const int left = m_header->sectionViewportPosition(section);
+    const int left = Header()->sectionViewportPosition(section);
     if (left >= width)
       break;
-    MyRect cell{left, rect.Top, std::min(left + m_header->sectionSize(section), width),
+    MyRect cell{left, rect.Top, std::min(left + Header()->sectionSize(section), width),
                 rect.Bottom};
     lastRight = cell.Right;
     if (cell.Right <= 0)

@@ -326,7 +326,7 @@ TEST_F(MainFormMenuTest, MenuHasTheCaptionsAndShortcuts)
       {form.mnuSaveCfg, "&S Save configuration...", "Shift+F9", true},
       {form.mnuExit, "&X Exit", "Alt+X", true},
       {form.T1, "Table", "Ctrl+T", true},
-      {form.G1, "Graph", "Ctrl+G", false},
+      {form.G1, "Graph", "Ctrl+G", true},
       {form.P1, "Path", "Ctrl+P", true},
       {form.Tile1, "Tile", "", true},
       {form.Cascade1, "Cascade", "", true},
