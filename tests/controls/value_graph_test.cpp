@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -425,6 +426,42 @@ TEST_F(ValueGraphTest, PrintModeDrawsForPaper)
   // The screen's cursors and layout are back after the printout.
   EXPECT_TRUE(graph.HScale().CursorVisible());
   EXPECT_EQ(graph.HScaleRect(), (MyRect{78, 0, 400, 282}));
+}
+
+// The scales' events reach the graph's owner with the axis that asked; a zoom bar's change is
+// reported as a change of bounds.
+TEST_F(ValueGraphTest, ScaleEventsAreForwardedWithTheirAxis)
+{
+  graph.HScale().SetCursorValue(100);
+  graph.VScale().SetCursorValue(50);
+  graph.HOnFormatLabel = [](HCustomGraph*, bool vertical, bool isTime, const QString&, double,
+                            QString& text) {
+    text = vertical ? "v" : (isTime ? "t" : "?");
+    return true;
+  };
+  std::vector<std::string> labels;
+  graph.HOnDrawLabel = [&labels](HCustomGraph*, bool vertical, HCanvas&, const MyRect&,
+                                 const QString& text) {
+    labels.push_back((vertical ? "V:" : "H:") + text.toStdString());
+    return true;
+  };
+  std::vector<bool> cursors;
+  graph.HOnDrawCursor = [&cursors](HCustomGraph*, bool vertical, HCanvas&, int, int, int, int) {
+    cursors.push_back(vertical);
+    return true;
+  };
+  graph.Picture();
+  ASSERT_FALSE(labels.empty());
+  for (const std::string& label : labels)
+    EXPECT_TRUE(label == "V:v" || label == "H:t") << label;
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "V:v"), labels.end());
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "H:t"), labels.end());
+  EXPECT_EQ(cursors, (std::vector<bool>{false, true}));
+
+  int bounds = 0;
+  graph.HOnBoundsChanged = [&bounds](HCustomGraph*) { ++bounds; };
+  graph.VBar()->SetWindow(10, 20);
+  EXPECT_EQ(bounds, 1);
 }
 
 TEST_F(ValueGraphTest, CursorFollowsTheMouseInsideTheControl)
