@@ -2,7 +2,7 @@
 // What the graph window tests share: a window on a track of made-up fixes, with its own
 // settings, a silent program log and boxes answered by a script.
 
-#include "app/app_test_util.h"
+#include "view_form_test.h"
 
 #include "config/cfg_storage.h"
 #include "config/storage_link.h"
@@ -25,11 +25,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class SilentLog : public LogSink {
-public:
-  void AddMessage(const char*) override {}
-};
 
 constexpr int64_t kStart2010 = 1262347200; // 2010-01-01 12:00:00 UTC
 
@@ -57,58 +52,14 @@ inline DataGPS Fix(int64_t time, double hdop, bool withGGA = true)
   return record;
 }
 
-class DataGraphFormTest : public testing::Test {
+class DataGraphFormTest : public ViewFormTest<TDataGraphForm> {
 protected:
-  void SetUp() override
-  {
-    if (const char* zone = getenv("TZ"))
-      m_previousZone = zone;
-    setenv("TZ", "UTC", 1);
-    tzset();
-    GeoEngineInitialize();
-    m_previousPrompt = SetPrompt(&prompt);
-    m_previousSink = SetLogSink(&log);
-    settings.SetKeyPath("IDE");
-    settings.SetStorage(&storage);
-  }
-  void TearDown() override
-  {
-    form.reset();
-    settings.SetStorage(nullptr);
-    SetLogSink(m_previousSink);
-    SetPrompt(m_previousPrompt);
-    if (m_previousZone.empty())
-      unsetenv("TZ");
-    else
-      setenv("TZ", m_previousZone.c_str(), 1);
-    tzset();
-  }
-
-  TDataGraphForm& Open()
-  {
-    form = std::make_unique<TDataGraphForm>(track, settings, filter);
-    form->show();
-    return *form;
-  }
   HValueGraph& Graph() const { return *form->graph; }
   // Chooses the field by its short name and fills the graph.
   void FillWith(const char* field)
   {
     form->cbTypes->setCurrentIndex(form->cbTypes->findData(FieldIdFromText(field)));
     form->FillGraph();
-  }
-  void Append(const std::vector<DataGPS>& records)
-  {
-    for (const DataGPS& record : records)
-      track.Append(record);
-  }
-  // Loads the log as the main window does, notifying the open windows.
-  bool Load(const std::string& path)
-  {
-    NmeaLoadPolicy policy(settings);
-    const bool loaded = LoadNMEAFile(policy, track, path.c_str());
-    track.NotifyChanged();
-    return loaded;
   }
   std::vector<HGraphValue> Values() const
   {
@@ -125,18 +76,4 @@ protected:
       states.push_back(value.State);
     return states;
   }
-
-  ScriptedPrompt prompt;
-  SilentLog log;
-  HCfgStorage storage;
-  HStorageLink settings;
-  FilterSettings filter;
-  GPSDataArray track;
-  TestFolder folder;
-  std::unique_ptr<TDataGraphForm> form;
-
-private:
-  Prompt* m_previousPrompt = nullptr;
-  LogSink* m_previousSink = nullptr;
-  std::string m_previousZone;
 };

@@ -2,7 +2,7 @@
 // What the path window tests share: a window on a track of made-up fixes, with its own
 // settings, a captured program log and boxes answered by a script.
 
-#include "app/app_test_util.h"
+#include "view_form_test.h"
 
 #include "config/cfg_storage.h"
 #include "config/storage_link.h"
@@ -29,16 +29,6 @@
 #include <string>
 #include <vector>
 
-class CapturedLog : public LogSink {
-public:
-  void AddMessage(const char* text) override { lines.emplace_back(text); }
-  bool Has(const std::string& line) const
-  {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
-  std::vector<std::string> lines;
-};
-
 // A fix that passes the default filter at the plane point, with GGA and RMC; worse than the
 // default DOP limit when bad.
 inline DataGPS Fix(int32_t easting, int32_t northing, bool bad = false)
@@ -60,52 +50,8 @@ inline DataGPS Fix(int32_t easting, int32_t northing, bool bad = false)
   return record;
 }
 
-class PathFormTest : public testing::Test {
+class PathFormTest : public ViewFormTest<TPathForm> {
 protected:
-  void SetUp() override
-  {
-    if (const char* zone = getenv("TZ"))
-      m_previousZone = zone;
-    setenv("TZ", "UTC", 1);
-    tzset();
-    GeoEngineInitialize();
-    m_previousPrompt = SetPrompt(&prompt);
-    m_previousSink = SetLogSink(&log);
-    settings.SetKeyPath("IDE");
-    settings.SetStorage(&storage);
-  }
-  void TearDown() override
-  {
-    form.reset();
-    settings.SetStorage(nullptr);
-    SetLogSink(m_previousSink);
-    SetPrompt(m_previousPrompt);
-    if (m_previousZone.empty())
-      unsetenv("TZ");
-    else
-      setenv("TZ", m_previousZone.c_str(), 1);
-    tzset();
-  }
-
-  TPathForm& Open()
-  {
-    form = std::make_unique<TPathForm>(track, settings, filter);
-    form->show();
-    return *form;
-  }
-  void Append(const std::vector<DataGPS>& records)
-  {
-    for (const DataGPS& record : records)
-      track.Append(record);
-  }
-  // Loads the log as the main window does, notifying the open windows.
-  bool Load(const std::string& path)
-  {
-    NmeaLoadPolicy policy(settings);
-    const bool loaded = LoadNMEAFile(policy, track, path.c_str());
-    track.NotifyChanged();
-    return loaded;
-  }
   // What the window shows of the paint box, in paint-box pixels from the visible rectangle's
   // top left.
   QImage Picture() const
@@ -132,18 +78,4 @@ protected:
   {
     return Mapping().ToPixel(RecordPoint(*track.Record(record), PathType::RMC));
   }
-
-  ScriptedPrompt prompt;
-  CapturedLog log;
-  HCfgStorage storage;
-  HStorageLink settings;
-  FilterSettings filter;
-  GPSDataArray track;
-  TestFolder folder;
-  std::unique_ptr<TPathForm> form;
-
-private:
-  Prompt* m_previousPrompt = nullptr;
-  LogSink* m_previousSink = nullptr;
-  std::string m_previousZone;
 };
