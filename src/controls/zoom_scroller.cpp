@@ -14,10 +14,13 @@ void HCustomZoomScrollerInfo::Hook(HTimedValue& value, double (TZoomler::*get)()
 {
   if (m_bar == nullptr)
     return;
-  value.SetSource([this, get] { return (m_bar->*get)(); });
-  value.SetSink([this, get, set](double v) {
-    (m_bar->*set)(v);
-    return (m_bar->*get)();
+  // The lambdas hold the bar itself, not this: g++ 12 with -fsanitize=vptr miscompiles a call
+  // through a member-function pointer on a member read through a polymorphic this (the object
+  // is loaded only on the virtual-function path, then used on both).
+  value.SetSource([bar = m_bar, get] { return (bar->*get)(); });
+  value.SetSink([bar = m_bar, get, set](double v) {
+    (bar->*set)(v);
+    return (bar->*get)();
   });
 }
 
