@@ -3,6 +3,7 @@
 // settings and logs, and a main window started on them.
 
 #include "app/main_form.h"
+#include "common/temp_folder.h"
 
 #include "config/option_path.h"
 #include "gps/gps_data_array.h"
@@ -41,33 +42,6 @@ public:
   std::vector<std::string> questions;
   std::deque<bool> answers;
 };
-
-class TestFolder {
-public:
-  TestFolder()
-  {
-    std::string pattern = (std::filesystem::temp_directory_path() / "trackel-app-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      ADD_FAILURE() << "mkdtemp failed for " << pattern;
-    m_path = pattern + "/";
-  }
-  ~TestFolder() { std::filesystem::remove_all(m_path); }
-  TestFolder(const TestFolder&) = delete;
-  TestFolder& operator=(const TestFolder&) = delete;
-
-  std::string File(const std::string& name) const { return m_path + name; }
-
-private:
-  std::string m_path;
-};
-
-inline std::string FileText(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 inline std::string SharedLog(const char* name)
 {
@@ -110,7 +84,7 @@ protected:
   std::string LogPath() const { return folder.File("Trackel.log"); }
   std::string LogText() const { return FileText(LogPath()); }
 
-  TestFolder folder;
+  TempFolder folder;
   ScriptedPrompt prompt;
   GPSDataArray track;
   std::unique_ptr<TMainForm> window;

@@ -18,7 +18,7 @@ protected:
   // The child must write where the parent looks, so it is forked from this very test.
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
 
-  TestFolder folder;
+  TempFolder folder;
 };
 
 TEST_F(CrashReportTest, FatalSignalWritesTheReportToTheLogAndEndsTheProcess)
@@ -93,7 +93,7 @@ TEST(ExceptionInEventTest, IsCaughtWhereTheEventWasDeliveredAndReported)
 
 TEST(ExceptionDialogTest, SavesTheReportAndTellsTheChoice)
 {
-  TestFolder folder;
+  TempFolder folder;
   ScriptedPrompt prompt;
   Prompt* previous = SetPrompt(&prompt);
   HExceptionDialog dialog("std::logic_error: x", "the whole report\n");

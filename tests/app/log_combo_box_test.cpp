@@ -41,7 +41,7 @@ protected:
     return messages;
   }
 
-  TestFolder folder;
+  TempFolder folder;
   HLogComboBox log;
 };
 

@@ -3,11 +3,8 @@
 
 #include "gps/gpx_export.h"
 
-#include "config/cfg_storage.h"
-#include "config/storage_link.h"
 #include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
-#include "gps/nmea_loader.h"
 #include "gps/path_points.h"
 #include "support/error.h"
 #include "support/log.h"
@@ -77,12 +74,7 @@ TEST_F(GpxExportTest, SmallLogGivesTheExpectedFileInAnyZone)
   for (const char* zone : {"UTC", "Asia/Kolkata", "America/New_York"}) {
     SCOPED_TRACE(zone);
     SetZone(zone);
-    HCfgStorage storage;
-    HStorageLink settings;
-    settings.SetKeyPath("IDE");
-    settings.SetStorage(&storage);
-    NmeaLoadPolicy policy(settings);
-    ASSERT_TRUE(LoadNMEAFile(policy, m_track, TRACKEL_TEST_DATA_DIR "/export-small.nmea"));
+    ASSERT_TRUE(nmea_test::LoadWithDefaults(m_track, TRACKEL_TEST_DATA_DIR "/export-small.nmea"));
     PathPoints path;
     path.Recalculate(m_track, FilterSettings{}, 0, PathType::RMC);
     ASSERT_EQ(path.GoodPoints.Indexes.size(), 3u);

@@ -2,6 +2,10 @@
 // Helpers for the parser tests: sentences with their checksums, a fixed local time zone, and
 // a recorder for the parser's callbacks.
 
+#include "config/cfg_storage.h"
+#include "config/storage_link.h"
+#include "gps/gps_data_array.h"
+#include "gps/nmea_loader.h"
 #include "gps/nmea_parser.h"
 #include "support/error.h"
 
@@ -42,6 +46,17 @@ inline int64_t LocalTime(int year, int month, int day, int hour, int minute, int
   fields.tm_sec = second;
   fields.tm_isdst = -1;
   return mktime(&fields);
+}
+
+// Loads a log into the track with the default options, as the program would.
+inline bool LoadWithDefaults(GPSDataArray& track, const char* path)
+{
+  HCfgStorage storage;
+  HStorageLink settings;
+  settings.SetKeyPath("IDE");
+  settings.SetStorage(&storage);
+  NmeaLoadPolicy policy(settings);
+  return LoadNMEAFile(policy, track, path);
 }
 
 // Answers each callback with a set result and remembers the calls.

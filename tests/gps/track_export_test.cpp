@@ -3,12 +3,9 @@
 
 #include "gps/track_export.h"
 
-#include "config/cfg_storage.h"
-#include "config/storage_link.h"
 #include "gps/day_number.h"
 #include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
-#include "gps/nmea_loader.h"
 #include "gps/path_points.h"
 #include "support/error.h"
 #include "support/log.h"
@@ -99,12 +96,7 @@ protected:
 TEST_F(TrackExportTest, SmallLogGivesTheExpectedFile)
 {
   GeoEngineInitialize();
-  HCfgStorage storage;
-  HStorageLink settings;
-  settings.SetKeyPath("IDE");
-  settings.SetStorage(&storage);
-  NmeaLoadPolicy policy(settings);
-  ASSERT_TRUE(LoadNMEAFile(policy, m_track, TRACKEL_TEST_DATA_DIR "/export-small.nmea"));
+ASSERT_TRUE(nmea_test::LoadWithDefaults(m_track, TRACKEL_TEST_DATA_DIR "/export-small.nmea"));
   PathPoints path;
   path.Recalculate(m_track, FilterSettings{}, 0, PathType::RMC);
   ASSERT_EQ(path.GoodPoints.Indexes.size(), 3u);

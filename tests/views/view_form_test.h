@@ -75,7 +75,7 @@ protected:
   HStorageLink settings;
   FilterSettings filter;
   GPSDataArray track;
-  TestFolder folder;
+  TempFolder folder;
   std::unique_ptr<Form> form;
 
 private:
