@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Load benchmark: `trackel-cli info` on generated NMEA logs of 10^5 and 10^6 sentences, with gpsbabel
-# reading the same 10^6 file as the yardstick. Prints the median wall time and peak resident memory
-# of each command, then three checks, each PASS or FAIL:
+# Load benchmark: `trackel-cli info` on generated NMEA logs of 10^5 and 10^6 GPS-only sentences, with
+# gpsbabel reading the same 10^6 file as the yardstick, and on a generated multi-constellation log of
+# 720,000 sentences, with read_checksum (reading and checksumming alone) on the same file as the
+# baseline. Prints the median wall time and peak resident memory of each command, then six checks,
+# each PASS or FAIL (MB = 10^6 bytes):
 #   linear time   time(10^6) / time(10^5) <= 11
 #   speed         time(gpsbabel, 10^6) / time(trackel-cli, 10^6) >= 10
 #   memory        peak RSS(10^6) <= 1.5 x records x RECORD_SIZE + 20 MiB
+#   memory cap    peak RSS(10^6) <= 150 MB
+#   GNSS load     time(trackel-cli, GNSS) / time(read_checksum, GNSS) <= 3
+#   GNSS memory   peak RSS(trackel-cli, GNSS) <= 100 MB
 #
-#   bench/bench_load.sh [BUILD_DIR]      BUILD_DIR holds trackel-cli (default: build)
+#   bench/bench_load.sh [BUILD_DIR]      BUILD_DIR holds trackel-cli and bench/read_checksum
+#                                        (default: build)
 #
 # Environment:
 #   RUNS          timed runs of each command (default 5), after one untimed warm-up run
@@ -15,20 +21,25 @@
 #   TRACKEL_CLI   the tool to measure (default: BUILD_DIR/trackel-cli)
 #
 # The logs are written once to bench/data/ (git-ignored) by scripts/gen_nmea.py. GNU time and
-# gpsbabel are installed with apt-get when missing. The runs of the three commands are interleaved
-# so that a change in background load hits all of them alike.
-# Exit status: 0 all checks pass; 1 a check fails or a command fails; 2 trackel-cli is missing
-# (gpsbabel is still timed).
+# gpsbabel are installed with apt-get when missing. The runs of the commands are interleaved so that
+# a change in background load hits all of them alike.
+# Exit status: 0 all checks pass; 1 a check fails, cannot run or a command fails; 2 trackel-cli is
+# missing (gpsbabel and read_checksum are still timed).
 set -euo pipefail
 export LC_ALL=C # '.' as the decimal point in EPOCHREALTIME and awk
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$(realpath -m "${1:-$root/build}")
 cli=${TRACKEL_CLI:-$build_dir/trackel-cli}
+reader=$build_dir/bench/read_checksum
 runs=${RUNS:-5}
 kDefaultRecordSize=856 # sizeof(DataGPS) when this was written
+kLargePeakMB=150
+kGnssPeakMB=100
+kGnssLoadRatio=3
 small=$root/bench/data/gen-1e5.nmea
 large=$root/bench/data/gen-1e6.nmea
+gnss=$root/bench/data/gen-gnss-720k.nmea
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -51,12 +62,14 @@ has_gpsbabel() {
 }
 
 # Writes the log through a temporary name so that an interrupted run leaves no short file behind.
+# Arguments after the path go to the generator.
 generate_log() {
   local count=$1 path=$2
+  shift 2
   [ -s "$path" ] && return 0
   mkdir -p "$(dirname "$path")"
-  echo "bench: generating $path ($count sentences)" >&2
-  python3 "$root/scripts/gen_nmea.py" "$count" "$path.part"
+  echo "bench: generating $path ($count sentences${1:+ $*})" >&2
+  python3 "$root/scripts/gen_nmea.py" "$count" "$path.part" "$@"
   mv "$path.part" "$path"
 }
 
@@ -108,50 +121,94 @@ report_command() {
     "$(awk -v k="$(median "$work/$label.rss")" 'BEGIN { print k / 1024 }')"
 }
 
-# Prints the three checks; returns 1 when one fails.
-report_checks() {
-  local have_babel=$1 failed=0 status
-  local small_s large_s loaded records size_line size size_source peak_kib bound ratio
-  small_s=$(median "$work/cli-small.times")
-  large_s=$(median "$work/cli-large.times")
-  loaded=$(grep -oE 'Loaded [0-9]+ items from [0-9]+ lines' "$work/cli-large.out" | tail -n 1 || true)
-  echo "  trackel-cli on 10^6: ${loaded:-no \"Loaded N items\" line} (one record per 8-sentence epoch: 125000)"
-  echo
-  ratio=$(awk -v a="$large_s" -v b="$small_s" 'BEGIN { printf "%.2f", a / b }')
-  status=$(verdict "$ratio <= 11")
-  printf '  %-13s 10^6 / 10^5 = %s x (at most 11)   %s\n' "linear time" "$ratio" "$status"
-  [ "$status" = PASS ] || failed=1
+# The tool's "Loaded N items from M lines" line of the run LABEL, empty when there is none.
+loaded_line() {
+  grep -oE 'Loaded [0-9]+ items from [0-9]+ lines' "$work/$1.out" | tail -n 1 || true
+}
 
-  if [ "$have_babel" = yes ]; then
-    ratio=$(awk -v a="$(median "$work/babel-large.times")" -v b="$large_s" 'BEGIN { printf "%.1f", a / b }')
-    status=$(verdict "$ratio >= 10")
-    printf '  %-13s gpsbabel / trackel-cli = %s x (at least 10)   %s\n' "speed" "$ratio" "$status"
-  else
-    status="NOT RUN"
-    printf '  %-13s gpsbabel not available   %s\n' "speed" "$status"
+# Each check prints one line ending in PASS, FAIL or NOT RUN and returns 1 unless it passes.
+print_check() {
+  local name=$1 text=$2 status=$3
+  printf '  %-13s %s   %s\n' "$name" "$text" "$status"
+  [ "$status" = PASS ]
+}
+
+check_linear_time() {
+  local ratio
+  ratio=$(awk -v a="$(median "$work/cli-large.times")" -v b="$(median "$work/cli-small.times")" \
+    'BEGIN { printf "%.2f", a / b }')
+  print_check "linear time" "10^6 / 10^5 = $ratio x (at most 11)" "$(verdict "$ratio <= 11")"
+}
+
+check_speed() {
+  local have_babel=$1 ratio
+  if [ "$have_babel" = no ]; then
+    print_check "speed" "gpsbabel not available" "NOT RUN"
+    return
   fi
-  [ "$status" = PASS ] || failed=1
+  ratio=$(awk -v a="$(median "$work/babel-large.times")" -v b="$(median "$work/cli-large.times")" \
+    'BEGIN { printf "%.1f", a / b }')
+  print_check "speed" "gpsbabel / trackel-cli = $ratio x (at least 10)" "$(verdict "$ratio >= 10")"
+}
 
+check_memory_per_record() {
+  local size_line size size_source records peak_kib bound
   size_line=$(record_size)
   size=${size_line%% *}
   size_source=${size_line#* }
-  records=$(echo "$loaded" | awk '{ print $2 }')
-  peak_kib=$(largest "$work/cli-large.rss")
-  if [ -n "$records" ]; then
-    bound=$(awk -v n="$records" -v s="$size" 'BEGIN { printf "%.1f", (1.5 * n * s + 20 * 1048576) / 1048576 }')
-    status=$(verdict "$peak_kib / 1024 <= $bound")
-    printf '  %-13s highest peak %.1f MiB, bound 1.5 x %s records x %s B (%s) + 20 MiB = %s MiB   %s\n' "memory" \
-      "$(awk -v k="$peak_kib" 'BEGIN { print k / 1024 }')" "$records" "$size" "$size_source" "$bound" "$status"
-  else
-    status=FAIL
-    printf '  %-13s no record count in the output of trackel-cli   %s\n' "memory" "$status"
+  records=$(loaded_line cli-large | awk '{ print $2 }')
+  if [ -z "$records" ]; then
+    print_check "memory" "no record count in the output of trackel-cli" FAIL
+    return
   fi
-  [ "$status" = PASS ] || failed=1
+  peak_kib=$(largest "$work/cli-large.rss")
+  bound=$(awk -v n="$records" -v s="$size" 'BEGIN { printf "%.1f", (1.5 * n * s + 20 * 1048576) / 1048576 }')
+  print_check "memory" "$(printf 'highest peak %.1f MiB, bound 1.5 x %s records x %s B (%s) + 20 MiB = %s MiB' \
+    "$(awk -v k="$peak_kib" 'BEGIN { print k / 1024 }')" "$records" "$size" "$size_source" "$bound")" \
+    "$(verdict "$peak_kib / 1024 <= $bound")"
+}
+
+# check_peak_cap NAME LABEL LIMIT_MB: the highest peak RSS of the runs LABEL against a limit in MB.
+check_peak_cap() {
+  local name=$1 label=$2 limit=$3 peak_mb
+  peak_mb=$(awk -v k="$(largest "$work/$label.rss")" 'BEGIN { printf "%.1f", k * 1024 / 1e6 }')
+  print_check "$name" "highest peak $peak_mb MB (at most $limit MB)" "$(verdict "$peak_mb <= $limit")"
+}
+
+check_gnss_load() {
+  local have_reader=$1 ratio
+  if [ "$have_reader" = no ]; then
+    print_check "GNSS load" "read_checksum not built" "NOT RUN"
+    return
+  fi
+  ratio=$(awk -v a="$(median "$work/cli-gnss.times")" -v b="$(median "$work/reader-gnss.times")" \
+    'BEGIN { printf "%.2f", a / b }')
+  print_check "GNSS load" "trackel-cli / read_checksum = $ratio x (at most $kGnssLoadRatio)" \
+    "$(verdict "$ratio <= $kGnssLoadRatio")"
+}
+
+# Prints the record counts and the six checks; returns 1 when one does not pass.
+report_checks() {
+  local have_babel=$1 have_reader=$2 failed=0 loaded
+  loaded=$(loaded_line cli-large)
+  echo "  trackel-cli on 10^6: ${loaded:-no \"Loaded N items\" line} (one record per 8-sentence epoch: 125000)"
+  loaded=$(loaded_line cli-gnss)
+  echo "  trackel-cli on GNSS: ${loaded:-no \"Loaded N items\" line} (epochs, one RMC each: $(grep -c '^[$]GNRMC' "$gnss"))"
+  if [ "$have_reader" = yes ]; then
+    echo "  read_checksum on GNSS: $(cat "$work/reader-gnss.out")"
+  fi
+  echo
+  check_linear_time || failed=1
+  check_speed "$have_babel" || failed=1
+  check_memory_per_record || failed=1
+  check_peak_cap "memory cap" cli-large "$kLargePeakMB" || failed=1
+  check_gnss_load "$have_reader" || failed=1
+  check_peak_cap "GNSS memory" cli-gnss "$kGnssPeakMB" || failed=1
   return "$failed"
 }
 
 main() {
-  local have_cli=no have_babel=no i
+  local have_cli=no have_babel=no have_reader=no i
   if [ -n "${RECORD_SIZE:-}" ] && ! [[ $RECORD_SIZE =~ ^[0-9]+$ ]]; then
     echo "bench: RECORD_SIZE must be a number of bytes" >&2
     exit 1
@@ -163,20 +220,29 @@ main() {
   ensure_gnu_time
   has_gpsbabel && have_babel=yes
   [ -x "$cli" ] && have_cli=yes
+  [ -x "$reader" ] && have_reader=yes
   generate_log 100000 "$small"
   generate_log 1000000 "$large"
+  generate_log 720000 "$gnss" --gnss
 
   echo "Trackel load benchmark: median of $runs runs; $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
   if [ "$have_cli" = no ]; then
     echo "  trackel-cli not found at $cli: build it first; timing gpsbabel only"
   fi
   [ "$have_babel" = yes ] || echo "  gpsbabel could not be installed: speed check not run"
+  if [ "$have_reader" = no ]; then
+    echo "  read_checksum not found at $reader: cmake --build $build_dir --target read_checksum"
+  fi
 
   # The first round warms the page cache and is not counted.
   for i in $(seq 0 "$runs"); do
     if [ "$have_cli" = yes ]; then
       run_once "cli-small" "$cli" info "$small"
       run_once "cli-large" "$cli" info "$large"
+      run_once "cli-gnss" "$cli" info "$gnss"
+    fi
+    if [ "$have_reader" = yes ]; then
+      run_once "reader-gnss" "$reader" "$gnss"
     fi
     if [ "$have_babel" = yes ]; then
       run_once "babel-large" gpsbabel -t -i nmea -f "$large" -o unicsv -F /dev/null
@@ -189,6 +255,10 @@ main() {
   if [ "$have_cli" = yes ]; then
     report_command cli-small "trackel-cli info gen-1e5.nmea"
     report_command cli-large "trackel-cli info gen-1e6.nmea"
+    report_command cli-gnss "trackel-cli info gen-gnss-720k.nmea"
+  fi
+  if [ "$have_reader" = yes ]; then
+    report_command reader-gnss "read_checksum gen-gnss-720k.nmea"
   fi
   if [ "$have_babel" = yes ]; then
     report_command babel-large "gpsbabel nmea -> unicsv gen-1e6.nmea"
@@ -197,7 +267,7 @@ main() {
     echo "  checks NOT RUN: trackel-cli missing"
     return 2
   fi
-  report_checks "$have_babel"
+  report_checks "$have_babel" "$have_reader"
 }
 
 main

@@ -1,7 +1,7 @@
 // The parser's cost per sentence on real receivers' logs: ProcessLine over every sentence line
 // of a log, the record's time reset at each GGA as the loader resets it per group.
 
-#include "gps/data_gps.h"
+#include "gps/nmea_parser.h"
 #include "gps/geo_engine.h"
 
 #include <benchmark/benchmark.h>
@@ -38,13 +38,10 @@ void ProcessLog(benchmark::State& state, const char* name)
     state.SkipWithError("log not found");
     return;
   }
-  DataGPS parser;
+  GPS_NMEAParser parser;
   for (auto _ : state) {
-    for (const std::string& line : lines) {
-      if (line.compare(3, 3, "GGA") == 0)
-        parser.Time = 0;
+    for (const std::string& line : lines)
       benchmark::DoNotOptimize(parser.ProcessLine(line.c_str()));
-    }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
 }

@@ -1,7 +1,7 @@
 // Feeds any bytes, split into lines, to one parser with all four callbacks set. The first byte
 // chooses what the callbacks answer, so both ways of every checksum decision are explored.
 
-#include "gps/data_gps.h"
+#include "gps/nmea_parser.h"
 #include "gps/geo_engine.h"
 
 #include <cstddef>
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (size == 0)
     return 0;
   Answers answers(data[0]);
-  DataGPS parser;
+  GPS_NMEAParser parser;
   parser.OnUnknownCommand = BindMethod<&Answers::OnUnknownCommand>(&answers);
   parser.OnParseError = BindMethod<&Answers::OnParseError>(&answers);
   parser.OnNoCRC = BindMethod<&Answers::OnNoCRC>(&answers);
@@ -61,5 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GPS_NMEAParser::GetField(line.c_str(), static_cast<int>(line.size() % 24));
     start = end + 1;
   }
+  parser.FinishEpoch();
   return 0;
 }

@@ -1,13 +1,24 @@
 #!/usr/bin/env python3
 """Writes a synthetic NMEA-0183 log of a receiver moving along a smooth path, for load benchmarks.
 
-Each 1 Hz epoch has 8 sentences, in this order: GGA, GSA, GSV 1/3, GSV 2/3, GSV 3/3, RMC, VTG, ZDA.
-Checksums are correct, lines end in CR LF, time and date increase (across midnight and month ends)
-and the fix quality is 1. The output depends only on the arguments, so a given --seed always gives
-the same file. When the sentence count is not a multiple of 8, the last epoch is cut short.
+By default a GPS-only receiver (GP talker): each 1 Hz epoch has 8 sentences, in this order: GGA, GSA,
+GSV 1/3, GSV 2/3, GSV 3/3, RMC, VTG, ZDA.
+
+With --gnss a multi-constellation receiver of NMEA 4.10 (GN talker for the fix): each 1 Hz epoch
+has, in this order, RMC (with the navigational status field), VTG, GGA, one GSA per constellation
+with its system id as last field (1 GPS, 2 GLONASS, 3 Galileo, 4 BeiDou), the GSV messages of the
+GP, GL, GA and GB talkers (GLONASS satellites numbered 65-96, the others by their own numbers; each
+GSV ends in its signal id), then GLL. The number of GSV messages follows the satellites in view:
+usually 3 + 3 + 2 + 2, so about 18 sentences an epoch (720,000 sentences are about 40,000 epochs).
+
+In both, checksums are correct, lines end in CR LF, time and date increase (across midnight and
+month ends), times have the fraction ".00" and the fix quality is 1. The output depends only on the
+arguments, so a given --seed always gives the same file. When the sentence count does not end on an
+epoch, the last epoch is cut short.
 
     scripts/gen_nmea.py 1000000 bench/data/gen-1e6.nmea
     scripts/gen_nmea.py 16 - --seed 7 --lat -33.8688 --lon 151.2093
+    scripts/gen_nmea.py 720000 bench/data/gen-gnss-720k.nmea --gnss
 """
 
 import argparse
@@ -15,13 +26,13 @@ import datetime
 import math
 import random
 import sys
+from dataclasses import dataclass
 
 EARTH_RADIUS_M = 6371000.0
 KNOTS_PER_MPS = 3600.0 / 1852.0
 KMH_PER_MPS = 3.6
 MAGNETIC_VARIATION_DEG = 2.4  # east
 GEOID_SEPARATION_M = 47.3
-SENTENCES_PER_EPOCH = 8
 
 # The sky: 24 satellites whose phases are spread evenly around one orbit and which culminate at
 # 35 degrees or more, so that 10 to 12 of them are always above 5 degrees and every epoch needs
@@ -33,6 +44,29 @@ MIN_USED_ELEVATION_DEG = 10
 MAX_IN_VIEW = 12
 GSV_MESSAGES = 3
 SATS_PER_GSV = 4
+GSA_SLOTS = 12
+GPS_PRNS = range(1, 33)
+
+
+@dataclass(frozen=True)
+class Constellation:
+    """One satellite system of the --gnss receiver and the sky it sees."""
+
+    talker: str
+    system_id: int  # last field of its GSA
+    signal_id: int  # last field of its GSV
+    prns: range  # the satellite numbers it may use
+    satellites: int
+    max_in_view: int
+
+
+# 24 satellites and at most 12 in view give 3 GSV messages, 16 and 8 give 2 (see Sky).
+CONSTELLATIONS = (
+    Constellation("GP", 1, 1, GPS_PRNS, 24, 12),
+    Constellation("GL", 2, 1, range(65, 97), 24, 12),
+    Constellation("GA", 3, 7, range(1, 37), 16, 8),
+    Constellation("GB", 4, 1, range(1, 38), 16, 8),
+)
 
 
 def nmea_checksum(body):
@@ -97,15 +131,16 @@ class Vehicle:
 class Sky:
     """Satellites in view with elevation, azimuth and SNR, and the ones used in the fix."""
 
-    def __init__(self, rng):
+    def __init__(self, rng, prns=GPS_PRNS, satellites=SKY_SATELLITES, max_in_view=MAX_IN_VIEW):
         self.rng = rng
-        self.prns = sorted(rng.sample(range(1, 33), SKY_SATELLITES))
-        spacing = 2 * math.pi / SKY_SATELLITES
-        self.phases = [i * spacing + rng.uniform(-0.2, 0.2) * spacing for i in range(SKY_SATELLITES)]
+        self.max_in_view = max_in_view
+        self.prns = sorted(rng.sample(prns, satellites))
+        spacing = 2 * math.pi / satellites
+        self.phases = [i * spacing + rng.uniform(-0.2, 0.2) * spacing for i in range(satellites)]
         rng.shuffle(self.phases)
-        self.culminations = [rng.uniform(35.0, 88.0) for _ in range(SKY_SATELLITES)]
-        self.azimuth_offsets = [rng.uniform(0.0, 360.0) for _ in range(SKY_SATELLITES)]
-        self.azimuth_turns = [rng.choice((-1.0, 1.0)) * rng.uniform(0.5, 1.5) for _ in range(SKY_SATELLITES)]
+        self.culminations = [rng.uniform(35.0, 88.0) for _ in range(satellites)]
+        self.azimuth_offsets = [rng.uniform(0.0, 360.0) for _ in range(satellites)]
+        self.azimuth_turns = [rng.choice((-1.0, 1.0)) * rng.uniform(0.5, 1.5) for _ in range(satellites)]
 
     def in_view(self, t):
         """(prn, elevation, azimuth, snr or None) of the highest satellites above the mask, by PRN."""
@@ -118,7 +153,7 @@ class Sky:
             azimuth = round(self.azimuth_offsets[i] + self.azimuth_turns[i] * math.degrees(angle)) % 360
             visible.append((prn, elevation, azimuth, self.snr(elevation)))
         visible.sort(key=lambda sat: -sat[1])
-        return sorted(visible[:MAX_IN_VIEW])
+        return sorted(visible[:self.max_in_view])
 
     def snr(self, elevation):
         if elevation < MIN_USED_ELEVATION_DEG and self.rng.random() < 0.3:
@@ -130,45 +165,103 @@ def used_prns(sats):
     return [prn for prn, elevation, _, snr in sats if snr is not None and elevation >= MIN_USED_ELEVATION_DEG]
 
 
-def gsv_bodies(sats):
+def gsv_bodies(sats, talker="GP", messages=GSV_MESSAGES, tail=()):
+    """The GSV messages of one talker; tail holds fields after the satellites (the signal id)."""
     bodies = []
-    for message in range(GSV_MESSAGES):
-        fields = ["GPGSV", str(GSV_MESSAGES), str(message + 1), "%02d" % len(sats)]
+    for message in range(messages):
+        fields = [talker + "GSV", str(messages), str(message + 1), "%02d" % len(sats)]
         for prn, elevation, azimuth, snr in sats[message * SATS_PER_GSV:(message + 1) * SATS_PER_GSV]:
             fields += ["%02d" % prn, "%02d" % elevation, "%03d" % azimuth, "" if snr is None else "%02d" % snr]
-        bodies.append(",".join(fields))
+        bodies.append(",".join([*fields, *tail]))
     return bodies
 
 
-def epoch_bodies(when, vehicle, sky, t, rng):
-    """The 8 sentence bodies (without '$', checksum and line end) of one epoch."""
+def gsv_message_count(sats):
+    return max(1, -(-len(sats) // SATS_PER_GSV))
+
+
+def dilutions(used_count, rng):
+    """(pdop, hdop, vdop), smaller with more satellites used."""
+    hdop = 0.5 + 4.0 / max(used_count, 1) + rng.uniform(-0.05, 0.05)
+    vdop = 1.6 * hdop
+    return math.hypot(hdop, vdop), hdop, vdop
+
+
+class FixText:
+    """The texts of one epoch's time, position and motion, shared by its sentences."""
+
+    def __init__(self, when, vehicle):
+        self.when = when
+        self.clock = when.strftime("%H%M%S") + ".00"
+        self.position = vehicle.position_fields()
+        self.altitude = vehicle.altitude
+        self.knots = vehicle.speed * KNOTS_PER_MPS
+        self.kmh = vehicle.speed * KMH_PER_MPS
+        self.course = format_course(vehicle.course)
+        self.magnetic = format_course(vehicle.course - MAGNETIC_VARIATION_DEG)
+
+    def gga(self, talker, used_count, hdop):
+        return "%sGGA,%s,%s,1,%02d,%.2f,%.1f,M,%.1f,M,," % (talker, self.clock, self.position, used_count, hdop,
+                                                           self.altitude, GEOID_SEPARATION_M)
+
+    def rmc(self, talker, tail=""):
+        return "%sRMC,%s,A,%s,%.3f,%s,%s,%.1f,E,A%s" % (talker, self.clock, self.position, self.knots, self.course,
+                                                        self.when.strftime("%d%m%y"), MAGNETIC_VARIATION_DEG, tail)
+
+    def vtg(self, talker):
+        return "%sVTG,%s,T,%s,M,%.3f,N,%.3f,K,A" % (talker, self.course, self.magnetic, self.knots, self.kmh)
+
+
+def gsa_body(talker, used, dops, tail=()):
+    slots = ["%02d" % prn for prn in used] + [""] * (GSA_SLOTS - len(used))
+    return ",".join([talker + "GSA", "A", "3", *slots, *("%.2f" % dop for dop in dops), *tail])
+
+
+def gps_epoch_bodies(when, vehicle, sky, t, rng):
+    """The 8 sentence bodies (without '$', checksum and line end) of one epoch of the GPS receiver."""
     sats = sky.in_view(t)
     used = used_prns(sats)
-    hdop = 0.5 + 4.0 / max(len(used), 1) + rng.uniform(-0.05, 0.05)
-    vdop = 1.6 * hdop
-    pdop = math.hypot(hdop, vdop)
-    clock = when.strftime("%H%M%S") + ".00"
-    position = vehicle.position_fields()
-    knots = vehicle.speed * KNOTS_PER_MPS
-    course = format_course(vehicle.course)
-    magnetic = format_course(vehicle.course - MAGNETIC_VARIATION_DEG)
-    slots = ["%02d" % prn for prn in used] + [""] * (12 - len(used))
+    dops = dilutions(len(used), rng)
+    fix = FixText(when, vehicle)
     return [
-        "GPGGA,%s,%s,1,%02d,%.2f,%.1f,M,%.1f,M,," % (clock, position, len(used), hdop, vehicle.altitude,
-                                                     GEOID_SEPARATION_M),
-        "GPGSA,A,3,%s,%.2f,%.2f,%.2f" % (",".join(slots), pdop, hdop, vdop),
+        fix.gga("GP", len(used), dops[1]),
+        gsa_body("GP", used, dops),
         *gsv_bodies(sats),
-        "GPRMC,%s,A,%s,%.3f,%s,%s,%.1f,E,A" % (clock, position, knots, course, when.strftime("%d%m%y"),
-                                               MAGNETIC_VARIATION_DEG),
-        "GPVTG,%s,T,%s,M,%.3f,N,%.3f,K,A" % (course, magnetic, knots, vehicle.speed * KMH_PER_MPS),
-        "GPZDA,%s,%s,00,00" % (clock, when.strftime("%d,%m,%Y")),
+        fix.rmc("GP"),
+        fix.vtg("GP"),
+        "GPZDA,%s,%s,00,00" % (fix.clock, when.strftime("%d,%m,%Y")),
     ]
 
 
-def write_log(out, count, seed, start, lat, lon):
+def gnss_epoch_bodies(when, vehicle, skies, t, rng):
+    """The sentence bodies of one epoch of the multi-constellation receiver."""
+    in_view = [sky.in_view(t) for sky in skies]
+    used = [used_prns(sats)[:GSA_SLOTS] for sats in in_view]
+    used_count = sum(map(len, used))
+    dops = dilutions(used_count, rng)
+    fix = FixText(when, vehicle)
+    gsa = [gsa_body("GN", prns, dops, [str(c.system_id)]) for c, prns in zip(CONSTELLATIONS, used)]
+    gsv = [body for c, sats in zip(CONSTELLATIONS, in_view)
+           for body in gsv_bodies(sats, c.talker, gsv_message_count(sats), [str(c.signal_id)])]
+    return [
+        fix.rmc("GN", ",V"),  # NMEA 4.10 navigational status: V, no integrity monitoring
+        fix.vtg("GN"),
+        fix.gga("GN", used_count, dops[1]),
+        *gsa,
+        *gsv,
+        "GNGLL,%s,%s,A,A" % (fix.position, fix.clock),
+    ]
+
+
+def gnss_skies(rng):
+    return [Sky(rng, c.prns, c.satellites, c.max_in_view) for c in CONSTELLATIONS]
+
+
+def write_log(out, count, seed, start, lat, lon, gnss=False):
     rng = random.Random(seed)
     vehicle = Vehicle(rng, lat, lon)
-    sky = Sky(rng)
+    sky = gnss_skies(rng) if gnss else Sky(rng)
+    epoch_bodies = gnss_epoch_bodies if gnss else gps_epoch_bodies
     written = 0
     t = 0
     chunk = []
@@ -194,6 +287,8 @@ def parse_args(argv):
                         help="UTC date and time of the first epoch (default 2024-02-28T22:00:00)")
     parser.add_argument("--lat", type=float, default=47.3769, help="start latitude, degrees (default 47.3769)")
     parser.add_argument("--lon", type=float, default=8.5417, help="start longitude, degrees (default 8.5417)")
+    parser.add_argument("--gnss", action="store_true",
+                        help="a GPS, GLONASS, Galileo and BeiDou receiver (GN talker, NMEA 4.10) instead of GPS only")
     args = parser.parse_args(argv)
     if args.count < 0:
         parser.error("count must not be negative")
@@ -206,10 +301,10 @@ def main(argv):
     args = parse_args(argv)
     start = datetime.datetime.fromisoformat(args.start)
     if args.output == "-":
-        write_log(sys.stdout.buffer, args.count, args.seed, start, args.lat, args.lon)
+        write_log(sys.stdout.buffer, args.count, args.seed, start, args.lat, args.lon, args.gnss)
     else:
         with open(args.output, "wb") as out:
-            write_log(out, args.count, args.seed, start, args.lat, args.lon)
+            write_log(out, args.count, args.seed, start, args.lat, args.lon, args.gnss)
     return 0
 
 

@@ -76,7 +76,7 @@ CliSession::~CliSession()
 bool CliSession::Load(const std::string& path)
 {
   NmeaLoadPolicy policy(m_settings);
-  if (LoadNMEAFile(policy, m_track, path.c_str(), &m_sentenceLines))
+  if (LoadNMEAFile(policy, m_track, path.c_str(), &m_counts))
     return true;
   fprintf(stderr, "Error loading input file.\nFile: %s\nError: %s\n", path.c_str(), ErrorText(kErrCurrent));
   return false;

@@ -6,6 +6,7 @@
 #include "config/cfg_storage.h"
 #include "config/storage_link.h"
 #include "gps/gps_data_array.h"
+#include "gps/nmea_loader.h"
 #include "support/log.h"
 #include "support/progress_sink.h"
 
@@ -43,7 +44,9 @@ public:
   // Loads the log into the track; on failure prints the error and returns false.
   bool Load(const std::string& path);
   const GPSDataArray& Track() const { return m_track; }
-  int SentenceLines() const { return m_sentenceLines; }
+  int SentenceLines() const { return m_counts.SentenceLines; }
+  // Records whose sentences gave no time.
+  int Untimed() const { return m_counts.Untimed; }
   const HStorageLink& Settings() const { return m_settings; }
 
 private:
@@ -54,5 +57,5 @@ private:
   HCfgStorage m_storage;
   HStorageLink m_settings;
   GPSDataArray m_track;
-  int m_sentenceLines = 0;
+  LoadCounts m_counts;
 };

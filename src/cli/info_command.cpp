@@ -3,7 +3,11 @@
 #include "cli_session.h"
 #include "gps/time_text.h"
 
+#include <array>
 #include <cstdio>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -31,6 +35,28 @@ std::string RecordTime(const GPSDataArray& track, int index)
   return record != nullptr && record->Time != 0 ? TimeText(record->Time) : "-";
 }
 
+// "GPS 12, GLONASS 8": the distinct satellites the log saw, per system, in system order.
+std::string SatellitesSeen(const GPSDataArray& track)
+{
+  std::set<std::pair<uint8_t, uint16_t>> seen;
+  for (int i = 0; i < track.Count(); ++i) {
+    for (const SatInfo& sat : track.Satellites(i))
+      seen.emplace(sat.System, sat.PRN);
+  }
+  std::array<int, kGnssSystems> counts{};
+  for (const auto& [system, prn] : seen)
+    ++counts[system];
+  std::string text;
+  for (uint8_t system : {gnssGPS, gnssGLONASS, gnssGalileo, gnssBeiDou, gnssQZSS, gnssNavIC,
+                         gnssSBAS, gnssUnknown}) {
+    if (counts[system] == 0)
+      continue;
+    text += (text.empty() ? "" : ", ") + std::string(GnssSystemName(system)) + " " +
+            std::to_string(counts[system]);
+  }
+  return text.empty() ? "none" : text;
+}
+
 } // namespace
 
 int RunInfoCommand(const CliArgs& args)
@@ -46,5 +72,7 @@ int RunInfoCommand(const CliArgs& args)
     printf("%s: %d\n", sentence.name, RecordsWithFlag(track, sentence.flag));
   printf("First: %s\n", RecordTime(track, 0).c_str());
   printf("Last: %s\n", RecordTime(track, track.Count() - 1).c_str());
+  printf("Satellites: %s\n", SatellitesSeen(track).c_str());
+  printf("Without time: %d\n", session.Untimed());
   return 0;
 }

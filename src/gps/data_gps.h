@@ -1,19 +1,48 @@
 #pragma once
-// One record of the track: a snapshot of the parser after one group of sentences, plus the
-// pixel positions the path view draws it at. Plain data: copying is a memberwise copy.
+// One record of the track: what one receiver epoch said, with the values of sentence types the
+// epoch lacked carried over from earlier epochs, plus the pixel positions the path view draws it
+// at. Plain data: copying is a memberwise copy. The satellites in view live in the track.
 
-#include "nmea_parser.h"
+#include "gps_blocks.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <type_traits>
 
-class DataGPS : public GPS_NMEAParser {
-public:
+struct DataGPS {
+  // Milliseconds as mktime gives seconds for the epoch's date and time taken as local civil
+  // time, times 1000, plus the fraction; 0 = no time.
+  int64_t Time = 0;
+  uint16_t Flags = 0;
+  ZDABlock ZDA;
+  GSVBlock GSV;
+  GGABlock GGA;
+  GLLBlock GLL;
+  GSABlock GSA;
+  RMCBlock RMC;
+  RMBBlock RMB;
+  VTGBlock VTG;
+
   // Pixel positions of the RMC and GGA plane points in the last path drawing; (0, 0) = none.
   int32_t RMCX = 0;
   int32_t RMCY = 0;
   int32_t GGAX = 0;
   int32_t GGAY = 0;
+
+  // The number of non-empty slots of the GSA PRN list.
+  int UsedSatCount() const
+  {
+    return static_cast<int>(GSA.PRN.size() - std::count(GSA.PRN.begin(), GSA.PRN.end(), 0));
+  }
 };
 
 // The track appends a copy per record: keep that a plain memory copy.
 static_assert(std::is_trivially_copyable_v<DataGPS>);
+
+constexpr int64_t kMsPerSecond = 1000;
+
+// A record's time in whole seconds (the fraction cut off toward minus infinity).
+inline int64_t TimeSeconds(int64_t timeMs)
+{
+  return timeMs >= 0 ? timeMs / kMsPerSecond : -((-timeMs + kMsPerSecond - 1) / kMsPerSecond);
+}

@@ -6,6 +6,6 @@
 
 constexpr int kDayNumber1990 = 32874; // the day number of 1 January 1990
 
-// kDayNumber1990 + (time - T1990) / 86400, where T1990 is the time value of 1 January 1990
-// 00:00:00 local time, computed once per time zone.
-double DayNumber(int64_t time);
+// kDayNumber1990 + (time - T1990) / 86400, where time is in seconds (a record's milliseconds
+// / 1000) and T1990 is the time of 1 January 1990 00:00:00 local time, computed once per zone.
+double DayNumber(int64_t timeMs);

@@ -11,7 +11,8 @@ bool HasPlaneCoordinates(int32_t northing, int32_t easting)
 
 bool IsLater(const DataGPS& record, const DataGPS* previous)
 {
-  return previous != nullptr && record.Time != previous->Time;
+  return previous != nullptr && record.Time != 0 && previous->Time != 0 &&
+         record.Time != previous->Time;
 }
 
 } // namespace

@@ -16,6 +16,7 @@ constexpr size_t kListTextMax = 260; // satellite, PRN and flag lists end here
 
 using Record = const DataGPS&;
 using Previous = const DataGPS*;
+using Sats = std::span<const SatInfo>;
 
 template <typename T> bool Assign(FieldValue& value, const std::optional<T>& result)
 {
@@ -30,56 +31,56 @@ constexpr int16_t kGGAAndRMC = GPS_GGA | GPS_RMC;
 
 // clang-format off
 constexpr std::array<GPSFieldInfo, kFieldCount> kFields = {{
-  {0, gftTime, [](Record r) -> FieldValue { return TimeValue{r.Time}; },
+  {0, gftTime, [](Record r, Sats) -> FieldValue { return TimeValue{r.Time}; },
    "Time", "Data packet time", nullptr},
-  {0, gftFlags, [](Record r) -> FieldValue { return SentenceFlags{r.Flags}; },
+  {0, gftFlags, [](Record r, Sats) -> FieldValue { return SentenceFlags{r.Flags}; },
    "Valid", "Valid flags", nullptr},
-  {GPS_GGA, gftDouble, [](Record r) -> FieldValue { return r.GGA.Lat; },
+  {GPS_GGA, gftDouble, [](Record r, Sats) -> FieldValue { return r.GGA.Lat; },
    "GGA Lat", "Latitude", nullptr},
-  {GPS_GGA, gftDouble, [](Record r) -> FieldValue { return r.GGA.Lon; },
+  {GPS_GGA, gftDouble, [](Record r, Sats) -> FieldValue { return r.GGA.Lon; },
    "GGA Lon", "Longitude", nullptr},
-  {GPS_GGA, gftQuality, [](Record r) -> FieldValue { return FixQuality{r.GGA.Quality}; },
+  {GPS_GGA, gftQuality, [](Record r, Sats) -> FieldValue { return FixQuality{r.GGA.Quality}; },
    "GGA Qual", "Quality 0 = fix not available, 1 = GPS sps mode, 2 = Differential GPS, SPS mode, "
    "fix valid, 3 = GPS PPS mode, fix valid", nullptr},
-  {GPS_GGA, gftInt, [](Record r) -> FieldValue { return r.GGA.SatsInUse; },
+  {GPS_GGA, gftInt, [](Record r, Sats) -> FieldValue { return r.GGA.SatsInUse; },
    "GGA nsats", "Num of Sats In Use", nullptr},
-  {GPS_GGA, gftDouble, [](Record r) -> FieldValue { return r.GGA.HDOP; },
+  {GPS_GGA, gftDouble, [](Record r, Sats) -> FieldValue { return r.GGA.HDOP; },
    "GGA HDOP", "GGA HDOP", nullptr},
-  {GPS_GGA, gftDouble, [](Record r) -> FieldValue { return r.GGA.Altitude; },
+  {GPS_GGA, gftDouble, [](Record r, Sats) -> FieldValue { return r.GGA.Altitude; },
    "GGA Alt", "Altitude: mean-sea-level (geoid) meters", nullptr},
-  {GPS_GSA, gftChar, [](Record r) -> FieldValue { return r.GSA.Mode; },
+  {GPS_GSA, gftChar, [](Record r, Sats) -> FieldValue { return r.GSA.Mode; },
    "GSA Mode", "GSA Mode M = manual, A = automatic 2D/3D", nullptr},
-  {GPS_GSA, gftFixMode, [](Record r) -> FieldValue { return FixMode{r.GSA.FixMode}; },
+  {GPS_GSA, gftFixMode, [](Record r, Sats) -> FieldValue { return FixMode{r.GSA.FixMode}; },
    "GSA FixM", "GSA Fix Mode 1 = fix not available, 2 = 2D, 3 = 3D", nullptr},
-  {GPS_GSA, gftPRNList, [](Record r) -> FieldValue { return &r.GSA.PRN; },
+  {GPS_GSA, gftPRNList, [](Record r, Sats) -> FieldValue { return &r.GSA.PRN; },
    "GSA nsats", "GSA Sats In Solution", nullptr},
-  {GPS_GSA, gftDouble, [](Record r) -> FieldValue { return r.GSA.PDOP; },
+  {GPS_GSA, gftDouble, [](Record r, Sats) -> FieldValue { return r.GSA.PDOP; },
    "GSA PDOP", "GSA PDOP", nullptr},
-  {GPS_GSA, gftDouble, [](Record r) -> FieldValue { return r.GSA.HDOP; },
+  {GPS_GSA, gftDouble, [](Record r, Sats) -> FieldValue { return r.GSA.HDOP; },
    "GSA HDOP", "GSA HDOP", nullptr},
-  {GPS_GSA, gftDouble, [](Record r) -> FieldValue { return r.GSA.VDOP; },
+  {GPS_GSA, gftDouble, [](Record r, Sats) -> FieldValue { return r.GSA.VDOP; },
    "GSA VDOP", "GSA VDOP", nullptr},
-  {GPS_GSV, gftSatInfo, [](Record r) -> FieldValue { return &r.GSV; },
+  {GPS_GSV, gftSatInfo, [](Record, Sats s) -> FieldValue { return SatList{s}; },
    "GSV SatInfo", "Sattelites information", nullptr},
-  {GPS_RMC, gftValidity, [](Record r) -> FieldValue { return Validity{r.RMC.Status}; },
+  {GPS_RMC, gftValidity, [](Record r, Sats) -> FieldValue { return Validity{r.RMC.Status}; },
    "RMC Valid", "RMC Valid A = Data valid, V = navigation rx warning", nullptr},
-  {GPS_RMC, gftDouble, [](Record r) -> FieldValue { return r.RMC.Lat; },
+  {GPS_RMC, gftDouble, [](Record r, Sats) -> FieldValue { return r.RMC.Lat; },
    "RMC Lat", "RMC Latitude", nullptr},
-  {GPS_RMC, gftDouble, [](Record r) -> FieldValue { return r.RMC.Lon; },
+  {GPS_RMC, gftDouble, [](Record r, Sats) -> FieldValue { return r.RMC.Lon; },
    "RMC Lon", "RMC Longitude", nullptr},
-  {GPS_RMC, gftDouble, [](Record r) -> FieldValue { return r.RMC.SpeedKn; },
+  {GPS_RMC, gftDouble, [](Record r, Sats) -> FieldValue { return r.RMC.SpeedKn; },
    "RMS SpdKn", "RMC speed over ground, knots", nullptr},
-  {GPS_RMC, gftDouble, [](Record r) -> FieldValue { return r.RMC.Course; },
+  {GPS_RMC, gftDouble, [](Record r, Sats) -> FieldValue { return r.RMC.Course; },
    "RMC Cource", "RMC course over ground, degrees true", nullptr},
-  {GPS_RMC, gftDouble, [](Record r) -> FieldValue { return r.RMC.MagVar; },
+  {GPS_RMC, gftDouble, [](Record r, Sats) -> FieldValue { return r.RMC.MagVar; },
    "RMS MVari", "magnitic variation, degrees East(+)/West(-)", nullptr},
-  {GPS_VTG, gftDouble, [](Record r) -> FieldValue { return r.VTG.TrueCourse; },
+  {GPS_VTG, gftDouble, [](Record r, Sats) -> FieldValue { return r.VTG.TrueCourse; },
    "VTG ICourse", "VTG ist course", nullptr},
-  {GPS_VTG, gftDouble, [](Record r) -> FieldValue { return r.VTG.MagCourse; },
+  {GPS_VTG, gftDouble, [](Record r, Sats) -> FieldValue { return r.VTG.MagCourse; },
    "VTG MCourse", "VTG magn course", nullptr},
-  {GPS_VTG, gftDouble, [](Record r) -> FieldValue { return r.VTG.SpeedKn; },
+  {GPS_VTG, gftDouble, [](Record r, Sats) -> FieldValue { return r.VTG.SpeedKn; },
    "VTG SpdKn", "VTG speed in knots", nullptr},
-  {GPS_VTG, gftDouble, [](Record r) -> FieldValue { return r.VTG.SpeedKmh; },
+  {GPS_VTG, gftDouble, [](Record r, Sats) -> FieldValue { return r.VTG.SpeedKmh; },
    "VTG SpdKm", "VTG speed in km/h", nullptr},
   {kGGAAndRMC, kComputedDouble, nullptr, "v LatDiff", "RMC/GGA lat difference",
    [](Record r, Previous, FieldValue& v) { v = LatDiff(r); return true; }},
@@ -89,13 +90,13 @@ constexpr std::array<GPSFieldInfo, kFieldCount> kFields = {{
    [](Record r, Previous p, FieldValue& v) { v = LatMove(r, p); return true; }},
   {GPS_GGA, kComputedDouble, nullptr, "v Lon+", "GGA lon move from last pos",
    [](Record r, Previous p, FieldValue& v) { v = LonMove(r, p); return true; }},
-  {GPS_GGA, gftInt, [](Record r) -> FieldValue { return r.GGA.Northing; },
+  {GPS_GGA, gftInt, [](Record r, Sats) -> FieldValue { return r.GGA.Northing; },
    "GGA n", "GGA northing", nullptr},
-  {GPS_GGA, gftInt, [](Record r) -> FieldValue { return r.GGA.Easting; },
+  {GPS_GGA, gftInt, [](Record r, Sats) -> FieldValue { return r.GGA.Easting; },
    "GGA e", "GGA easting", nullptr},
-  {GPS_RMC, gftInt, [](Record r) -> FieldValue { return r.RMC.Northing; },
+  {GPS_RMC, gftInt, [](Record r, Sats) -> FieldValue { return r.RMC.Northing; },
    "RMC n", "RMC northing", nullptr},
-  {GPS_RMC, gftInt, [](Record r) -> FieldValue { return r.RMC.Easting; },
+  {GPS_RMC, gftInt, [](Record r, Sats) -> FieldValue { return r.RMC.Easting; },
    "RMC e", "RMC easting", nullptr},
   {0, kComputedDouble, nullptr, "v Spd+", "VTG or RMC speed increment",
    [](Record r, Previous p, FieldValue& v) { return Assign(v, SpeedIncrement(r, p)); }},
@@ -169,20 +170,20 @@ struct TextOf {
   std::string operator()(FixQuality value) const
   {
     static constexpr const char* kTexts[] = {"NF",    "F",     "F sps", "F pps",
-                                             nullptr, nullptr, "F drm"};
+                                             "F rtk", "F flt", "F drm"};
     if (value.Quality < std::ssize(kTexts) && kTexts[value.Quality] != nullptr)
       return kTexts[value.Quality];
     return FormatText("Unk: %d", value.Quality);
   }
-  std::string operator()(const GSVBlock* gsv) const
+  std::string operator()(SatList sats) const
   {
     std::string text;
-    for (const SatInfo& sat : gsv->Sats)
+    for (const SatInfo& sat : sats.Sats)
       if (sat.Used)
         text += FormatText("%d[%d] ", sat.PRN, sat.SNR);
     return ListText(std::move(text));
   }
-  std::string operator()(TimeValue value) const { return TimeText(value.Seconds); }
+  std::string operator()(TimeValue value) const { return TimeText(value.Ms); }
   std::string operator()(const PRNList* prns) const
   {
     std::string text;
@@ -227,10 +228,14 @@ struct NumberOf {
   double operator()(FixQuality value) const
   {
     const uint8_t quality = value.Quality;
-    return quality <= 3 || quality == 6 ? quality * 100.0 : kNoFieldValue;
+    return quality <= 6 ? quality * 100.0 : kNoFieldValue;
   }
-  double operator()(TimeValue value) const { return static_cast<double>(value.Seconds); }
-  double operator()(const GSVBlock*) const { return kNoFieldValue; }
+  // Seconds, with the fraction.
+  double operator()(TimeValue value) const
+  {
+    return static_cast<double>(value.Ms) / static_cast<double>(kMsPerSecond);
+  }
+  double operator()(SatList) const { return kNoFieldValue; }
   double operator()(const PRNList*) const { return kNoFieldValue; }
   double operator()(SentenceFlags) const { return kNoFieldValue; }
 };
@@ -245,7 +250,7 @@ bool ReadValue(const GPSDataArray& track, int index, const GPSFieldInfo& info, F
 {
   const DataGPS& record = *track.Record(index);
   if (info.Member != nullptr) {
-    value = info.Member(record);
+    value = info.Member(record, track.Satellites(index));
     return true;
   }
   return info.Compute(record, track.Record(index - 1), value);

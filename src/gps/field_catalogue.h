@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -45,7 +46,10 @@ struct FixQuality {
   uint8_t Quality;
 };
 struct TimeValue {
-  int64_t Seconds;
+  int64_t Ms;
+};
+struct SatList {
+  std::span<const SatInfo> Sats;
 };
 struct SentenceFlags {
   uint16_t Bits;
@@ -54,12 +58,12 @@ using PRNList = std::array<uint16_t, kSatSlots>;
 
 // A field's value, read from a record or computed; pointers refer into the record.
 using FieldValue = std::variant<double, int32_t, Validity, char, FixMode, FixQuality,
-                                const GSVBlock*, TimeValue, const PRNList*, SentenceFlags>;
-static_assert(std::is_same_v<std::variant_alternative_t<gftSatInfo, FieldValue>, const GSVBlock*>);
+                                SatList, TimeValue, const PRNList*, SentenceFlags>;
+static_assert(std::is_same_v<std::variant_alternative_t<gftSatInfo, FieldValue>, SatList>);
 static_assert(std::is_same_v<std::variant_alternative_t<gftFlags, FieldValue>, SentenceFlags>);
 
-// Reads a stored field's member.
-using FieldReader = FieldValue (*)(const DataGPS& record);
+// Reads a stored field's member; the record's satellites are given beside it.
+using FieldReader = FieldValue (*)(const DataGPS& record, std::span<const SatInfo> satellites);
 // Computes a field from the record and the track's record before it (null for the first);
 // writes a double or an int32 and returns false when the value does not exist.
 using FieldCompute = bool (*)(const DataGPS& record, const DataGPS* previous, FieldValue& value);

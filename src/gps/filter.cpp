@@ -21,9 +21,10 @@ bool BothZero(double a, double b)
   return a == 0 && b == 0;
 }
 
+// Every fix: GPS, differential, PPS, RTK fixed and float, dead reckoning.
 bool IsKnownQuality(uint8_t quality)
 {
-  return quality == 1 || quality == 2 || quality == 3 || quality == 6;
+  return quality >= 1 && quality <= 6;
 }
 
 bool AnyDOPAbove(const GSABlock& gsa, double limit)
@@ -40,7 +41,7 @@ bool GSAPassesQuality(const DataGPS& record)
 
 double Seconds(const DataGPS& from, const DataGPS& to)
 {
-  return static_cast<double>(to.Time - from.Time);
+  return static_cast<double>(to.Time - from.Time) / kMsPerSecond;
 }
 
 // A difference of two plane coordinates, without the overflow of an int32 subtraction.
@@ -72,7 +73,8 @@ bool MoveDiffFails(const DataGPS& record, const FilterSettings& settings)
 // Test 7: the speed changed too fast since the previous record.
 bool SpeedIncFails(const DataGPS& record, const FilterSettings& settings, const DataGPS* previous)
 {
-  if (previous == nullptr || !settings.CheckSpeedInc || record.Time <= previous->Time)
+  if (previous == nullptr || !settings.CheckSpeedInc || previous->Time == 0 ||
+      record.Time <= previous->Time)
     return false;
   const double increment = SpeedIncrementFrom(*previous, record).value_or(-1);
   return increment >= 0 && increment > settings.MaxSpeedInc;

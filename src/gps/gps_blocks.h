@@ -18,7 +18,7 @@ enum : uint16_t {
   GPS_GLL = 0x0080,
 };
 
-constexpr int kSatSlots = 36;     // GSA PRN slots and GSV entries
+constexpr int kSatSlots = 36;     // GSA PRN slots
 constexpr int kGsaPrnFields = 12; // PRN slots a GSA sentence fills
 constexpr int kIdTextSize = 32;   // RMB waypoint identifiers, zero-terminated
 
@@ -60,19 +60,48 @@ struct GSABlock {
   uint8_t FixMode = 1;
 };
 
-// One satellite in view.
+// The satellite systems a talker or an NMEA 4.10 system id names.
+enum GnssSystem : uint8_t {
+  gnssUnknown = 0,
+  gnssGPS = 1,
+  gnssGLONASS = 2,
+  gnssGalileo = 3,
+  gnssBeiDou = 4,
+  gnssQZSS = 5,
+  gnssNavIC = 6,
+  gnssSBAS = 7,
+};
+constexpr int kGnssSystems = 8;
+
+constexpr const char* GnssSystemName(uint8_t system)
+{
+  constexpr const char* kNames[kGnssSystems] = {"other",  "GPS",  "GLONASS", "Galileo",
+                                                "BeiDou", "QZSS", "NavIC",   "SBAS"};
+  return system < kGnssSystems ? kNames[system] : kNames[gnssUnknown];
+}
+
+constexpr int kMaxSignals = 3; // signals kept per satellite (a triple-band receiver's)
+
+// One satellite in view in one epoch: the GSV cycles of every talker and signal merged.
 struct SatInfo {
-  uint16_t PRN = 0; // 0 = empty entry
-  uint16_t SNR = 0;
-  uint8_t Used = 0; // the PRN is in the GSA list
-  uint16_t Azimuth = 0;
-  uint16_t Elevation = 0;
+  uint16_t PRN = 0;
+  uint16_t Azimuth = 0;   // degrees
+  int8_t Elevation = 0;   // degrees
+  uint8_t SNR = 0;        // dB-Hz of the strongest signal; 0 = not tracked
+  uint8_t System = 0;     // GnssSystem
+  uint8_t Used = 0;       // a GSA of its system lists it
+  uint8_t HasDirection = 0; // elevation and azimuth were given
+  uint8_t SignalCount = 0;
+  std::array<uint8_t, kMaxSignals> SignalId{};  // NMEA 4.11 signal id; 0 = not given
+  std::array<uint8_t, kMaxSignals> SignalSNR{};
 };
 
-// Satellites in view: entry (message - 1) * 4 + k holds satellite k of that message.
+// Satellites in view. The satellites themselves live in the track beside the records; the
+// record keeps where its epoch's list starts and how long it is.
 struct GSVBlock {
   int32_t SatsInView = 0;
-  std::array<SatInfo, kSatSlots> Sats{};
+  uint32_t SatFirst = 0;
+  uint16_t SatCount = 0;
 };
 
 // Recommended minimum data.

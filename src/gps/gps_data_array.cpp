@@ -1,6 +1,7 @@
 #include "gps_data_array.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -35,7 +36,47 @@ DataGPS* GPSDataArray::Record(int index)
   return const_cast<DataGPS*>(std::as_const(*this).Record(index));
 }
 
-void GPSDataArray::Append(const DataGPS& record)
+void GPSDataArray::Append(const DataGPS& record, std::span<const SatInfo> satellites)
+{
+  const auto count = static_cast<uint16_t>(std::min<size_t>(satellites.size(), UINT16_MAX));
+  DataGPS stored = record;
+  stored.GSV.SatFirst = 0;
+  stored.GSV.SatCount = 0;
+  if (count == 0) {
+    AddRecord(stored);
+    return;
+  }
+  if (m_satChunks.empty() || m_satChunks.back().size() + count > kChunkSatellites) {
+    m_satChunks.emplace_back();
+    m_satChunks.back().reserve(kChunkSatellites);
+  }
+  SatChunk& chunk = m_satChunks.back();
+  stored.GSV.SatFirst =
+      static_cast<uint32_t>((m_satChunks.size() - 1) * kChunkSatellites + chunk.size());
+  stored.GSV.SatCount = count;
+  chunk.insert(chunk.end(), satellites.begin(), satellites.begin() + count);
+  AddRecord(stored);
+}
+
+void GPSDataArray::AppendKeepingSatellites(const DataGPS& record)
+{
+  DataGPS stored = record;
+  const DataGPS* previous = Record(m_count - 1);
+  stored.GSV.SatFirst = previous != nullptr ? previous->GSV.SatFirst : 0;
+  stored.GSV.SatCount = previous != nullptr ? previous->GSV.SatCount : 0;
+  AddRecord(stored);
+}
+
+std::span<const SatInfo> GPSDataArray::Satellites(int index) const
+{
+  const DataGPS* record = Record(index);
+  if (record == nullptr || record->GSV.SatCount == 0)
+    return {};
+  const SatChunk& chunk = m_satChunks[record->GSV.SatFirst / kChunkSatellites];
+  return std::span(chunk).subspan(record->GSV.SatFirst % kChunkSatellites, record->GSV.SatCount);
+}
+
+void GPSDataArray::AddRecord(const DataGPS& record)
 {
   if (m_count % kChunkRecords == 0) {
     m_chunks.emplace_back();
@@ -48,6 +89,7 @@ void GPSDataArray::Append(const DataGPS& record)
 void GPSDataArray::Clear()
 {
   m_chunks.clear();
+  m_satChunks.clear();
   m_count = 0;
 }
 

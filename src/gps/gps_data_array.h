@@ -2,10 +2,13 @@
 // The track: every record of one loaded log, by value, indexed from 0, with the three
 // notifications the views subscribe to. Records live in fixed-size chunks, so appending never
 // moves the records already stored and a large log needs little more memory than its records.
+// Each record's satellites in view lie beside the records, one run per epoch that brought new
+// ones; records whose epoch brought none share the run of the record before.
 
 #include "bound_method.h"
 #include "data_gps.h"
 
+#include <span>
 #include <vector>
 
 class GPSDataArray {
@@ -14,12 +17,18 @@ public:
   using SelectCallback = BoundMethod<void(int index)>;
 
   static constexpr int kChunkRecords = 4096;
+  static constexpr int kChunkSatellites = 65536;
 
   int Count() const { return m_count; }
   // The record at index, or null outside 0..Count-1.
   const DataGPS* Record(int index) const;
   DataGPS* Record(int index);
-  void Append(const DataGPS& record);
+  // Appends the record with its satellites (none by default).
+  void Append(const DataGPS& record, std::span<const SatInfo> satellites = {});
+  // Appends the record sharing the satellites of the record before it.
+  void AppendKeepingSatellites(const DataGPS& record);
+  // The satellites of the record at index; empty outside 0..Count-1.
+  std::span<const SatInfo> Satellites(int index) const;
   // Removes every record; the subscribers stay.
   void Clear();
 
@@ -39,7 +48,12 @@ public:
 private:
   using Chunk = std::vector<DataGPS>; // reserved to kChunkRecords, never reallocated
 
+  using SatChunk = std::vector<SatInfo>; // reserved to kChunkSatellites, never reallocated
+
+  void AddRecord(const DataGPS& record);
+
   std::vector<Chunk> m_chunks;
+  std::vector<SatChunk> m_satChunks;
   int m_count = 0;
   std::vector<Callback> ChangedSubscribers;
   std::vector<SelectCallback> SelectSubscribers;

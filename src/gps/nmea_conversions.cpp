@@ -84,7 +84,14 @@ int ReadTwoDigits(const char* text, int position)
   return static_cast<int>(ReadInteger(group));
 }
 
-double ReadAngle(const char* text, int degreeDigits)
+namespace {
+
+struct AngleParts {
+  double Degrees;
+  double Minutes;
+};
+
+AngleParts SplitAngle(const char* text, int degreeDigits)
 {
   char degreeText[4] = {};
   strncpy(degreeText, text, static_cast<size_t>(degreeDigits));
@@ -92,7 +99,33 @@ double ReadAngle(const char* text, int degreeDigits)
   const double minutes = strlen(degreeText) < static_cast<size_t>(degreeDigits)
                              ? 0.0
                              : ReadNumber(text + degreeDigits);
-  return degrees + minutes * (1.0 / 60.0);
+  return {degrees, minutes};
+}
+
+double Combine(AngleParts parts)
+{
+  return parts.Degrees + parts.Minutes * (1.0 / 60.0);
+}
+
+} // namespace
+
+double ReadAngle(const char* text, int degreeDigits)
+{
+  return Combine(SplitAngle(text, degreeDigits));
+}
+
+bool ReadCheckedAngle(const char* text, int degreeDigits, double& value)
+{
+  constexpr double kMinutesPerDegree = 60;
+  const double limit = degreeDigits == 2 ? 90 : 180;
+  const AngleParts parts = SplitAngle(text, degreeDigits);
+  const double angle = Combine(parts);
+  // Written this way round so that a NaN fails too.
+  if (!(parts.Degrees >= 0 && parts.Minutes >= 0 && parts.Minutes < kMinutesPerDegree &&
+        angle <= limit))
+    return false;
+  value = angle;
+  return true;
 }
 
 void ApplyHemisphere(double& value, const char* hemisphere, char negative)

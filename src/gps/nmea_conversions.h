@@ -12,5 +12,8 @@ long ReadInteger(const char* text);
 int ReadTwoDigits(const char* text, int position);
 // ddmm.mmmm (degreeDigits 2) or dddmm.mmmm (3) as decimal degrees.
 double ReadAngle(const char* text, int degreeDigits);
+// ReadAngle that refuses what is no angle: minutes of 60 or more, a negative part, or more
+// than 90 (2 degree digits) or 180 (3) degrees. False leaves value unchanged.
+bool ReadCheckedAngle(const char* text, int degreeDigits, double& value);
 // Negates value when the hemisphere field begins with the negative letter ('S' or 'W').
 void ApplyHemisphere(double& value, const char* hemisphere, char negative);

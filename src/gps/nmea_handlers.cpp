@@ -7,6 +7,9 @@
 #include "nmea_sentence.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <utility>
 #include <cstring>
 #include <span>
 
@@ -22,76 +25,89 @@ template <class Block, class Type> struct MemberOf<Type Block::*> {
 template <auto Member> using BlockOf = typename MemberOf<decltype(Member)>::BlockType;
 template <auto Member> using ValueOf = typename MemberOf<decltype(Member)>::ValueType;
 
-// Reads field n (and, for positions, its hemisphere n + 1) into one member of a block.
+// Reads field n (and, for positions, its hemisphere n + 1) into one member of a block; false
+// when the field holds a value out of its range, which leaves the member as if it were empty.
 template <class Block> struct FieldReader {
   int Field;
-  void (*Read)(Block& block, const NMEASentence& fields, int n);
+  bool (*Read)(Block& block, const NMEASentence& fields, int n);
 };
 
-template <auto Member> void AsNumber(BlockOf<Member>& block, const NMEASentence& fields, int n)
+template <auto Member> bool AsNumber(BlockOf<Member>& block, const NMEASentence& fields, int n)
 {
   block.*Member = ReadNumber(fields[n]);
+  return true;
 }
 
-template <auto Member> void AsInteger(BlockOf<Member>& block, const NMEASentence& fields, int n)
+template <auto Member> bool AsInteger(BlockOf<Member>& block, const NMEASentence& fields, int n)
 {
   block.*Member = static_cast<ValueOf<Member>>(ReadInteger(fields[n]));
+  return true;
 }
 
-template <auto Member> void AsDigit(BlockOf<Member>& block, const NMEASentence& fields, int n)
+template <auto Member> bool AsDigit(BlockOf<Member>& block, const NMEASentence& fields, int n)
 {
   block.*Member = static_cast<ValueOf<Member>>(static_cast<unsigned char>(fields[n][0]) - '0');
+  return true;
 }
 
-template <auto Member> void AsChar(BlockOf<Member>& block, const NMEASentence& fields, int n)
+template <auto Member> bool AsChar(BlockOf<Member>& block, const NMEASentence& fields, int n)
 {
   block.*Member = fields[n][0];
+  return true;
 }
 
 // Zero-terminated text, cut to fit.
-template <auto Member> void AsText(BlockOf<Member>& block, const NMEASentence& fields, int n)
+template <auto Member> bool AsText(BlockOf<Member>& block, const NMEASentence& fields, int n)
 {
   auto& text = block.*Member;
   strncpy(text.data(), fields[n], text.size() - 1);
+  return true;
 }
 
-template <auto Member> void AsLatitude(BlockOf<Member>& block, const NMEASentence& fields, int n)
+template <auto Member> bool AsLatitude(BlockOf<Member>& block, const NMEASentence& fields, int n)
 {
-  block.*Member = ReadAngle(fields[n], 2);
+  if (!ReadCheckedAngle(fields[n], 2, block.*Member))
+    return false;
   ApplyHemisphere(block.*Member, fields[n + 1], 'S');
+  return true;
 }
 
-template <auto Member> void AsLongitude(BlockOf<Member>& block, const NMEASentence& fields, int n)
+template <auto Member> bool AsLongitude(BlockOf<Member>& block, const NMEASentence& fields, int n)
 {
-  block.*Member = ReadAngle(fields[n], 3);
+  if (!ReadCheckedAngle(fields[n], 3, block.*Member))
+    return false;
   ApplyHemisphere(block.*Member, fields[n + 1], 'W');
+  return true;
 }
 
-// hhmmss (a fraction of the seconds is ignored).
-template <class Block> void AsClock(Block& block, const NMEASentence& fields, int n)
+// Whole seconds of hhmmss[.fff] into the block; the fraction goes to the epoch's time.
+template <class Block> bool AsClock(Block& block, const NMEASentence& fields, int n)
 {
-  block.Hour = static_cast<uint8_t>(ReadTwoDigits(fields[n], 0));
-  block.Minute = static_cast<uint8_t>(ReadTwoDigits(fields[n], 2));
-  block.Second = static_cast<uint8_t>(ReadTwoDigits(fields[n], 4));
+  NMEAClock clock;
+  if (!ReadClock(fields[n], clock))
+    return false;
+  block.Hour = static_cast<uint8_t>(clock.Hour());
+  block.Minute = static_cast<uint8_t>(clock.Minute());
+  block.Second = static_cast<uint8_t>(clock.Second());
+  return true;
 }
 
+// The text of the first field found out of range, or null.
 template <class Block>
-void ReadFields(Block& block, const NMEASentence& fields, std::span<const FieldReader<Block>> map)
+const char* ReadFields(Block& block, const NMEASentence& fields,
+                       std::span<const FieldReader<Block>> map)
 {
+  static constexpr const char* kFieldTexts[] = {"",         "field 1",  "field 2",  "field 3",
+                                                "field 4",  "field 5",  "field 6",  "field 7",
+                                                "field 8",  "field 9",  "field 10", "field 11",
+                                                "field 12", "field 13", "field 14", "field 15"};
+  const char* failure = nullptr;
   for (const FieldReader<Block>& reader : map) {
-    if (*fields[reader.Field] != 0)
-      reader.Read(block, fields, reader.Field);
+    if (*fields[reader.Field] != 0 && !reader.Read(block, fields, reader.Field) &&
+        failure == nullptr)
+      failure = kFieldTexts[reader.Field];
   }
-}
-
-template <class Block> NMEAClock ClockOf(const Block& block)
-{
-  return {block.Hour, block.Minute, block.Second};
-}
-
-template <class Block> NMEADate DateOf(const Block& block)
-{
-  return {block.Year, block.Month, block.Day};
+  return failure;
 }
 
 bool HasText(const char* field)
@@ -99,7 +115,83 @@ bool HasText(const char* field)
   return *field != 0;
 }
 
+// The system a talker names; GN (several systems) and unknown talkers name none.
+uint8_t TalkerSystem(const char* talker)
+{
+  static constexpr std::pair<const char*, GnssSystem> kTalkers[] = {
+      {"GP", gnssGPS},     {"GL", gnssGLONASS}, {"GA", gnssGalileo}, {"GB", gnssBeiDou},
+      {"BD", gnssBeiDou},  {"GQ", gnssQZSS},    {"QZ", gnssQZSS},    {"GI", gnssNavIC},
+  };
+  for (const auto& [name, system] : kTalkers) {
+    if (talker[0] == name[0] && talker[1] == name[1])
+      return system;
+  }
+  return gnssUnknown;
+}
+
+// The system of a satellite number in the numbering of NMEA 4.0 and of receivers that extend
+// it (GPS 1-32, SBAS 33-64 and 120-158, GLONASS 65-96, QZSS 193-202, Galileo 301-336, BeiDou
+// 401-437).
+uint8_t NumberingSystem(long prn)
+{
+  struct Range {
+    long First;
+    long Last;
+    GnssSystem System;
+  };
+  static constexpr Range kRanges[] = {
+      {1, 32, gnssGPS},        {33, 64, gnssSBAS},      {65, 96, gnssGLONASS},
+      {120, 158, gnssSBAS},    {193, 202, gnssQZSS},    {301, 336, gnssGalileo},
+      {401, 437, gnssBeiDou},
+  };
+  for (const Range& range : kRanges) {
+    if (prn >= range.First && prn <= range.Last)
+      return range.System;
+  }
+  return gnssUnknown;
+}
+
+// A satellite's system: its talker's, where it names one (GPS sentences list SBAS satellites
+// too), else by its number.
+uint8_t SatelliteSystem(uint8_t talkerSystem, long prn)
+{
+  if (talkerSystem == gnssUnknown || talkerSystem == gnssGPS)
+    return NumberingSystem(prn) != gnssUnknown ? NumberingSystem(prn) : talkerSystem;
+  return talkerSystem;
+}
+
+uint8_t HexValue(char c)
+{
+  if (c >= '0' && c <= '9')
+    return static_cast<uint8_t>(c - '0');
+  if (c >= 'A' && c <= 'F')
+    return static_cast<uint8_t>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f')
+    return static_cast<uint8_t>(c - 'a' + 10);
+  return 0;
+}
+
+// The NMEA 4.10 system id that ends a GSA sentence.
+uint8_t SystemId(const char* field)
+{
+  static constexpr GnssSystem kIds[] = {gnssUnknown, gnssGPS,  gnssGLONASS, gnssGalileo,
+                                        gnssBeiDou,  gnssQZSS, gnssNavIC};
+  const uint8_t id = HexValue(field[0]);
+  return id < std::size(kIds) ? kIds[id] : gnssUnknown;
+}
+
 } // namespace
+
+bool GPS_NMEAParser::ReadClockField(const char* text)
+{
+  NMEAClock clock;
+  if (!HasText(text))
+    return true;
+  if (!ReadClock(text, clock))
+    return Failed("time of day");
+  AddClock(clock);
+  return true;
+}
 
 bool GPS_NMEAParser::ParseGGA(const NMEASentence& fields)
 {
@@ -114,11 +206,9 @@ bool GPS_NMEAParser::ParseGGA(const NMEASentence& fields)
       {9, AsNumber<&GGABlock::Altitude>},
   };
   GGA = GGABlock{};
-  ReadFields<GGABlock>(GGA, fields, kMap);
-  if (HasText(fields[1])) {
-    const NMEAClock clock = ClockOf(GGA);
-    SetDateTime(Time, nullptr, &clock);
-  }
+  if (const char* failure = ReadFields<GGABlock>(GGA, fields, kMap))
+    Failed(failure);
+  ReadClockField(fields[1]);
   SetPlanePosition(GGA.Lat, GGA.Lon, GGA.Northing, GGA.Easting);
   Flags |= GPS_GGA;
   return true;
@@ -132,12 +222,10 @@ bool GPS_NMEAParser::ParseGLL(const NMEASentence& fields)
       {6, AsChar<&GLLBlock::Status>},  {7, AsChar<&GLLBlock::Mode>},
   };
   GLL = GLLBlock{};
-  ReadFields<GLLBlock>(GLL, fields, kMap);
+  if (const char* failure = ReadFields<GLLBlock>(GLL, fields, kMap))
+    Failed(failure);
   SetPlanePosition(GLL.Lat, GLL.Lon, GLL.Northing, GLL.Easting);
-  if (HasText(fields[5])) {
-    const NMEAClock clock = ClockOf(GLL);
-    SetDateTime(Time, nullptr, &clock);
-  }
+  ReadClockField(fields[5]);
   Flags |= GPS_GLL;
   return true;
 }
@@ -145,63 +233,164 @@ bool GPS_NMEAParser::ParseGLL(const NMEASentence& fields)
 bool GPS_NMEAParser::ParseGSA(const NMEASentence& fields)
 {
   // $GNGSA,A,3,29,20,18,16,51,13,44,26,,,,,0.99,0.54,0.83,1*0E
+  // One GSA per system in an epoch (NMEA 4.10 ends each with its system id): the first clears
+  // the block, the others add their satellites; the epoch's mode is the best of them.
   static constexpr int kFirstPrnField = 3;
-  static constexpr unsigned kPrnOffset = 64; // numbers above it are stored minus 64
+  static constexpr int kSystemField = 18;
+  static constexpr unsigned kPrnOffset = 64; // numbers above it are listed minus 64
   static constexpr FieldReader<GSABlock> kMap[] = {
       {1, AsChar<&GSABlock::Mode>},    {2, AsDigit<&GSABlock::FixMode>},
       {15, AsNumber<&GSABlock::PDOP>}, {16, AsNumber<&GSABlock::HDOP>},
       {17, AsNumber<&GSABlock::VDOP>},
   };
-  GSA = GSABlock{};
-  ReadFields<GSABlock>(GSA, fields, kMap);
+  GSABlock read;
+  ReadFields<GSABlock>(read, fields, kMap);
+  if (m_epochGsaCount == 0) {
+    GSA = read;
+    m_used.clear();
+  } else if (read.FixMode > GSA.FixMode && read.FixMode <= 3) {
+    GSA.Mode = read.Mode;
+    GSA.FixMode = read.FixMode;
+  }
+  const uint8_t system = HasText(fields[kSystemField]) ? SystemId(fields[kSystemField])
+                                                       : TalkerSystem(m_talker);
+  // Each GSA of the epoch has twelve slots of its own, in sentence order.
+  const int firstSlot = kGsaPrnFields * m_epochGsaCount++;
   for (int slot = 0; slot < kGsaPrnFields; ++slot) {
     const char* field = fields[kFirstPrnField + slot];
     if (!HasText(field))
       continue;
-    const auto prn = static_cast<unsigned>(ReadInteger(field));
-    GSA.PRN[slot] = static_cast<uint16_t>(prn > kPrnOffset ? prn - kPrnOffset : prn);
+    const long prn = ReadInteger(field);
+    if (prn <= 0 || prn > kMaxPRN)
+      continue;
+    m_used.push_back({static_cast<uint16_t>(prn), SatelliteSystem(system, prn)});
+    if (firstSlot + slot < kSatSlots)
+      GSA.PRN[firstSlot + slot] = static_cast<uint16_t>(prn > kPrnOffset ? prn - kPrnOffset : prn);
   }
-  if (Flags & GPS_GSV)
-    MarkUsedSats();
   Flags |= GPS_GSA;
   return true;
-}
-
-void GPS_NMEAParser::MarkUsedSats()
-{
-  for (SatInfo& sat : GSV.Sats)
-    sat.Used = sat.PRN != 0 && IsSatUsed(sat.PRN);
 }
 
 bool GPS_NMEAParser::ParseGSV(const NMEASentence& fields)
 {
   // $GPGSV,3,1,12,2,15,123,,5,45,347,45,6,58,198,,7,45,212,*77
+  // Every talker (and, in NMEA 4.11, every signal) sends a cycle of its own; all of an epoch's
+  // cycles merge into one list of satellites.
   static constexpr long kMaxMessages = 9;
   static constexpr int kSatsPerMessage = 4;
   static constexpr int kFieldsPerSat = 4;
+  static constexpr long kMaxElevation = 90;
+  static constexpr long kMaxAzimuth = 360;
+  static constexpr long kMaxSNR = 99;
   const long total = ReadInteger(fields[1]);
   if (!HasText(fields[1]) || total <= 0 || total > kMaxMessages)
     return false;
   const long message = ReadInteger(fields[2]);
   if (!HasText(fields[2]) || message <= 0 || message > total)
     return false;
-  if (message == 1)
-    GSV = GSVBlock{};
-  if (HasText(fields[3]))
-    GSV.SatsInView = static_cast<int32_t>(ReadInteger(fields[3]));
+  if (!m_epochHasGsv) {
+    for (const SatInfo& sat : m_sats)
+      m_satIndex[sat.System * (kMaxPRN + 1) + sat.PRN] = 0;
+    m_sats.clear();
+    m_declaredInView = {};
+    m_epochHasGsv = true;
+  }
+  const uint8_t talkerSystem = TalkerSystem(m_talker);
+  if (HasText(fields[3])) {
+    int32_t& declared = m_declaredInView[talkerSystem];
+    declared = std::max(declared, static_cast<int32_t>(ReadInteger(fields[3])));
+  }
+  const int signalField = GsvSignalField(fields);
+  const uint8_t signal = signalField != 0 ? HexValue(fields[signalField][0]) : 0;
+  const int lastSatField = signalField != 0 ? signalField - 1 : fields.Count();
   for (int k = 0; k < kSatsPerMessage; ++k) {
     const int n = 4 + kFieldsPerSat * k;
-    if (!HasText(fields[n]))
+    if (n > lastSatField || !HasText(fields[n]))
       continue;
-    SatInfo& sat = GSV.Sats[(message - 1) * kSatsPerMessage + k];
-    sat.PRN = static_cast<uint16_t>(ReadInteger(fields[n]));
-    sat.Elevation = static_cast<uint16_t>(ReadInteger(fields[n + 1]));
-    sat.Azimuth = static_cast<uint16_t>(ReadInteger(fields[n + 2]));
-    sat.SNR = static_cast<uint16_t>(ReadInteger(fields[n + 3]));
-    sat.Used = (Flags & GPS_GSA) != 0 && IsSatUsed(sat.PRN);
+    const long prn = ReadInteger(fields[n]);
+    if (prn <= 0 || prn > kMaxPRN)
+      continue;
+    SatInfo seen;
+    seen.PRN = static_cast<uint16_t>(prn);
+    seen.System = SatelliteSystem(talkerSystem, prn);
+    const long elevation = ReadInteger(fields[n + 1]);
+    const long azimuth = ReadInteger(fields[n + 2]);
+    const long snr = ReadInteger(fields[n + 3]);
+    if (std::abs(elevation) > kMaxElevation || azimuth < 0 || azimuth > kMaxAzimuth || snr < 0 ||
+        snr > kMaxSNR) {
+      Failed("satellite value out of range");
+      continue;
+    }
+    if (HasText(fields[n + 1]) && HasText(fields[n + 2])) {
+      seen.HasDirection = 1;
+      seen.Elevation = static_cast<int8_t>(elevation);
+      seen.Azimuth = static_cast<uint16_t>(azimuth % kMaxAzimuth);
+    }
+    seen.SNR = static_cast<uint8_t>(snr);
+    AddSatellite(seen, signal);
   }
+  int32_t declared = 0;
+  for (const int32_t count : m_declaredInView)
+    declared += count;
+  GSV.SatsInView = std::max(declared, static_cast<int32_t>(m_sats.size()));
   Flags |= GPS_GSV;
   return true;
+}
+
+void GPS_NMEAParser::AddSatellite(const SatInfo& seen, uint8_t signal)
+{
+  uint16_t& index = m_satIndex[seen.System * (kMaxPRN + 1) + seen.PRN];
+  if (index == 0) {
+    if (std::ssize(m_sats) >= kMaxSatellites)
+      return;
+    SatInfo fresh = seen;
+    fresh.SNR = 0;
+    m_sats.push_back(fresh);
+    index = static_cast<uint16_t>(m_sats.size());
+  }
+  SatInfo& sat = m_sats[index - 1u];
+  if (seen.HasDirection && !sat.HasDirection) {
+    sat.HasDirection = 1;
+    sat.Elevation = seen.Elevation;
+    sat.Azimuth = seen.Azimuth;
+  }
+  sat.SNR = std::max(sat.SNR, seen.SNR);
+  const auto ids = std::span(sat.SignalId).first(sat.SignalCount);
+  const auto known = std::find(ids.begin(), ids.end(), signal);
+  if (known != ids.end()) {
+    uint8_t& snr = sat.SignalSNR[static_cast<size_t>(known - ids.begin())];
+    snr = std::max(snr, seen.SNR);
+  } else if (sat.SignalCount < kMaxSignals) {
+    sat.SignalId[sat.SignalCount] = signal;
+    sat.SignalSNR[sat.SignalCount] = seen.SNR;
+    ++sat.SignalCount;
+  }
+}
+
+// Marks the satellites that the used list names: by system and number, or by number alone
+// where a GSA named no system.
+void GPS_NMEAParser::MarkUsedSats()
+{
+  for (SatInfo& sat : m_sats)
+    sat.Used = 0;
+  for (const UsedSat& used : m_used) {
+    for (uint8_t system = 0; system < kGnssSystems; ++system) {
+      if (used.System != gnssUnknown && used.System != system)
+        continue;
+      const uint16_t index = m_satIndex[system * (kMaxPRN + 1) + used.PRN];
+      if (index != 0)
+        m_sats[index - 1u].Used = 1;
+    }
+  }
+}
+
+// At the end of an epoch that brought satellites or a used list: the used marks.
+void GPS_NMEAParser::EndSatellites()
+{
+  if (!m_epochHasGsv && m_epochGsaCount == 0)
+    return;
+  MarkUsedSats();
+  m_satsChanged = true;
 }
 
 bool GPS_NMEAParser::ParseRMC(const NMEASentence& fields)
@@ -218,18 +407,24 @@ bool GPS_NMEAParser::ParseRMC(const NMEASentence& fields)
       {10, AsNumber<&RMCBlock::MagVar>},
   };
   RMC = RMCBlock{};
-  ReadFields<RMCBlock>(RMC, fields, kMap);
+  if (const char* failure = ReadFields<RMCBlock>(RMC, fields, kMap))
+    Failed(failure);
   SetPlanePosition(RMC.Lat, RMC.Lon, RMC.Northing, RMC.Easting);
-  if (const char* date = fields[9]; HasText(date)) {
-    RMC.Day = static_cast<uint8_t>(ReadTwoDigits(date, 0));
-    RMC.Month = static_cast<uint8_t>(ReadTwoDigits(date, 2));
-    RMC.Year = static_cast<int16_t>(kCentury + ReadTwoDigits(date, 4));
+  if (const char* text = fields[9]; HasText(text)) {
+    const NMEADate date{kCentury + ReadTwoDigits(text, 4), ReadTwoDigits(text, 2),
+                        ReadTwoDigits(text, 0)};
+    if (strlen(text) == 6 && IsValidDate(date)) {
+      RMC.Day = static_cast<uint8_t>(date.Day);
+      RMC.Month = static_cast<uint8_t>(date.Month);
+      RMC.Year = static_cast<int16_t>(date.Year);
+      AddDate(date);
+    } else {
+      Failed("date");
+    }
   }
   if (HasText(fields[10]))
     ApplyHemisphere(RMC.MagVar, fields[11], 'W');
-  const NMEADate date = DateOf(RMC);
-  const NMEAClock clock = ClockOf(RMC);
-  SetDateTime(Time, RMC.Year != 0 ? &date : nullptr, HasText(fields[1]) ? &clock : nullptr);
+  ReadClockField(fields[1]);
   Flags |= GPS_RMC;
   return true;
 }
@@ -246,7 +441,8 @@ bool GPS_NMEAParser::ParseRMB(const NMEASentence& fields)
       {13, AsChar<&RMBBlock::ArrivalStatus>},
   };
   RMB = RMBBlock{};
-  ReadFields<RMBBlock>(RMB, fields, kMap);
+  if (const char* failure = ReadFields<RMBBlock>(RMB, fields, kMap))
+    Failed(failure);
   Flags |= GPS_RMB;
   return true;
 }
@@ -271,17 +467,25 @@ bool GPS_NMEAParser::ParseZDA(const NMEASentence& fields)
   // $GPZDA,193913.00,07,09,2018,00,00*63
   static constexpr FieldReader<ZDABlock> kMap[] = {
       {1, AsClock<ZDABlock>},
-      {2, AsInteger<&ZDABlock::Day>},
-      {3, AsInteger<&ZDABlock::Month>},
-      {4, AsInteger<&ZDABlock::Year>},
       {5, AsInteger<&ZDABlock::ZoneHours>},
       {6, AsInteger<&ZDABlock::ZoneMinutes>},
   };
   ZDA = ZDABlock{};
   ReadFields<ZDABlock>(ZDA, fields, kMap);
-  const NMEADate date = DateOf(ZDA);
-  const NMEAClock clock = ClockOf(ZDA);
-  SetDateTime(Time, ZDA.Year != 0 ? &date : nullptr, HasText(fields[1]) ? &clock : nullptr);
+  if (HasText(fields[2]) || HasText(fields[3]) || HasText(fields[4])) {
+    const NMEADate date{static_cast<int>(ReadInteger(fields[4])),
+                        static_cast<int>(ReadInteger(fields[3])),
+                        static_cast<int>(ReadInteger(fields[2]))};
+    if (IsValidDate(date)) {
+      ZDA.Day = static_cast<uint8_t>(date.Day);
+      ZDA.Month = static_cast<uint8_t>(date.Month);
+      ZDA.Year = static_cast<int16_t>(date.Year);
+      AddDate(date);
+    } else {
+      Failed("date");
+    }
+  }
+  ReadClockField(fields[1]);
   Flags |= GPS_ZDA;
   return true;
 }

@@ -2,10 +2,10 @@
 
 #include "config/storage_link.h"
 #include "gps_data_array.h"
+#include "log_line_reader.h"
 #include "support/error.h"
 #include "support/log.h"
 #include "support/operation.h"
-#include "support/stat_string.h"
 
 #include <sys/stat.h>
 
@@ -13,61 +13,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace {
 
-constexpr int kLineBufferSize = 1000;
-constexpr int kHeaderLength = 6; // '$', talker and sentence type
 constexpr size_t kReadBufferSize = 1 << 16;
-
-using SentenceLine = StatString<261>;
-
-// The sentences of the group being collected, in file order.
-class PendingGroup {
-public:
-  PendingGroup() { m_lines.reserve(20); }
-
-  // A line starts a new group when its header repeats a pending one, except that GSV messages
-  // after the first of a cycle join the cycle's group.
-  bool IsStartedBy(const char* line) const
-  {
-    for (const SentenceLine& pending : m_lines) {
-      if (strncmp(pending.CStr(), line, kHeaderLength) != 0)
-        continue;
-      return !IsGsv(pending.CStr()) || MessageNumberField(line)[0] == '1';
-    }
-    return false;
-  }
-
-  void Add(const char* line) { m_lines.emplace_back(line); }
-
-  // Parses the group into one record and appends it to the track when any sentence was parsed.
-  void Flush(DataGPS& parser, GPSDataArray& track)
-  {
-    parser.Time = 0;
-    for (const SentenceLine& line : m_lines)
-      parser.ProcessLine(line.CStr());
-    if (parser.Flags != 0)
-      track.Append(parser);
-    m_lines.clear();
-  }
-
-private:
-  static bool IsGsv(const char* line) { return strlen(line) >= 7 && strncmp(line + 3, "GSV,", 4) == 0; }
-
-  // The third comma-separated field, counting the header as the first: the GSV message number.
-  static const char* MessageNumberField(const char* line)
-  {
-    for (int commas = 0; *line != 0; ++line) {
-      if (*line == ',' && ++commas == 2)
-        return line + 1;
-    }
-    return line;
-  }
-
-  std::vector<SentenceLine> m_lines;
-};
 
 struct FileCloser {
   void operator()(FILE* file) const
@@ -91,20 +40,10 @@ bool IsReadableFile(FILE* file)
   return true;
 }
 
-// Cuts the line at its first CR, then at its first LF, and skips leading blanks.
-const char* SentenceText(char* line)
+// The line without its leading blanks.
+const char* SentenceText(const char* line)
 {
-  line[strcspn(line, "\r")] = 0;
-  line[strcspn(line, "\n")] = 0;
   return line + strspn(line, " \t\b");
-}
-
-void BindCallbacks(DataGPS& parser, NmeaLoadPolicy& policy)
-{
-  parser.OnUnknownCommand = BindMethod<&NmeaLoadPolicy::OnUnknownCommand>(&policy);
-  parser.OnParseError = BindMethod<&NmeaLoadPolicy::OnParseError>(&policy);
-  parser.OnNoCRC = BindMethod<&NmeaLoadPolicy::OnNoCRC>(&policy);
-  parser.OnCRCError = BindMethod<&NmeaLoadPolicy::OnCRCError>(&policy);
 }
 
 // Shows the progress when the period has passed; true when the user asked to abort.
@@ -117,6 +56,34 @@ bool ProgressSaysAbort(HOperation& operation, const char* path, const GPSDataArr
 }
 
 } // namespace
+
+NmeaTrackBuilder::NmeaTrackBuilder(GPSDataArray& track, NmeaLoadPolicy* policy) : m_track(track)
+{
+  m_parser.OnEpoch = BindMethod<&NmeaTrackBuilder::OnEpoch>(this);
+  if (policy == nullptr)
+    return;
+  m_parser.OnUnknownCommand = BindMethod<&NmeaLoadPolicy::OnUnknownCommand>(policy);
+  m_parser.OnParseError = BindMethod<&NmeaLoadPolicy::OnParseError>(policy);
+  m_parser.OnNoCRC = BindMethod<&NmeaLoadPolicy::OnNoCRC>(policy);
+  m_parser.OnCRCError = BindMethod<&NmeaLoadPolicy::OnCRCError>(policy);
+}
+
+void NmeaTrackBuilder::OnEpoch(const GPS_NMEAParser& epoch)
+{
+  const int index = m_track.Count();
+  if (epoch.SatellitesChanged())
+    m_track.Append(epoch, epoch.Satellites());
+  else
+    m_track.AppendKeepingSatellites(epoch);
+  m_dater.Add(m_track, index, epoch.Stamp());
+}
+
+void NmeaTrackBuilder::Finish(bool complete)
+{
+  if (complete)
+    m_parser.FinishEpoch();
+  m_dater.Finish(m_track, Today());
+}
 
 bool NmeaLoadPolicy::OnUnknownCommand(const char* line)
 {
@@ -143,14 +110,14 @@ bool NmeaLoadPolicy::OnCRCError(const char* line)
   return m_settings.ReadBool("ProcessCRCErr", false);
 }
 
-bool LoadNMEAFile(NmeaLoadPolicy& policy, GPSDataArray& track, const char* path, int* sentenceLines)
+bool LoadNMEAFile(NmeaLoadPolicy& policy, GPSDataArray& track, const char* path, LoadCounts* counts)
 {
-  std::unique_ptr<FILE, FileCloser> file(fopen(path, "r"));
+  std::unique_ptr<FILE, FileCloser> file(fopen(path, "rb"));
   if (!file || !IsReadableFile(file.get())) {
     SetLastErrorCode(errno);
     return false;
   }
-  setvbuf(file.get(), nullptr, _IOFBF, kReadBufferSize);
+  setvbuf(file.get(), nullptr, _IONBF, 0); // the reader reads in large chunks of its own
 
   HOperation& operation = ProgramOperation();
   operation.BeginOperation();
@@ -158,17 +125,15 @@ bool LoadNMEAFile(NmeaLoadPolicy& policy, GPSDataArray& track, const char* path,
   operation.ShowAbort(true);
   ProgramPeriod().Restart();
 
-  auto parser = std::make_unique<DataGPS>();
-  BindCallbacks(*parser, policy);
-  PendingGroup group;
+  auto builder = std::make_unique<NmeaTrackBuilder>(track, &policy);
   track.Clear();
   track.NotifyChanged();
 
   int lines = 0;
   bool aborted = false;
-  char buffer[kLineBufferSize];
-  while (fgets(buffer, sizeof buffer, file.get()) != nullptr) {
-    const char* line = SentenceText(buffer);
+  LogLineReader reader(file.get());
+  while (const char* text = reader.Next()) {
+    const char* line = SentenceText(text);
     if (*line != '$')
       continue;
     ++lines;
@@ -176,15 +141,12 @@ bool LoadNMEAFile(NmeaLoadPolicy& policy, GPSDataArray& track, const char* path,
       aborted = true;
       break;
     }
-    if (group.IsStartedBy(line))
-      group.Flush(*parser, track);
-    group.Add(line);
+    builder->AddLine(line);
   }
-  if (!aborted)
-    group.Flush(*parser, track);
+  builder->Finish(!aborted);
   file.reset();
   LogMessage("Loaded %d items from %d lines", track.Count(), lines);
-  if (sentenceLines != nullptr)
-    *sentenceLines = lines;
+  if (counts != nullptr)
+    *counts = {lines, builder->Untimed()};
   return true;
 }

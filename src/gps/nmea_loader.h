@@ -1,7 +1,9 @@
 #pragma once
-// Loading an NMEA log file into the track: lines are collected into groups (a group ends where
-// a sentence header repeats), each group is parsed into one record, and the long operation
-// shows progress and can be aborted.
+// Loading an NMEA log file into the track: sentences are parsed into one record per receiver
+// epoch, each record is dated, and the long operation shows progress and can be aborted.
+
+#include "epoch_dater.h"
+#include "nmea_parser.h"
 
 class GPSDataArray;
 class HStorageLink;
@@ -21,8 +23,39 @@ private:
   const HStorageLink& m_settings;
 };
 
+// Builds the track's records from sentence lines: one record per receiver epoch, appended
+// with its satellites as the epoch ends, and dated.
+class NmeaTrackBuilder {
+public:
+  // The policy, when given, answers the parser's questions about odd sentences; without it
+  // they are refused silently.
+  explicit NmeaTrackBuilder(GPSDataArray& track, NmeaLoadPolicy* policy = nullptr);
+  NmeaTrackBuilder(const NmeaTrackBuilder&) = delete;
+  NmeaTrackBuilder& operator=(const NmeaTrackBuilder&) = delete;
+
+  // One sentence line (beginning with '$').
+  bool AddLine(const char* line) { return m_parser.ProcessLine(line); }
+  // At the end of the log, or at an abort, which drops the epoch being collected as its
+  // sentences may be incomplete.
+  void Finish(bool complete = true);
+  // Records whose sentences gave no time.
+  int Untimed() const { return m_dater.Untimed(); }
+
+private:
+  void OnEpoch(const GPS_NMEAParser& epoch);
+
+  GPSDataArray& m_track;
+  GPS_NMEAParser m_parser;
+  EpochDater m_dater;
+};
+
+struct LoadCounts {
+  int SentenceLines = 0; // lines that began with '$'
+  int Untimed = 0;       // records whose sentences gave no time
+};
+
 // Replaces the track's records with the file's. False only when the file cannot be opened:
-// the track is then unchanged and the reason is in the last error code. The number of
-// sentence lines read goes to sentenceLines when given.
+// the track is then unchanged and the reason is in the last error code. What was counted
+// goes to counts when given.
 bool LoadNMEAFile(NmeaLoadPolicy& policy, GPSDataArray& track, const char* path,
-                  int* sentenceLines = nullptr);
+                  LoadCounts* counts = nullptr);

@@ -5,12 +5,16 @@
 
 namespace {
 
-// Only '0'..'9' and upper-case 'A'..'F' decode as hexadecimal digits; anything else gives a
-// value that no checksum matches except by coincidence.
+// A checksum is a hexadecimal number: digits of either case. Anything else gives a value that
+// no checksum matches except by coincidence.
 unsigned HexDigit(char c)
 {
   const auto code = static_cast<unsigned char>(c);
-  return c >= 'A' && c <= 'F' ? code - 55u : code - 48u;
+  if (c >= 'A' && c <= 'F')
+    return code - 'A' + 10u;
+  if (c >= 'a' && c <= 'f')
+    return code - 'a' + 10u;
+  return code - '0';
 }
 
 // XOR of the bytes in [begin, end), eight at a time: the XOR of the words' bytes is the same.

@@ -20,6 +20,8 @@ public:
   // A comma before the checksum: the sentence has data.
   bool HasData() const { return m_count > 0; }
 
+  // The number of fields of the data.
+  int Count() const { return m_count; }
   // Field n (1-based) of the data; "" when the data has fewer fields.
   const char* operator[](int n) const { return n >= 1 && n <= m_count ? m_fields[n - 1] : ""; }
 
@@ -33,3 +35,12 @@ private:
   unsigned char m_computed = 0;
   unsigned char m_received = 0;
 };
+
+// The field of a GSV sentence that holds the NMEA 4.11 signal id: one field after the
+// satellites' groups of four; 0 when there is none.
+inline int GsvSignalField(const NMEASentence& fields)
+{
+  constexpr int kHeaderFields = 3;
+  const int count = fields.Count();
+  return count > kHeaderFields && (count - kHeaderFields) % 4 == 1 ? count : 0;
+}

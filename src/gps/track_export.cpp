@@ -42,10 +42,14 @@ std::string Header(const DataGPS& first, int pointCount)
                     TimeText(first.Time).c_str(), pointCount);
 }
 
+// A point without a time leaves its date fields blank, which readers of the format fill with
+// a date of their own.
 std::string PointLine(const DataGPS& record)
 {
-  return FormatText("  %3.6lf,  %3.6lf,0,  %4.1lf,%6.7lf, %s, %s\r\n", record.GGA.Lat,
-                    record.GGA.Lon, record.GGA.Altitude * kFeetPerMetre, DayNumber(record.Time),
+  const std::string dayNumber =
+      record.Time != 0 ? FormatText("%6.7lf", DayNumber(record.Time)) : std::string();
+  return FormatText("  %3.6lf,  %3.6lf,0,  %4.1lf,%s, %s, %s\r\n", record.GGA.Lat,
+                    record.GGA.Lon, record.GGA.Altitude * kFeetPerMetre, dayNumber.c_str(),
                     TimeText(record.Time, "%d-%b-%Y").c_str(),
                     TimeText(record.Time, "%H:%M:%S").c_str());
 }

@@ -348,7 +348,9 @@ void TDataGraphForm::FillGraph()
         hi = anyValue ? std::max(hi, v) : v;
         anyValue = true;
       }
-      graph->AddValue(state, i, DayNumber(m_track.Record(i)->Time), v);
+      // A record without a time has no place on the time axis.
+      if (const int64_t time = m_track.Record(i)->Time; time != 0)
+        graph->AddValue(state, i, DayNumber(time), v);
     }
   }
   if (count > 0) {
@@ -376,16 +378,21 @@ void TDataGraphForm::SetValueAxis(bool anyValue, double lo, double hi, bool keep
   }
 }
 
-// The axis spans the earliest to the latest record, not the first to the last: a log whose
-// first records carry no date (dated the day of loading) runs backwards in time.
+// The axis spans the earliest to the latest timed record, not the first to the last: times
+// may run backwards (a receiver's clock reset) and records without a time have no place.
 void TDataGraphForm::SetTimeAxis(bool keepWindow)
 {
-  int64_t earliest = m_track.Record(0)->Time;
-  int64_t latest = earliest;
-  for (int i = 1; i < m_track.Count(); ++i) {
-    earliest = std::min(earliest, m_track.Record(i)->Time);
-    latest = std::max(latest, m_track.Record(i)->Time);
+  int64_t earliest = INT64_MAX;
+  int64_t latest = INT64_MIN;
+  for (int i = 0; i < m_track.Count(); ++i) {
+    const int64_t time = m_track.Record(i)->Time;
+    if (time == 0)
+      continue;
+    earliest = std::min(earliest, time);
+    latest = std::max(latest, time);
   }
+  if (earliest > latest)
+    earliest = latest = 0;
   TZoomler& bar = *graph->HBar();
   const double t0 = DayNumber(earliest);
   const double t1 = DayNumber(latest);
@@ -415,10 +422,10 @@ void TDataGraphForm::RefreshStates()
 void TDataGraphForm::ShowRecord(int index)
 {
   const DataGPS* record = m_track.Record(index);
-  if (record == nullptr)
+  if (record == nullptr || record->Time == 0)
     return;
-  const double from = DayNumber(record->Time - 1);
-  const double to = DayNumber(record->Time + 1);
+  const double from = DayNumber(record->Time - kMsPerSecond);
+  const double to = DayNumber(record->Time + kMsPerSecond);
   graph->HScale().SelectionStart().SetValue(from);
   graph->HScale().SelectionEnd().SetValue(to);
   TZoomler& bar = *graph->HBar();

@@ -27,7 +27,7 @@ TEST(CliInfo, VerboseSendsParserComplaintsToStandardErrorAndLogToTheLogFile)
   EXPECT_NE(run.output.find("Unknown command: [$PSTMCPU,"), std::string::npos);
   const std::string log = FileText(logFile);
   EXPECT_EQ(log.rfind("DATE TIME / HINST / ERROR : <MESSAGE>\n", 0), 0u);
-  EXPECT_NE(log.find(": Loaded 58 items from 406 lines\n"), std::string::npos);
+  EXPECT_NE(log.find(": Loaded 30 items from 406 lines\n"), std::string::npos);
 }
 
 TEST(CliInfo, QuietByDefault)

@@ -50,18 +50,16 @@ protected:
     ASSERT_TRUE(GeoEngineInitialize());
   }
 
-  static DataGPS Parse(const std::vector<std::string>& bodies)
+  // The record of the bodies; its satellites go with every record added after it.
+  DataGPS Parse(const std::vector<std::string>& bodies)
   {
-    DataGPS record;
-    for (const std::string& body : bodies)
-      EXPECT_TRUE(record.ProcessLine(Sentence(body).c_str())) << body;
-    return record;
+    return nmea_test::ParseRecord(bodies, &m_satellites);
   }
 
   // Appends a record and returns its index.
   int Add(const DataGPS& record)
   {
-    track.Append(record);
+    track.Append(record, m_satellites);
     return track.Count() - 1;
   }
 
@@ -69,6 +67,7 @@ protected:
   double Value(int index, int field) const { return GetFieldValue(track, index, field); }
 
   GPSDataArray track;
+  std::vector<SatInfo> m_satellites;
 };
 
 TEST(FieldCatalogue, NamesAndDescriptionsKeepTheirExactTexts)
@@ -158,11 +157,14 @@ TEST(FieldCatalogue, TextAndNumberOfEveryValueType)
       {gftQuality, FixQuality{1}, "F", 100},
       {gftQuality, FixQuality{2}, "F sps", 200},
       {gftQuality, FixQuality{3}, "F pps", 300},
-      {gftQuality, FixQuality{4}, "Unk: 4", -777},
-      {gftQuality, FixQuality{5}, "Unk: 5", -777},
+      {gftQuality, FixQuality{4}, "F rtk", 400},
+      {gftQuality, FixQuality{5}, "F flt", 500},
       {gftQuality, FixQuality{6}, "F drm", 600},
       {gftQuality, FixQuality{7}, "Unk: 7", -777},
-      {gftTime, TimeValue{1262347323}, "01-01-2010 12:02:03", 1262347323},
+      {gftQuality, FixQuality{8}, "Unk: 8", -777},
+      {gftTime, TimeValue{1262347323000}, "01-01-2010 12:02:03", 1262347323},
+      {gftTime, TimeValue{1262347323250}, "01-01-2010 12:02:03.25", 1262347323.25},
+      {gftTime, TimeValue{0}, "", 0},
       {gftFlags, SentenceFlags{GPS_GGA | GPS_RMC | GPS_GLL | GPS_RMB | GPS_ZDA}, "GGA RMC ", -777},
       {gftFlags, SentenceFlags{0xFF}, "GGA GSA GSV RMC VTG ", -777},
       {gftFlags, SentenceFlags{0}, "", -777},
@@ -188,24 +190,24 @@ TEST(FieldCatalogue, PRNListEndsAtTheFirstEmptySlot)
 
 TEST(FieldCatalogue, SatelliteListShowsUsedEntriesInOrder)
 {
-  GSVBlock gsv;
-  gsv.Sats[0] = {12, 40, 1, 0, 0};
-  gsv.Sats[1] = {14, 30, 0, 0, 0};
-  gsv.Sats[5] = {3, 0, 1, 0, 0};
-  EXPECT_EQ(FieldValueText(gftSatInfo, &gsv), "12[40] 3[0] ");
-  EXPECT_EQ(FieldValueNumber(gftSatInfo, &gsv), -777);
+  std::vector<SatInfo> sats(3);
+  sats[0] = {.PRN = 12, .SNR = 40, .Used = 1};
+  sats[1] = {.PRN = 14, .SNR = 30, .Used = 0};
+  sats[2] = {.PRN = 3, .SNR = 0, .Used = 1};
+  EXPECT_EQ(FieldValueText(gftSatInfo, SatList{sats}), "12[40] 3[0] ");
+  EXPECT_EQ(FieldValueNumber(gftSatInfo, SatList{sats}), -777);
 }
 
 TEST(FieldCatalogue, ListTextsEndAt260Characters)
 {
-  GSVBlock gsv;
+  std::vector<SatInfo> sats(40);
   std::string full;
-  for (int i = 0; i < kSatSlots; ++i) {
-    gsv.Sats[i] = {static_cast<uint16_t>(10000 + i), 10000, 1, 0, 0};
-    full += std::to_string(10000 + i) + "[10000] ";
+  for (int i = 0; i < 40; ++i) {
+    sats[i] = {.PRN = static_cast<uint16_t>(1000 + i), .SNR = 99, .Used = 1};
+    full += std::to_string(1000 + i) + "[99] ";
   }
-  ASSERT_EQ(full.size(), 36u * 13);
-  EXPECT_EQ(FieldValueText(gftSatInfo, &gsv), full.substr(0, 260));
+  ASSERT_EQ(full.size(), 40u * 9);
+  EXPECT_EQ(FieldValueText(gftSatInfo, SatList{sats}), full.substr(0, 260));
 
   PRNList prns;
   prns.fill(65535);
@@ -225,7 +227,7 @@ TEST_F(FieldCatalogueTest, EveryFieldOfAFullRecordHasAValue)
   DataGPS previous = Parse(kFullSecond);
   Add(previous);
   DataGPS record = previous;
-  record.Time += 1;
+  record.Time += 1000;
   record.GGA.Northing += 3;
   const int index = Add(record);
   for (int field = 0; field < FieldCount(); ++field) {
@@ -242,7 +244,7 @@ TEST_F(FieldCatalogueTest, StoredAndComputedFieldsOfARecord)
   DataGPS previous = Parse(kFullSecond);
   Add(previous);
   DataGPS record = previous;
-  record.Time += 1;
+  record.Time += 1000;
   record.GGA.Lat += 0.5;
   record.GGA.Northing += 30;
   record.GGA.Easting += 40;
@@ -250,7 +252,7 @@ TEST_F(FieldCatalogueTest, StoredAndComputedFieldsOfARecord)
   const int index = Add(record);
 
   EXPECT_EQ(Text(index, kTime), "23-03-2024 12:35:20");
-  EXPECT_EQ(Value(index, kTime), record.Time);
+  EXPECT_EQ(Value(index, kTime), static_cast<double>(record.Time) / 1000);
   EXPECT_EQ(Text(index, kValid), "GGA GSA GSV RMC VTG ");
   EXPECT_EQ(Text(index, kGGALat), "48.617300");
   EXPECT_EQ(Text(index, kGSAPRNs), "4 5 "); // up to the empty third slot
@@ -313,7 +315,7 @@ TEST_F(FieldCatalogueTest, QualityValidityAndFlagsOfRecords)
   DataGPS record = Parse(kFullSecond);
   record.GGA.Quality = 6;
   const int deadReckoning = Add(record);
-  record.GGA.Quality = 4;
+  record.GGA.Quality = 7;
   const int unknown = Add(record);
   record.GGA.Quality = 1;
   record.RMC.Status = 'V';
@@ -322,7 +324,7 @@ TEST_F(FieldCatalogueTest, QualityValidityAndFlagsOfRecords)
 
   EXPECT_EQ(Text(deadReckoning, kGGAQual), "F drm");
   EXPECT_EQ(Value(deadReckoning, kGGAQual), 600);
-  EXPECT_EQ(Text(unknown, kGGAQual), "Unk: 4");
+  EXPECT_EQ(Text(unknown, kGGAQual), "Unk: 7");
   EXPECT_EQ(Value(unknown, kGGAQual), -777);
   EXPECT_EQ(Text(warning, kGGAQual), "F");
   EXPECT_EQ(Text(warning, kRMCValid), "Warning");
@@ -330,16 +332,15 @@ TEST_F(FieldCatalogueTest, QualityValidityAndFlagsOfRecords)
   EXPECT_EQ(Text(warning, kValid), "GGA RMC ");
 }
 
-TEST_F(FieldCatalogueTest, TimeZeroShowsTheEpochInLocalTime)
+TEST_F(FieldCatalogueTest, ARecordWithoutATimeShowsNone)
 {
   DataGPS record = Parse(kFullSecond);
   record.Time = 0;
   Add(record);
   nmea_test::SetZone("CET-1");
-  EXPECT_EQ(Text(0, kTime), "01-01-1970 01:00:00");
+  EXPECT_EQ(Text(0, kTime), "");
   EXPECT_EQ(Value(0, kTime), 0);
   nmea_test::SetZone("UTC");
-  EXPECT_EQ(Text(0, kTime), "01-01-1970 00:00:00");
 }
 
 } // namespace

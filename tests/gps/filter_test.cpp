@@ -37,10 +37,7 @@ protected:
 
   static DataGPS Parse(const std::vector<std::string>& bodies)
   {
-    DataGPS record;
-    for (const std::string& body : bodies)
-      EXPECT_TRUE(record.ProcessLine(Sentence(body).c_str())) << body;
-    return record;
+    return nmea_test::ParseRecord(bodies);
   }
 
   static DataGPS GoodRecord() { return Parse({std::begin(kGoodSecond), std::end(kGoodSecond)}); }
@@ -50,7 +47,7 @@ protected:
   {
     DataGPS previous = GoodRecord();
     DataGPS record = previous;
-    record.Time = previous.Time + 1;
+    record.Time = previous.Time + 1000;
     return {previous, record};
   }
 };
@@ -82,8 +79,10 @@ TEST_F(FilterTest, QualityAndSingleRecordTests)
       {"GGA quality 3", [](DataGPS& r) { r.GGA.Quality = 3; }, true, true},
       {"GGA quality 6 (dead reckoning)", [](DataGPS& r) { r.GGA.Quality = 6; }, true, true},
       {"GGA quality 0", [](DataGPS& r) { r.GGA.Quality = 0; }, false, false},
-      {"GGA quality 4", [](DataGPS& r) { r.GGA.Quality = 4; }, false, false},
-      {"GGA quality 5", [](DataGPS& r) { r.GGA.Quality = 5; }, false, false},
+      {"GGA quality 4 (RTK fixed)", [](DataGPS& r) { r.GGA.Quality = 4; }, true, true},
+      {"GGA quality 5 (RTK float)", [](DataGPS& r) { r.GGA.Quality = 5; }, true, true},
+      {"GGA quality 7", [](DataGPS& r) { r.GGA.Quality = 7; }, false, false},
+      {"GGA quality 8", [](DataGPS& r) { r.GGA.Quality = 8; }, false, false},
       {"GGA HDOP 4.9 = MaxDOP", [](DataGPS& r) { r.GGA.HDOP = 4.9; }, true, true},
       {"GGA HDOP 5.0 > MaxDOP", [](DataGPS& r) { r.GGA.HDOP = 5.0; }, true, false},
       {"GGA HDOP 5.99", [](DataGPS& r) { r.GGA.HDOP = 5.99; }, true, false},
@@ -208,7 +207,7 @@ TEST_F(FilterTest, SpeedIncrementFromVTGElseRMC)
   EXPECT_DOUBLE_EQ(*RMCSpeedIncrementFrom(previous, record), 100 * 1.84640522875817 / 3.6);
 
   // A speed decrease counts as much as an increase; time running back gives a negative value.
-  record.Time = previous.Time - 2;
+  record.Time = previous.Time - 2000;
   EXPECT_DOUBLE_EQ(*SpeedIncrementFrom(previous, record), -100 * 1.84640522875817 / 3.6 / 2);
 
   record.Flags &= ~GPS_RMC;
@@ -226,7 +225,7 @@ TEST_F(FilterTest, SpeedIncrementTest)
   const auto speeds = [](double kmh) { return [=](DataGPS& r) { r.VTG.SpeedKmh = kmh; }; };
   const auto sameTime = [](DataGPS& r) {
     r.VTG.SpeedKmh = 72;
-    r.Time -= 1;
+    r.Time -= 1000;
   };
   const auto noSpeedPair = [](DataGPS& r) {
     r.VTG.SpeedKmh = 72;
@@ -411,7 +410,7 @@ TEST_F(FilterTest, DerivedValuesFromThePreviousRecord)
   EXPECT_DOUBLE_EQ(SpeedIncrement(record, &previous).value(), 1);
   EXPECT_DOUBLE_EQ(RMCSpeedIncrement(record, &previous).value(), 2 * 1.84640522875817 / 3.6);
 
-  record.Time = previous.Time - 1; // time running back: a negative increment
+  record.Time = previous.Time - 1000; // time running back: a negative increment
   EXPECT_DOUBLE_EQ(SpeedIncrement(record, &previous).value(), -1);
 }
 

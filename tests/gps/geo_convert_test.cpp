@@ -1,7 +1,7 @@
 // The geodetic wrapper and engine: index checks, the same-system copy, the status texts, and
 // WGS 84 Mercator values that agree with PROJ's EPSG:3395.
 
-#include "gps/data_gps.h"
+#include "gps/nmea_parser.h"
 #include "gps/geo_convert.h"
 #include "gps/geo_engine.h"
 #include "support/error.h"
@@ -233,7 +233,7 @@ TEST(GeoEngineTest, BeforeInitialisationEveryConversionFails)
       {
         GeoTuple out{};
         const bool converted = ToMercator(8.5, 47.3, out);
-        DataGPS parser;
+        GPS_NMEAParser parser;
         parser.ProcessLine("$GPGLL,5050.4122,N,00420.8266,E,105153.71,A,A*65");
         fputs(ErrorText(kErrCurrent), stderr);
         const bool planeless = parser.GLL.Northing == 0 && parser.GLL.Easting == 0;

@@ -95,7 +95,7 @@ TEST_F(GpxExportTest, PointElements)
   gga.GGA.Lon = 179.99999996;
   gga.GGA.Altitude = -12.25;
   gga.RMC.Lat = 1;
-  gga.Time = 2208988800; // 2040-01-01, past 32 bits
+  gga.Time = int64_t{2208988800} * 1000; // 2040-01-01, past 32 bits
   DataGPS rmcOnly;
   rmcOnly.Flags = GPS_RMC;
   rmcOnly.RMC.Lat = 48.1173;
@@ -104,7 +104,7 @@ TEST_F(GpxExportTest, PointElements)
   gllOnly.Flags = GPS_GLL;
   gllOnly.GLL.Lat = 10.5;
   gllOnly.GLL.Lon = 20.25;
-  gllOnly.Time = 86399;
+  gllOnly.Time = 86399 * 1000;
   for (const DataGPS& record : {gga, rmcOnly, gllOnly})
     m_track.Append(record);
 

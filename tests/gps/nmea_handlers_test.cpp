@@ -9,10 +9,11 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-using nmea_test::LocalTime;
 using nmea_test::Sentence;
 
 constexpr double kA = 6378137.0;          // WGS 84 semi-major axis
@@ -42,12 +43,23 @@ protected:
 
   void Parse(const std::string& line) { ASSERT_TRUE(parser.ProcessLine(line.c_str())) << line; }
 
-  DataGPS parser;
+  // The epoch's time of day as hh, mm, ss, ms; -1 when its sentences gave none.
+  int64_t ClockMs() const { return parser.Stamp().Clock ? parser.Stamp().Clock->Ms : -1; }
+  static int64_t Ms(int hour, int minute, int second, int ms = 0)
+  {
+    return ((hour * 60 + minute) * 60 + second) * 1000 + ms;
+  }
+  bool HasDate(int year, int month, int day) const
+  {
+    const auto& date = parser.Stamp().Date;
+    return date && date->Year == year && date->Month == month && date->Day == day;
+  }
+
+  GPS_NMEAParser parser;
 };
 
 TEST_F(NmeaHandlersTest, GGA)
 {
-  parser.Time = LocalTime(2020, 7, 11, 5, 0, 0);
   Parse("$GNGGA,223745.00,3806.62964,N,12237.61382,W,2,12,0.54,83.1,M,-29.5,M,,0000*44");
   const GGABlock& gga = parser.GGA;
   EXPECT_EQ(parser.Flags, GPS_GGA);
@@ -62,24 +74,23 @@ TEST_F(NmeaHandlersTest, GGA)
   EXPECT_DOUBLE_EQ(gga.Altitude, 83.1);
   EXPECT_EQ(gga.Northing, MercatorNorthing(gga.Lat));
   EXPECT_EQ(gga.Easting, MercatorEasting(gga.Lon));
-  // The time of day replaces that of the record's date.
-  EXPECT_EQ(parser.Time, LocalTime(2020, 7, 11, 22, 37, 45));
+  EXPECT_EQ(ClockMs(), Ms(22, 37, 45));
+  EXPECT_TRUE(parser.Stamp().Clock->HasFraction);
+  EXPECT_FALSE(parser.Stamp().Date);
 }
 
 TEST_F(NmeaHandlersTest, GGAWithEmptyFieldsKeepsClearedValuesAndTime)
 {
-  parser.Time = 1234;
   Parse("$GPGGA,,,,,,0,,,,M,,M,,*66");
   EXPECT_EQ(parser.Flags, GPS_GGA);
   EXPECT_EQ(parser.GGA.Lat, 0);
   EXPECT_EQ(parser.GGA.Northing, 0);
   EXPECT_EQ(parser.GGA.SatsInUse, 0);
-  EXPECT_EQ(parser.Time, 1234);
+  EXPECT_EQ(ClockMs(), -1);
 }
 
 TEST_F(NmeaHandlersTest, GLL)
 {
-  parser.Time = LocalTime(2019, 3, 12, 0, 0, 0);
   Parse("$GPGLL,5050.4122,N,00420.8266,E,105153.71,A,A*65");
   const GLLBlock& gll = parser.GLL;
   EXPECT_EQ(parser.Flags, GPS_GLL);
@@ -92,14 +103,13 @@ TEST_F(NmeaHandlersTest, GLL)
   EXPECT_EQ(gll.Mode, 'A');
   EXPECT_EQ(gll.Northing, MercatorNorthing(gll.Lat));
   EXPECT_EQ(gll.Easting, MercatorEasting(gll.Lon));
-  EXPECT_EQ(parser.Time, LocalTime(2019, 3, 12, 10, 51, 53));
+  EXPECT_EQ(ClockMs(), Ms(10, 51, 53, 710));
 }
 
 TEST_F(NmeaHandlersTest, GLLWithoutTimeOrStatus)
 {
-  parser.Time = 99;
   Parse("$GPGLL,,,,,,V,N*64");
-  EXPECT_EQ(parser.Time, 99);
+  EXPECT_EQ(ClockMs(), -1);
   EXPECT_EQ(parser.GLL.Status, 'V');
   EXPECT_EQ(parser.GLL.Mode, 'N');
   Parse(Sentence("GPGLL,5050.4122,N,00420.8266,E,105153.71"));
@@ -121,9 +131,6 @@ TEST_F(NmeaHandlersTest, GSA)
   EXPECT_DOUBLE_EQ(gsa.HDOP, 0.54);
   EXPECT_DOUBLE_EQ(gsa.VDOP, 0.83);
   EXPECT_EQ(parser.UsedSatCount(), 8);
-  EXPECT_TRUE(parser.IsSatUsed(26));
-  EXPECT_FALSE(parser.IsSatUsed(27));
-  EXPECT_FALSE(parser.IsSatUsed(0));
 }
 
 TEST_F(NmeaHandlersTest, GSANumbersAbove64AreStoredMinus64)
@@ -140,71 +147,110 @@ TEST_F(NmeaHandlersTest, GSANumbersAbove64AreStoredMinus64)
 TEST_F(NmeaHandlersTest, GSAWithEmptyFieldsHasClearedValues)
 {
   Parse(Sentence("GPGSA,A,3,01,02,,,,,,,,,,,1.0,1.0,1.0"));
+  parser.FinishEpoch();
   Parse(Sentence("GPGSA,,,,,,,,,,,,,,,,,"));
   EXPECT_EQ(parser.GSA.Mode, 'M');
   EXPECT_EQ(parser.GSA.FixMode, 1);
   EXPECT_EQ(parser.UsedSatCount(), 0);
 }
 
-TEST_F(NmeaHandlersTest, GSVMessagesFillTheirEntries)
+TEST_F(NmeaHandlersTest, GSVMessagesOfOneCycleListTheirSatellites)
 {
   Parse("$GPGSV,3,1,12,2,15,123,,5,45,347,45,6,58,198,,7,45,212,*77");
   Parse(Sentence("GPGSV,3,2,12,10,01,002,03,11,04,005,06,12,07,008,09,13,10,011,12"));
-  Parse(Sentence("GPGSV,3,3,12,20,30,040,50,21,31,041,,22,32,042,,23,33,043,"));
-  const GSVBlock& gsv = parser.GSV;
+  Parse(Sentence("GPGSV,3,3,12,20,30,040,50,21,31,041,,22,,,,23,33,043,"));
+  parser.FinishEpoch();
   EXPECT_EQ(parser.Flags, GPS_GSV);
-  EXPECT_EQ(gsv.SatsInView, 12);
+  EXPECT_EQ(parser.GSV.SatsInView, 12);
+  const auto sats = parser.Satellites();
   const uint16_t prns[] = {2, 5, 6, 7, 10, 11, 12, 13, 20, 21, 22, 23};
-  for (int i = 0; i < 12; ++i)
-    EXPECT_EQ(gsv.Sats[i].PRN, prns[i]) << "entry " << i;
-  EXPECT_EQ(gsv.Sats[12].PRN, 0);
-  const SatInfo& second = gsv.Sats[1];
-  EXPECT_EQ(second.Elevation, 45);
-  EXPECT_EQ(second.Azimuth, 347);
-  EXPECT_EQ(second.SNR, 45);
-  EXPECT_EQ(gsv.Sats[0].SNR, 0); // empty SNR field
-  EXPECT_EQ(gsv.Sats[4].Elevation, 1);
-  EXPECT_EQ(gsv.Sats[4].Azimuth, 2);
-  EXPECT_EQ(gsv.Sats[4].SNR, 3);
+  ASSERT_EQ(sats.size(), std::size(prns));
+  for (size_t i = 0; i < sats.size(); ++i) {
+    EXPECT_EQ(sats[i].PRN, prns[i]) << "entry " << i;
+    EXPECT_EQ(sats[i].System, gnssGPS);
+  }
+  EXPECT_EQ(sats[1].Elevation, 45);
+  EXPECT_EQ(sats[1].Azimuth, 347);
+  EXPECT_EQ(sats[1].SNR, 45);
+  EXPECT_EQ(sats[0].SNR, 0); // empty SNR field
+  EXPECT_EQ(sats[4].Elevation, 1);
+  EXPECT_EQ(sats[4].Azimuth, 2);
+  EXPECT_EQ(sats[4].SNR, 3);
+  EXPECT_TRUE(sats[1].HasDirection);
+  EXPECT_FALSE(sats[10].HasDirection); // listed without elevation and azimuth
 }
 
-TEST_F(NmeaHandlersTest, GSVMessageOneStartsANewCycle)
+TEST_F(NmeaHandlersTest, GSVCyclesOfEveryTalkerAndSignalMergeIntoOneList)
 {
-  Parse(Sentence("GPGSV,2,1,08,01,10,100,40,02,10,100,40,03,10,100,40,04,10,100,40"));
-  Parse(Sentence("GPGSV,2,2,08,05,10,100,40,06,10,100,40,07,10,100,40,08,10,100,40"));
-  Parse(Sentence("GPGSV,1,1,02,09,10,100,40,,,,"));
-  EXPECT_EQ(parser.GSV.SatsInView, 2);
-  EXPECT_EQ(parser.GSV.Sats[0].PRN, 9);
-  EXPECT_EQ(parser.GSV.Sats[1].PRN, 0);
-  EXPECT_EQ(parser.GSV.Sats[4].PRN, 0);
-  // A later message without message 1 adds to what is there; an empty satellite is skipped.
-  Parse(Sentence("GPGSV,2,2,,,,,,15,20,200,30"));
-  EXPECT_EQ(parser.GSV.SatsInView, 2);
-  EXPECT_EQ(parser.GSV.Sats[4].PRN, 0);
-  EXPECT_EQ(parser.GSV.Sats[5].PRN, 15);
-  EXPECT_EQ(parser.GSV.Sats[0].PRN, 9);
+  // NMEA 4.11: the last field is the signal id; GPS 5 is seen on L1 (1) and L5 (7).
+  Parse(Sentence("GNRMC,120000.00,A,4807.038,N,01131.000,E,0.0,,010124,,,A,V"));
+  Parse(Sentence("GPGSV,1,1,02,05,40,100,30,07,50,200,41,1"));
+  Parse(Sentence("GPGSV,1,1,01,05,40,100,44,7"));
+  Parse(Sentence("GLGSV,1,1,01,70,20,300,35,1"));
+  Parse(Sentence("GAGSV,1,1,01,05,60,010,38,7"));
+  Parse(Sentence("GBGSV,1,1,01,05,10,090,,1"));
+  parser.FinishEpoch();
+  const auto sats = parser.Satellites();
+  ASSERT_EQ(sats.size(), 5u);
+  EXPECT_EQ(parser.GSV.SatsInView, 5);
+  EXPECT_EQ(sats[0].System, gnssGPS);
+  EXPECT_EQ(sats[0].SNR, 44); // the stronger signal
+  ASSERT_EQ(sats[0].SignalCount, 2);
+  EXPECT_EQ(sats[0].SignalId[0], 1);
+  EXPECT_EQ(sats[0].SignalSNR[0], 30);
+  EXPECT_EQ(sats[0].SignalId[1], 7);
+  EXPECT_EQ(sats[0].SignalSNR[1], 44);
+  EXPECT_EQ(sats[2].System, gnssGLONASS);
+  EXPECT_EQ(sats[2].PRN, 70);
+  EXPECT_EQ(sats[3].System, gnssGalileo);
+  EXPECT_EQ(sats[3].PRN, 5);
+  EXPECT_EQ(sats[4].System, gnssBeiDou);
+}
+
+TEST_F(NmeaHandlersTest, GSAOfEachSystemMarksItsOwnSatellitesUsed)
+{
+  // One GSA per system (NMEA 4.10 system ids): the first clears, the others add.
+  const std::string lines[] = {
+      Sentence("GNRMC,120000.00,A,4807.038,N,01131.000,E,0.0,,010124,,,A,V"),
+      Sentence("GNGSA,A,3,05,07,,,,,,,,,,,1.5,0.9,1.2,1"),
+      Sentence("GNGSA,A,3,05,,,,,,,,,,,,1.5,0.9,1.2,3"),
+      Sentence("GNGSA,A,3,70,,,,,,,,,,,,1.5,0.9,1.2,2"),
+      Sentence("GPGSV,1,1,03,05,40,100,30,07,50,200,41,09,10,010,20"),
+      Sentence("GAGSV,1,1,02,05,60,010,38,06,20,020,22"),
+      Sentence("GLGSV,1,1,01,70,20,300,35"),
+  };
+  for (const std::string& line : lines)
+    Parse(line);
+  parser.FinishEpoch();
+  EXPECT_EQ(parser.GSA.FixMode, 3);
+  EXPECT_DOUBLE_EQ(parser.GSA.PDOP, 1.5);
+  EXPECT_EQ(parser.UsedSatCount(), 4);
+  // Each GSA has twelve slots of its own; GLONASS 70 is listed minus 64.
+  EXPECT_EQ(parser.GSA.PRN[12], 5);
+  EXPECT_EQ(parser.GSA.PRN[24], 6);
+  std::vector<std::pair<int, bool>> used;
+  for (const SatInfo& sat : parser.Satellites())
+    used.emplace_back(sat.System * 1000 + sat.PRN, sat.Used != 0);
+  const std::vector<std::pair<int, bool>> expected = {
+      {1005, true}, {1007, true}, {1009, false}, {3005, true}, {3006, false}, {2070, true}};
+  EXPECT_EQ(used, expected);
 }
 
 TEST_F(NmeaHandlersTest, UsedFlagsFollowGsaAndGsvInEitherOrder)
 {
   const std::string gsa = Sentence("GPGSA,A,3,05,07,,,,,,,,,,,1.0,1.0,1.0");
   const std::string gsv = Sentence("GPGSV,1,1,03,05,10,100,40,06,10,100,40,07,10,100,40");
-
-  DataGPS gsvFirst;
-  gsvFirst.ProcessLine(gsv.c_str());
-  EXPECT_FALSE(gsvFirst.GSV.Sats[0].Used); // no GSA yet
-  gsvFirst.ProcessLine(gsa.c_str());
-  EXPECT_TRUE(gsvFirst.GSV.Sats[0].Used);
-  EXPECT_FALSE(gsvFirst.GSV.Sats[1].Used);
-  EXPECT_TRUE(gsvFirst.GSV.Sats[2].Used);
-  EXPECT_FALSE(gsvFirst.GSV.Sats[3].Used); // empty entry
-
-  DataGPS gsaFirst;
-  gsaFirst.ProcessLine(gsa.c_str());
-  gsaFirst.ProcessLine(gsv.c_str());
-  EXPECT_TRUE(gsaFirst.GSV.Sats[0].Used);
-  EXPECT_FALSE(gsaFirst.GSV.Sats[1].Used);
-  EXPECT_TRUE(gsaFirst.GSV.Sats[2].Used);
+  for (const auto& order : {std::pair{gsa, gsv}, std::pair{gsv, gsa}}) {
+    GPS_NMEAParser epoch;
+    epoch.ProcessLine(order.first.c_str());
+    epoch.ProcessLine(order.second.c_str());
+    epoch.FinishEpoch();
+    const auto sats = epoch.Satellites();
+    ASSERT_EQ(sats.size(), 3u);
+    EXPECT_TRUE(sats[0].Used);
+    EXPECT_FALSE(sats[1].Used);
+    EXPECT_TRUE(sats[2].Used);
+  }
 }
 
 TEST_F(NmeaHandlersTest, RMC)
@@ -226,7 +272,8 @@ TEST_F(NmeaHandlersTest, RMC)
   EXPECT_EQ(rmc.MagVar, 0);
   EXPECT_EQ(rmc.Northing, MercatorNorthing(rmc.Lat));
   EXPECT_EQ(rmc.Easting, MercatorEasting(rmc.Lon));
-  EXPECT_EQ(parser.Time, LocalTime(2007, 4, 8, 9, 53, 5));
+  EXPECT_EQ(ClockMs(), Ms(9, 53, 5, 802));
+  EXPECT_TRUE(HasDate(2007, 4, 8));
 }
 
 TEST_F(NmeaHandlersTest, RMCMagneticVariation)
@@ -250,22 +297,22 @@ TEST_F(NmeaHandlersTest, RMCMagneticVariation)
 
 TEST_F(NmeaHandlersTest, RMCWithoutDateOrTime)
 {
-  // No date: the time of day goes onto the record's date.
-  parser.Time = LocalTime(2021, 6, 1, 12, 0, 0);
   Parse(Sentence("GPRMC,083000,A,4404.13387,N,12118.85628,W,0.029,,,,,A"));
   EXPECT_EQ(parser.RMC.Year, 0);
-  EXPECT_EQ(parser.Time, LocalTime(2021, 6, 1, 8, 30, 0));
-  // No time: the date replaces the record's date.
+  EXPECT_EQ(ClockMs(), Ms(8, 30, 0));
+  EXPECT_FALSE(parser.Stamp().Clock->HasFraction);
+  EXPECT_FALSE(parser.Stamp().Date);
+  // A second RMC without a time is the next fix: its date alone, and no time invented.
   Parse(Sentence("GPRMC,,A,4404.13387,N,12118.85628,W,0.029,,150322,,,A"));
-  EXPECT_EQ(parser.Time, LocalTime(2022, 3, 15, 8, 30, 0));
-  // Neither, on a record without time: the current time.
-  parser.Time = 0;
-  const int64_t before = time(nullptr);
-  Parse(Sentence("GPRMC,,V,,,,,,,,,,N"));
-  EXPECT_GE(parser.Time, before);
-  EXPECT_LE(parser.Time, time(nullptr));
-  EXPECT_EQ(parser.RMC.Status, 'V');
-  EXPECT_EQ(parser.RMC.Northing, 0);
+  EXPECT_EQ(ClockMs(), -1);
+  EXPECT_TRUE(HasDate(2022, 3, 15));
+  // Neither: no time is invented.
+  GPS_NMEAParser fresh;
+  ASSERT_TRUE(fresh.ProcessLine(Sentence("GPRMC,,V,,,,,,,,,,N").c_str()));
+  EXPECT_FALSE(fresh.Stamp().Clock);
+  EXPECT_FALSE(fresh.Stamp().Date);
+  EXPECT_EQ(fresh.RMC.Status, 'V');
+  EXPECT_EQ(fresh.RMC.Northing, 0);
 }
 
 TEST_F(NmeaHandlersTest, RMB)
@@ -284,7 +331,7 @@ TEST_F(NmeaHandlersTest, RMB)
   EXPECT_DOUBLE_EQ(rmb.Bearing, 52.5);
   EXPECT_DOUBLE_EQ(rmb.ClosingVelocity, 0.5);
   EXPECT_EQ(rmb.ArrivalStatus, 'V');
-  EXPECT_EQ(parser.Time, 0);
+  EXPECT_EQ(ClockMs(), -1);
 }
 
 TEST_F(NmeaHandlersTest, RMBKeepsAt31CharactersOfAnIdentifierAndClearsToMarkers)
@@ -321,11 +368,13 @@ TEST_F(NmeaHandlersTest, ZDA)
   EXPECT_EQ(zda.Day, 7);
   EXPECT_EQ(zda.Month, 9);
   EXPECT_EQ(zda.Year, 2018);
-  EXPECT_EQ(parser.Time, LocalTime(2018, 9, 7, 19, 39, 13));
+  EXPECT_EQ(ClockMs(), Ms(19, 39, 13));
+  EXPECT_TRUE(HasDate(2018, 9, 7));
   Parse(Sentence("GPZDA,010203,28,02,2024,-05,30"));
   EXPECT_EQ(parser.ZDA.ZoneHours, -5);
   EXPECT_EQ(parser.ZDA.ZoneMinutes, 30);
-  EXPECT_EQ(parser.Time, LocalTime(2024, 2, 28, 1, 2, 3));
+  EXPECT_EQ(ClockMs(), Ms(1, 2, 3));
+  EXPECT_TRUE(HasDate(2024, 2, 28));
 }
 
 TEST_F(NmeaHandlersTest, FieldConversionEdges)
@@ -340,10 +389,10 @@ TEST_F(NmeaHandlersTest, FieldConversionEdges)
       // Three degree digits 007 and minutes 30.5.
       {Sentence("GPGGA,003015,4807.038,N,00730.5,E,1,08,0.9,545.4,M,,M,,"), 48 + 7.038 / 60,
        7 + 30.5 / 60, 0, 30, 15},
-      // Short time fields: a missing group is 0.
-      {Sentence("GPGGA,1234,4807,S,01131,W,1,08,0.9,545.4,M,,M,,"), -(48 + 7.0 / 60),
+      // Short angle fields: missing minutes are 0.
+      {Sentence("GPGGA,123400,4807,S,01131,W,1,08,0.9,545.4,M,,M,,"), -(48 + 7.0 / 60),
        -(11 + 31.0 / 60), 12, 34, 0},
-      {Sentence("GPGGA,7,48,N,011,E,1,08,0.9,545.4,M,,M,,"), 48, 11, 7, 0, 0},
+      {Sentence("GPGGA,070000,48,N,011,E,1,08,0.9,545.4,M,,M,,"), 48, 11, 7, 0, 0},
       // Only 'S' and 'W' negate.
       {Sentence("GPGGA,235959.99,4807.038,s,01131.000,w,1,08,0.9,545.4,M,,M,,"), 48 + 7.038 / 60,
        11 + 31.0 / 60, 23, 59, 59},
@@ -378,8 +427,8 @@ TEST_F(NmeaHandlersTest, PlanePositionOnlyForNonZeroConvertiblePositions)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    DataGPS fresh;
-    ASSERT_TRUE(fresh.ProcessLine(c.line.c_str()));
+    GPS_NMEAParser fresh;
+    fresh.ProcessLine(c.line.c_str()); // a latitude beyond a pole is an error of its own
     const int32_t northing = fresh.GGA.Northing | fresh.GLL.Northing | fresh.RMC.Northing;
     const int32_t easting = fresh.GGA.Easting | fresh.GLL.Easting | fresh.RMC.Easting;
     EXPECT_EQ(northing != 0 && easting != 0, c.hasPlane);

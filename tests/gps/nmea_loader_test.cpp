@@ -65,7 +65,10 @@ protected:
     std::ofstream(m_path, std::ios::binary) << content;
     m_log.lines.clear();
     NmeaLoadPolicy policy(m_settings);
-    return LoadNMEAFile(policy, m_track, m_path.c_str(), &m_lines);
+    LoadCounts counts{-1, -1};
+    const bool loaded = LoadNMEAFile(policy, m_track, m_path.c_str(), &counts);
+    m_lines = counts.SentenceLines;
+    return loaded;
   }
 
   CapturedLog m_log;
@@ -100,7 +103,7 @@ TEST_F(NmeaLoaderTest, OneEpochIsFlushedAtTheEnd)
   EXPECT_EQ(record.Flags, GPS_GGA | GPS_RMC);
   EXPECT_NEAR(record.GGA.Lat, 50 + 50.4122 / 60, 1e-9);
   EXPECT_NEAR(record.RMC.Lon, 4 + 20.8266 / 60, 1e-9);
-  EXPECT_EQ(record.Time, 1552387913); // 12-03-2019 10:51:53 UTC
+  EXPECT_EQ(record.Time, 1552387913710); // 12-03-2019 10:51:53.71 UTC
   EXPECT_NE(record.GGA.Northing, 0);
   EXPECT_TRUE(m_log.Has("Loaded 1 items from 2 lines"));
 }
@@ -120,10 +123,10 @@ TEST_F(NmeaLoaderTest, GroupingTable)
     int records;
   };
   const Case cases[] = {
-      {std::string(kRmc) + kRmc2 + kRmc, 3},                 // each repeated RMC starts a group
+      {std::string(kRmc) + kRmc2 + kRmc, 3},                 // each new time starts an epoch
       {std::string(kGsv1) + kGsv2 + kRmc, 1},                // message 2 joins its cycle
-      {std::string(kGsv1) + kGsv2 + kGsv1 + kGsv2, 2},       // message 1 starts the next cycle
-      {std::string(kGga) + kRmc + kGga + kRmc + kGga, 3},    // a repeated header ends the epoch
+      {std::string(kGsv1) + kGsv2 + kGsv1 + kGsv2, 2},       // no times: message 1 starts anew
+      {std::string(kGga) + kRmc + kGga + kRmc + kGga, 1},    // repeats of one time: one epoch
       {std::string("$GPXXX,1,2*4C\n") + "$GPXXX,1,2*4C\n", 0}, // nothing parsed: no record
   };
   for (const Case& c : cases) {
@@ -148,11 +151,11 @@ TEST_F(NmeaLoaderTest, OptionsDecideOddSentencesAndEachIsLogged)
   const std::string unknown = "$GPXXX,1,2*4C";
   const std::string content = noCrc + "\n" + badCrc + "\n" + unknown + "\n";
 
-  // Defaults: a sentence without checksum is processed, one with a wrong checksum is not. The
-  // second group parses nothing but still holds the first RMC, so it is stored as well.
+  // Defaults: a sentence without checksum is processed, one with a wrong checksum is not, and
+  // starts no epoch.
   ASSERT_TRUE(Load(content));
-  ASSERT_EQ(m_track.Count(), 2);
-  EXPECT_EQ(m_track.Record(1)->RMC.Second, 53);
+  ASSERT_EQ(m_track.Count(), 1);
+  EXPECT_EQ(m_track.Record(0)->RMC.Second, 53);
   EXPECT_TRUE(m_log.Has("Have no CRC: [" + noCrc + "]"));
   EXPECT_TRUE(m_log.Has("CRC error: [" + badCrc + "]"));
   EXPECT_TRUE(m_log.Has("Unknown command: [" + unknown + "]"));
@@ -195,11 +198,11 @@ TEST_F(NmeaLoaderTest, AbortKeepsTheRecordsSoFarAndStillLogsTheSummary)
   MillisecondClock previousClock = SetMillisecondClock(&SteppingClock);
   std::string content;
   for (int i = 0; i < 3; ++i)
-    content += std::string(kGga) + kRmc;
+    content += std::string(kGga) + kRmc + kRmc2;
 
   ASSERT_TRUE(Load(content));
   EXPECT_EQ(m_lines, 4);
-  EXPECT_EQ(m_track.Count(), 1); // the group of lines 1-2; the pending line 3 is dropped
+  EXPECT_EQ(m_track.Count(), 1); // the epoch of lines 1-2; the pending one of line 3 is dropped
   EXPECT_TRUE(m_log.Has("Loaded 1 items from 4 lines"));
   EXPECT_EQ(ProgressFormState(), nullptr); // the window closes with the load
 

@@ -2,7 +2,7 @@
 
 #include "nmea_test_util.h"
 
-#include "gps/data_gps.h"
+#include "gps/nmea_parser.h"
 #include "gps/geo_engine.h"
 #include "support/error.h"
 
@@ -33,7 +33,7 @@ protected:
     SetLastErrorCode(0);
   }
 
-  DataGPS parser;
+  GPS_NMEAParser parser;
 };
 
 TEST_F(NmeaParserTest, FramingAndChecksumWithoutCallbacks)
@@ -47,13 +47,33 @@ TEST_F(NmeaParserTest, FramingAndChecksumWithoutCallbacks)
       {"$G", false, "Unrecognized command type"},
       {Sentence("XXGGA,095257,2712.6404,S,15303.1201,E,1,04,1.0,4.0,M,,M,,"), false,
        "Unrecognized command type"},
-      {Sentence("GLGSV,3,2,10,77,27,203,36,71,20,036,34,79,18,331,36,65,12,145,27"), false,
-       "Unrecognized command type"},
-      {Sentence("GNGGA,1,,,,,1"), true, nullptr},
+      {Sentence("GLGSV,3,2,10,77,27,203,36,71,20,036,34,79,18,331,36,65,12,145,27"), true,
+       nullptr},
+      {Sentence("GAGSV,1,1,01,05,60,010,38"), true, nullptr},
+      {Sentence("BDGSV,1,1,01,05,60,010,38"), true, nullptr},
+      {Sentence("GIGGA,120000,,,,,1"), true, nullptr},
+      {Sentence("QZGSA,A,3,,,,,,,,,,,,,,,"), true, nullptr},
+      {Sentence("GNGGA,120000,,,,,1"), true, nullptr},
       {Sentence("GVVTG,1,T,,M,,N,,K"), true, nullptr},
-      // Lower-case hexadecimal digits never match.
-      {"$GPGGA,095257.809,2712.6404,S,15303.1201,E,0,00,00.0,4.0,M,42.2,M,,*7b", false,
+      // A checksum is a number: digits of either case.
+      {"$GPGGA,095257.809,2712.6404,S,15303.1201,E,0,00,00.0,4.0,M,42.2,M,,*7b", true, nullptr},
+      {"$GPGGA,095257.809,2712.6404,S,15303.1201,E,0,00,00.0,4.0,M,42.2,M,,*7c", false,
        "Bad command CRC"},
+      // Values out of their range are errors of their sentence.
+      {Sentence("GPGGA,99:99:99,2712.6404,S,15303.1201,E,1,04,1.0,4.0,M,,M,,"), false,
+       "Invalid command data: field 1"},
+      {Sentence("GPGGA,.1,2712.6404,S,15303.1201,E,1,04,1.0,4.0,M,,M,,"), false,
+       "Invalid command data: field 1"},
+      {Sentence("GPGGA,120000,9999.9999,N,15303.1201,E,1,04,1.0,4.0,M,,M,,"), false,
+       "Invalid command data: field 2"},
+      {Sentence("GPGGA,120000,2760.0000,N,15303.1201,E,1,04,1.0,4.0,M,,M,,"), false,
+       "Invalid command data: field 2"},
+      {Sentence("GPGLL,2712.6404,S,36000.0000,E,120000,A,A"), false,
+       "Invalid command data: field 3"},
+      {Sentence("GPRMC,120000,A,2712.6404,S,15303.1201,E,0.0,0.0,321324,,,A"), false,
+       "Invalid command data: date"},
+      {Sentence("GPZDA,120000,11,06,99999,00,00"), false, "Invalid command data: date"},
+      {Sentence("GPZDA,120000,11,13,2020,00,00"), false, "Invalid command data: date"},
       {"$GPGGA,095257.809,2712.6404,S,15303.1201,E,0,00,00.0,4.0,M,42.2,M,,*7C", false,
        "Bad command CRC"},
       {"$" + kGgaBody, false, "Command have not CRC field"},
@@ -125,12 +145,12 @@ TEST_F(NmeaParserTest, CallbacksReceiveTheWholeLineAndDecide)
       {"$" + kGgaBody, false, "nocrc", false, 0},
       {"$" + kGgaBody, true, "nocrc", true, GPS_GGA},
       {longLine, true, "nocrc", true, GPS_VTG},
-      {"$" + kGgaBody + "*7b", false, "crc", false, 0},
-      {"$" + kGgaBody + "*7b", true, "crc", true, GPS_GGA},
+      {"$" + kGgaBody + "*7c", false, "crc", false, 0},
+      {"$" + kGgaBody + "*7c", true, "crc", true, GPS_GGA},
   };
   for (const CallbackCase& c : cases) {
     SCOPED_TRACE(c.line);
-    DataGPS fresh;
+    GPS_NMEAParser fresh;
     CallbackRecorder recorder;
     recorder.BindAll(fresh);
     recorder.unknownResult = recorder.parseErrorResult = recorder.noCrcResult =
@@ -168,11 +188,12 @@ TEST_F(NmeaParserTest, AFailingGsvLeavesTheRecordAsItWas)
   ASSERT_TRUE(parser.ProcessLine(Sentence("GPGSV,1,1,02,15,10,100,44,17,20,200,37").c_str()));
   EXPECT_FALSE(parser.ProcessLine(Sentence("GPGSV,2,3,08,01,10,100,44").c_str()));
   EXPECT_FALSE(parser.ProcessLine(Sentence("GPGSV,10,1,08,01,10,100,44").c_str()));
+  parser.FinishEpoch();
   EXPECT_EQ(parser.Flags, GPS_GSV);
   EXPECT_EQ(parser.GSV.SatsInView, 2);
-  EXPECT_EQ(parser.GSV.Sats[0].PRN, 15);
-  EXPECT_EQ(parser.GSV.Sats[1].PRN, 17);
-  EXPECT_EQ(parser.GSV.Sats[8].PRN, 0);
+  ASSERT_EQ(parser.Satellites().size(), 2u);
+  EXPECT_EQ(parser.Satellites()[0].PRN, 15);
+  EXPECT_EQ(parser.Satellites()[1].PRN, 17);
 }
 
 TEST_F(NmeaParserTest, ProcessUnknownAsksTheCallback)
@@ -187,7 +208,7 @@ TEST_F(NmeaParserTest, ProcessUnknownAsksTheCallback)
 
 TEST_F(NmeaParserTest, ConstructionClearsEveryBlock)
 {
-  const DataGPS fresh;
+  const GPS_NMEAParser fresh;
   EXPECT_EQ(fresh.Time, 0);
   EXPECT_EQ(fresh.Flags, 0);
   EXPECT_FALSE(fresh.OnUnknownCommand || fresh.OnParseError || fresh.OnNoCRC || fresh.OnCRCError);
@@ -198,7 +219,7 @@ TEST_F(NmeaParserTest, ConstructionClearsEveryBlock)
   EXPECT_EQ(fresh.RMB.SteerDir, '?');
   EXPECT_EQ(fresh.RMB.ArrivalStatus, 'V');
   EXPECT_EQ(fresh.GGA.Lat, 0);
-  EXPECT_EQ(fresh.GSV.Sats[35].PRN, 0);
+  EXPECT_TRUE(fresh.Satellites().empty());
   EXPECT_EQ(fresh.RMCX | fresh.RMCY | fresh.GGAX | fresh.GGAY, 0);
 }
 

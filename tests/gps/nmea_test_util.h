@@ -9,6 +9,8 @@
 #include "gps/nmea_parser.h"
 #include "support/error.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -34,7 +36,8 @@ inline void SetZone(const char* zone)
   tzset();
 }
 
-// mktime of local civil time, daylight saving unknown: what a record's time value is.
+// mktime of local civil time, daylight saving unknown, in milliseconds: what a record's time
+// value is.
 inline int64_t LocalTime(int year, int month, int day, int hour, int minute, int second)
 {
   tm fields{};
@@ -45,7 +48,31 @@ inline int64_t LocalTime(int year, int month, int day, int hour, int minute, int
   fields.tm_min = minute;
   fields.tm_sec = second;
   fields.tm_isdst = -1;
-  return mktime(&fields);
+  return int64_t{mktime(&fields)} * 1000;
+}
+
+// Builds the track from sentence bodies (checksums added), as a load of their lines would.
+inline void BuildTrack(GPSDataArray& track, const std::vector<std::string>& bodies)
+{
+  NmeaTrackBuilder builder(track);
+  for (const std::string& body : bodies)
+    EXPECT_TRUE(builder.AddLine(Sentence(body).c_str())) << body;
+  builder.Finish();
+}
+
+// The record of one epoch's sentence bodies, dated as a load would; its satellites go to
+// satellites when given.
+inline DataGPS ParseRecord(const std::vector<std::string>& bodies,
+                           std::vector<SatInfo>* satellites = nullptr)
+{
+  GPSDataArray track;
+  BuildTrack(track, bodies);
+  EXPECT_EQ(track.Count(), 1);
+  if (track.Count() == 0)
+    return {};
+  if (satellites != nullptr)
+    satellites->assign(track.Satellites(0).begin(), track.Satellites(0).end());
+  return *track.Record(0);
 }
 
 // Loads a log into the track with the default options, as the program would.

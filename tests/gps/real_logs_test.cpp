@@ -26,16 +26,16 @@ struct LogFacts {
   int64_t firstTime; // UTC
 };
 
-// haicom: the first group is GSV 3/3, RMC 09:52:55, VTG and GGA 09:52:57 (the GGA sets the
-// time of day), closed by the second RMC. ublox M9N: RMC, VTG, GGA and the first of four GNGSA;
-// each further GNGSA of an epoch starts a group, so four records per epoch (61 epochs).
-// telit: every GGA starts an epoch of six sentence types, 224 epochs; the first has no fix.
-// hemi: HDT, GGA, VTG, ZDA per epoch; the repeated HDT starts each group.
+// haicom: the log starts within an epoch: GSV 3/3, RMC 09:52:55.810 and VTG are the first
+// record, the GGA of 09:52:57 starts the second. ublox M9N: RMC, VTG, GGA, four GNGSA (one per
+// system), GSV of four talkers, GLL, ZDA per epoch, 61 epochs. telit: 224 epochs of six
+// sentence types; the first 37 have no time.
 const LogFacts kFacts[] = {
-    {"haicom-305N.log", 74, 325, GPS_GSV | GPS_RMC | GPS_VTG | GPS_GGA, -27.210673333, 153.052001667,
-     1176025977},
-    {"ublox-neo-m9n-nmea.log", 244, 1403, GPS_RMC | GPS_VTG | GPS_GGA | GPS_GSA, 38.110494,
-     -122.626897, 1594507065},
+    {"haicom-305N.log", 74, 325, GPS_GSV | GPS_RMC | GPS_VTG, -27.210673333, 153.052001667,
+     1176025975810},
+    {"ublox-neo-m9n-nmea.log", 61, 1403,
+     GPS_RMC | GPS_VTG | GPS_GGA | GPS_GSA | GPS_GSV | GPS_GLL | GPS_ZDA, 38.110494, -122.626897,
+     1594507065000},
     {"telit-he910.log", 224, 1558, GPS_GGA | GPS_GLL | GPS_GSA | GPS_GSV | GPS_RMC | GPS_VTG, 0, 0, 0},
     {"navisys-gr8013.log", 0, 0, 0, 0, 0, 0},
 };
@@ -56,8 +56,11 @@ protected:
   bool Load(const std::string& file, int& lines)
   {
     NmeaLoadPolicy policy(m_settings);
-    return LoadNMEAFile(policy, m_track, (std::string(TRACKEL_SHARED_NMEA_DIR) + "/" + file).c_str(),
-                        &lines);
+    LoadCounts counts;
+    const bool loaded = LoadNMEAFile(
+        policy, m_track, (std::string(TRACKEL_SHARED_NMEA_DIR) + "/" + file).c_str(), &counts);
+    lines = counts.SentenceLines;
+    return loaded;
   }
 
   CapturedLog m_log;
@@ -79,8 +82,9 @@ TEST_F(RealLogsTest, FactsReadByHand)
       continue;
     const DataGPS& first = *m_track.Record(0);
     EXPECT_EQ(first.Flags, facts.firstFlags);
-    EXPECT_NEAR(first.GGA.Lat, facts.firstLat, 1e-8);
-    EXPECT_NEAR(first.GGA.Lon, facts.firstLon, 1e-8);
+    const bool hasGga = (first.Flags & GPS_GGA) != 0;
+    EXPECT_NEAR(hasGga ? first.GGA.Lat : first.RMC.Lat, facts.firstLat, 1e-8);
+    EXPECT_NEAR(hasGga ? first.GGA.Lon : first.RMC.Lon, facts.firstLon, 1e-8);
     if (facts.firstTime != 0) {
       EXPECT_EQ(first.Time, facts.firstTime);
     }
@@ -101,7 +105,7 @@ TEST_F(RealLogsTest, TelitFirstFixHasItsPositionTimeAndPlaneCoordinates)
   EXPECT_NEAR(fix.GGA.Lon, 4 + 20.8266 / 60, 1e-9);
   EXPECT_EQ(fix.GGA.SatsInUse, 4);
   EXPECT_DOUBLE_EQ(fix.GGA.HDOP, 2.25);
-  EXPECT_EQ(fix.Time, 1552387913); // 12-03-2019 10:51:53, the date from the epoch's RMC
+  EXPECT_EQ(fix.Time, 1552387913710); // 12-03-2019 10:51:53.71, the date from the epoch's RMC
   // Mercator on WGS 84, truncated toward zero.
   EXPECT_EQ(fix.GGA.Easting, 483918);
   EXPECT_EQ(fix.GGA.Northing, 6559924);
@@ -116,10 +120,36 @@ TEST_F(RealLogsTest, EveryLogLoads)
     int lines = 0;
     EXPECT_TRUE(Load(file, lines));
   }
-  // hemi: 215 epochs of HDT, GGA, VTG, ZDA.
-  int lines = 0;
-  ASSERT_TRUE(Load("hemi.log", lines));
-  EXPECT_EQ(m_track.Count(), 215);
+}
+
+// The epochs of each log as bench/count_epochs.py counts them from the sentences alone: one
+// record each, and no record with a time its sentences never gave.
+TEST_F(RealLogsTest, OneRecordPerEpoch)
+{
+  struct Epochs {
+    const char* file;
+    int epochs;
+    int untimed;
+  };
+  const Epochs logs[] = {
+      {"nmea/haicom-305N.log", 74, 0},        {"nmea/hemi.log", 215, 97},
+      {"nmea/nmea-rtk.log", 122, 0},          {"nmea/quectel-eg25-g.log", 60, 37},
+      {"nmea/st-teseo-liv3f.log", 30, 0},     {"nmea/telit-he910.log", 224, 37},
+      {"nmea/ublox-8.log", 73, 0},            {"nmea/ublox-neo-m9n-nmea.log", 61, 0},
+      {"crosscheck/bu353-glonass.log", 19, 0}, {"crosscheck/garmin25lp.log", 20, 0},
+      {"crosscheck/gp-320fw-2019-04-07-coldboot.log", 16, 0},
+      {"crosscheck/magellan-ec10.log", 38, 0}, {"crosscheck/sirfstarv-nmea.log", 59, 0},
+      {"crosscheck/skytraq-dgps.log", 96, 0},  {"crosscheck/tn200.log", 19, 0},
+  };
+  for (const Epochs& log : logs) {
+    SCOPED_TRACE(log.file);
+    NmeaLoadPolicy policy(m_settings);
+    LoadCounts counts;
+    ASSERT_TRUE(LoadNMEAFile(policy, m_track,
+                             (std::string(TRACKEL_TEST_DATA_DIR) + "/" + log.file).c_str(), &counts));
+    EXPECT_EQ(m_track.Count(), log.epochs);
+    EXPECT_EQ(counts.Untimed, log.untimed);
+  }
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST_F(DataGraphFormTest, FillColoursEachRecordAsTheFilterDecides)
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(values[static_cast<std::size_t>(i)].Tag, i);
-    EXPECT_DOUBLE_EQ(values[static_cast<std::size_t>(i)].Time, DayNumber(kStart2010 + i));
+    EXPECT_DOUBLE_EQ(values[static_cast<std::size_t>(i)].Time, DaySeconds(kStart2010 + i));
   }
   EXPECT_EQ(States(), (std::vector<int>{2, 0, 1, 2}));
 
@@ -149,17 +149,17 @@ TEST_F(DataGraphFormTest, FillSetsBothAxesFromTheValuesAndTheTrack)
   EXPECT_NEAR(Graph().VScale().BigValue().Value(), 0.45, 1e-12);
 
   const TZoomler& h = *Graph().HBar();
-  EXPECT_DOUBLE_EQ(h.Min(), DayNumber(kStart2010) - kDaySecond);
-  EXPECT_DOUBLE_EQ(h.Max(), DayNumber(kStart2010 + 3) + kDaySecond);
+  EXPECT_DOUBLE_EQ(h.Min(), DaySeconds(kStart2010) - kDaySecond);
+  EXPECT_DOUBLE_EQ(h.Max(), DaySeconds(kStart2010 + 3) + kDaySecond);
   EXPECT_EQ(h.Start(), h.Min());
   EXPECT_EQ(h.Finish(), h.Max());
 
   // A refill keeps the window where it lies inside the new range, also after the track was
   // emptied and loaded again.
-  Graph().HBar()->SetWindow(DayNumber(kStart2010 + 1), DayNumber(kStart2010 + 2));
+  Graph().HBar()->SetWindow(DaySeconds(kStart2010 + 1), DaySeconds(kStart2010 + 2));
   form->FillGraph();
-  EXPECT_DOUBLE_EQ(h.Start(), DayNumber(kStart2010 + 1));
-  EXPECT_DOUBLE_EQ(h.Finish(), DayNumber(kStart2010 + 2));
+  EXPECT_DOUBLE_EQ(h.Start(), DaySeconds(kStart2010 + 1));
+  EXPECT_DOUBLE_EQ(h.Finish(), DaySeconds(kStart2010 + 2));
   std::vector<DataGPS> records;
   for (int i = 0; i < track.Count(); ++i)
     records.push_back(*track.Record(i));
@@ -168,8 +168,8 @@ TEST_F(DataGraphFormTest, FillSetsBothAxesFromTheValuesAndTheTrack)
   EXPECT_EQ(Graph().ValueCount(), 0);
   Append(records);
   track.NotifyChanged();
-  EXPECT_DOUBLE_EQ(h.Start(), DayNumber(kStart2010 + 1));
-  EXPECT_DOUBLE_EQ(h.Finish(), DayNumber(kStart2010 + 2));
+  EXPECT_DOUBLE_EQ(h.Start(), DaySeconds(kStart2010 + 1));
+  EXPECT_DOUBLE_EQ(h.Finish(), DaySeconds(kStart2010 + 2));
 }
 
 // Records without a date at the start of a log are dated the day of loading, later than the
@@ -181,8 +181,8 @@ TEST_F(DataGraphFormTest, TrackRunningBackwardsInTimeSpansItsEarliestToItsLatest
   Open();
   FillWith("GGA HDOP");
   const TZoomler& h = *Graph().HBar();
-  EXPECT_DOUBLE_EQ(h.Min(), DayNumber(kStart2010) - kDaySecond);
-  EXPECT_DOUBLE_EQ(h.Max(), DayNumber(later + 1) + kDaySecond);
+  EXPECT_DOUBLE_EQ(h.Min(), DaySeconds(kStart2010) - kDaySecond);
+  EXPECT_DOUBLE_EQ(h.Max(), DaySeconds(later + 1) + kDaySecond);
   EXPECT_EQ(h.Start(), h.Min());
   EXPECT_EQ(h.Finish(), h.Max());
   EXPECT_EQ(Values().front().Tag, 2);
@@ -200,8 +200,8 @@ TEST_F(DataGraphFormTest, FirstFillShowsTheWholeTrackAlsoNearNow)
   Open();
   FillWith("GGA HDOP");
   const TZoomler& h = *Graph().HBar();
-  EXPECT_DOUBLE_EQ(h.Start(), DayNumber(now - 590) - kDaySecond);
-  EXPECT_DOUBLE_EQ(h.Finish(), DayNumber(now + 9) + kDaySecond);
+  EXPECT_DOUBLE_EQ(h.Start(), DaySeconds(now - 590) - kDaySecond);
+  EXPECT_DOUBLE_EQ(h.Finish(), DaySeconds(now + 9) + kDaySecond);
 }
 
 TEST_F(DataGraphFormTest, OneRecordGivesOneValueAndTwoDaysOfTime)
@@ -211,8 +211,8 @@ TEST_F(DataGraphFormTest, OneRecordGivesOneValueAndTwoDaysOfTime)
   FillWith("GGA HDOP");
   EXPECT_EQ(Graph().ValueCount(), 1);
   const TZoomler& h = *Graph().HBar();
-  EXPECT_DOUBLE_EQ(h.Min(), DayNumber(kStart2010) - 1);
-  EXPECT_DOUBLE_EQ(h.Max(), DayNumber(kStart2010) + 1);
+  EXPECT_DOUBLE_EQ(h.Min(), DaySeconds(kStart2010) - 1);
+  EXPECT_DOUBLE_EQ(h.Max(), DaySeconds(kStart2010) + 1);
   EXPECT_EQ(h.Start(), h.Min());
   EXPECT_EQ(h.Finish(), h.Max());
   int strokes = 0;
@@ -253,7 +253,7 @@ TEST_F(DataGraphFormTest, RefillOfALaterTrackKeepsEveryValue)
   track.NotifyChanged();
   EXPECT_EQ(Graph().ValueCount(), 300);
   EXPECT_EQ(Values().front().Tag, 0);
-  EXPECT_DOUBLE_EQ(Graph().HBar()->Max(), DayNumber(kStart2010 + 86400 * 365 + 299) + kDaySecond);
+  EXPECT_DOUBLE_EQ(Graph().HBar()->Max(), DaySeconds(kStart2010 + 86400 * 365 + 299) + kDaySecond);
 }
 
 int64_t g_clockMs = 0;
@@ -288,7 +288,7 @@ TEST_F(DataGraphFormTest, AbortedFillKeepsTheValuesSoFar)
   EXPECT_EQ(sink.updates.back().text,
             "Setting graph for [GGA HDOP]...\n" + std::to_string(added) + " of 50");
   EXPECT_LT(Graph().VBar()->Max(), 4.5);
-  EXPECT_DOUBLE_EQ(Graph().HBar()->Max(), DayNumber(kStart2010 + 49) + kDaySecond);
+  EXPECT_DOUBLE_EQ(Graph().HBar()->Max(), DaySeconds(kStart2010 + 49) + kDaySecond);
   EXPECT_EQ(ProgressFormState(), nullptr);
 }
 
@@ -299,12 +299,12 @@ TEST_F(DataGraphFormTest, CurrentRecordIsMarkedAndWidensTheWindow)
   Append(EverySecond(100));
   Open();
   FillWith("GGA HDOP");
-  Graph().HBar()->SetWindow(DayNumber(kStart2010), DayNumber(kStart2010 + 10));
+  Graph().HBar()->SetWindow(DaySeconds(kStart2010), DaySeconds(kStart2010 + 10));
   track.SelectRecord(80);
-  EXPECT_DOUBLE_EQ(Graph().HScale().SelectionStart().Value(), DayNumber(kStart2010 + 79));
-  EXPECT_DOUBLE_EQ(Graph().HScale().SelectionEnd().Value(), DayNumber(kStart2010 + 81));
-  EXPECT_DOUBLE_EQ(Graph().HBar()->Start(), DayNumber(kStart2010));
-  EXPECT_DOUBLE_EQ(Graph().HBar()->Finish(), DayNumber(kStart2010 + 81));
+  EXPECT_DOUBLE_EQ(Graph().HScale().SelectionStart().Value(), DaySeconds(kStart2010 + 79));
+  EXPECT_DOUBLE_EQ(Graph().HScale().SelectionEnd().Value(), DaySeconds(kStart2010 + 81));
+  EXPECT_DOUBLE_EQ(Graph().HBar()->Start(), DaySeconds(kStart2010));
+  EXPECT_DOUBLE_EQ(Graph().HBar()->Finish(), DaySeconds(kStart2010 + 81));
 }
 
 // Closing writes the nine settings; a new window reads them. The chosen field is not kept.

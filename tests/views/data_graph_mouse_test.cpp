@@ -55,8 +55,8 @@ TEST_F(DataGraphMouseTest, StatusBarShowsTheRecordUnderTheCursor)
   Append(records);
   Open();
   FillWith("GGA HDOP");
-  Graph().HBar()->SetWindow(DayNumber(kStart2010), DayNumber(kStart2010 + 19));
-  Hover(At(DayNumber(kStart2010 + 7)) + QPoint(2, 0));
+  Graph().HBar()->SetWindow(DaySeconds(kStart2010), DaySeconds(kStart2010 + 19));
+  Hover(At(DaySeconds(kStart2010 + 7)) + QPoint(2, 0));
   EXPECT_EQ(form->StatusText(0), "Idx");
   EXPECT_EQ(form->StatusText(1), "8");
   EXPECT_EQ(form->StatusText(2), "GGA HDOP");
@@ -64,14 +64,14 @@ TEST_F(DataGraphMouseTest, StatusBarShowsTheRecordUnderTheCursor)
 
   // Without a field that can be graphed the panels empty.
   form->cbTypes->setCurrentIndex(-1);
-  Hover(At(DayNumber(kStart2010 + 9)) + QPoint(2, 0));
+  Hover(At(DaySeconds(kStart2010 + 9)) + QPoint(2, 0));
   EXPECT_EQ(form->StatusText(0), "Idx");
   EXPECT_EQ(form->StatusText(1), "");
   EXPECT_EQ(form->StatusText(3), "");
 }
 
-// nmea-rtk.log has ten records a second; the graph keeps one value a second, tagged with the
-// last record of that second. The cursor, the status bar and the double click go to that record.
+// nmea-rtk.log has ten records a second; the graph keeps a value for each at its sub-second
+// time. The cursor, the status bar and the double click go to the record under the cursor.
 TEST_F(DataGraphMouseTest, DoubleClickInASubSecondLogSelectsTheRecordUnderTheCursor)
 {
   ASSERT_TRUE(Load(SharedLog("nmea-rtk.log")));
@@ -79,20 +79,17 @@ TEST_F(DataGraphMouseTest, DoubleClickInASubSecondLogSelectsTheRecordUnderTheCur
   Watch();
   FillWith("GGA Alt");
   const std::vector<HGraphValue> values = Values();
-  ASSERT_GT(values.size(), 5u);
-  ASSERT_LT(static_cast<int>(values.size()), track.Count() / 2);
-  for (const HGraphValue& value : values) {
-    ASSERT_DOUBLE_EQ(value.Time, DayNumber(track.Record(value.Tag)->Time));
-    if (const DataGPS* after = track.Record(value.Tag + 1)) {
-      ASSERT_GT(after->Time, track.Record(value.Tag)->Time);
-    }
+  ASSERT_EQ(static_cast<int>(values.size()), track.Count());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    ASSERT_EQ(values[i].Tag, static_cast<int>(i));
+    ASSERT_DOUBLE_EQ(values[i].Time, DayNumber(track.Record(values[i].Tag)->Time));
   }
 
   const std::size_t k = values.size() / 2;
   const HGraphValue& value = values[k];
-  ASSERT_NE(value.Tag, static_cast<int>(k));
-  Graph().HBar()->SetWindow(value.Time - 5 * kDaySecond, value.Time + 5 * kDaySecond);
-  const QPoint point = At(value.Time + 0.5 * kDaySecond);
+  ASSERT_LT(values[k + 1].Time - value.Time, kDaySecond); // the next is within the second
+  Graph().HBar()->SetWindow(value.Time - 0.5 * kDaySecond, value.Time + 0.5 * kDaySecond);
+  const QPoint point = At(value.Time + 0.01 * kDaySecond);
   Hover(point);
   EXPECT_EQ(form->CursorRecord(), value.Tag);
   EXPECT_EQ(form->StatusText(1), QString::number(value.Tag + 1));
@@ -104,8 +101,8 @@ TEST_F(DataGraphMouseTest, DoubleClickInASubSecondLogSelectsTheRecordUnderTheCur
   EXPECT_EQ(selected.indexes[0], value.Tag);
   // The window marks it too.
   const int64_t time = track.Record(value.Tag)->Time;
-  EXPECT_DOUBLE_EQ(Graph().HScale().SelectionStart().Value(), DayNumber(time - 1));
-  EXPECT_DOUBLE_EQ(Graph().HScale().SelectionEnd().Value(), DayNumber(time + 1));
+  EXPECT_DOUBLE_EQ(Graph().HScale().SelectionStart().Value(), DayNumber(time - 1000));
+  EXPECT_DOUBLE_EQ(Graph().HScale().SelectionEnd().Value(), DayNumber(time + 1000));
 }
 
 // A drag zooms the time axis to the dragged span; one narrower than the time bar's step (one
@@ -118,19 +115,19 @@ TEST_F(DataGraphMouseTest, DragZoomsTheTimeAxisWhenWiderThanASecond)
   FillWith("GGA HDOP");
   const double start = Graph().HBar()->Start();
   const double finish = Graph().HBar()->Finish();
-  const QPoint from = At(DayNumber(kStart2010 + 100));
+  const QPoint from = At(DaySeconds(kStart2010 + 100));
   QTest::mousePress(&Graph(), Qt::LeftButton, Qt::NoModifier, from);
   QTest::mouseMove(&Graph(), from + QPoint(0, 30));
   QTest::mouseRelease(&Graph(), Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 30));
   EXPECT_EQ(Graph().HBar()->Start(), start);
   EXPECT_EQ(Graph().HBar()->Finish(), finish);
 
-  const QPoint to = At(DayNumber(kStart2010 + 300));
+  const QPoint to = At(DaySeconds(kStart2010 + 300));
   QTest::mousePress(&Graph(), Qt::LeftButton, Qt::NoModifier, from);
   QTest::mouseMove(&Graph(), to);
   QTest::mouseRelease(&Graph(), Qt::LeftButton, Qt::NoModifier, to);
-  EXPECT_NEAR(Graph().HBar()->Start(), DayNumber(kStart2010 + 100), 2 * kDaySecond);
-  EXPECT_NEAR(Graph().HBar()->Finish(), DayNumber(kStart2010 + 300), 2 * kDaySecond);
+  EXPECT_NEAR(Graph().HBar()->Start(), DaySeconds(kStart2010 + 100), 2 * kDaySecond);
+  EXPECT_NEAR(Graph().HBar()->Finish(), DaySeconds(kStart2010 + 300), 2 * kDaySecond);
   // The value axis is left alone.
   EXPECT_NEAR(Graph().VBar()->Start(), Graph().VBar()->Min(), 1e-12);
 }

@@ -28,12 +28,18 @@
 
 constexpr int64_t kStart2010 = 1262347200; // 2010-01-01 12:00:00 UTC
 
-// A fix with GGA and RMC at the time; it passes the default filter unless its HDOP is above the
+// The day number of a time in whole seconds.
+inline double DaySeconds(int64_t seconds)
+{
+  return DayNumber(seconds * 1000);
+}
+
+// A fix with GGA and RMC at the time (whole seconds); it passes the default filter unless its HDOP is above the
 // DOP limit. Without GGA the record has no HDOP, whose value is then 0.
 inline DataGPS Fix(int64_t time, double hdop, bool withGGA = true)
 {
   DataGPS record;
-  record.Time = time;
+  record.Time = time * 1000;
   record.Flags = GPS_RMC | (withGGA ? GPS_GGA : 0);
   if (withGGA) {
     record.GGA.Lat = 50;

@@ -373,7 +373,7 @@ TEST_F(ListFormTest, CopyPutsTheSelectedRowOnTheClipboard)
   form->list->setFocus();
   QTest::keyClick(form->list, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(),
-            "2\t12-03-2019 10:51:53\tGGA GSA GSV RMC VTG \t50.840203\t4.347108");
+            "2\t12-03-2019 10:51:53.408\tGGA GSA GSV RMC VTG \t50.840203\t4.347108");
   EXPECT_EQ(form->list->contextMenuPolicy(), Qt::ActionsContextMenu);
   EXPECT_TRUE(form->list->actions().contains(form->actCopy));
 }

@@ -1,10 +1,9 @@
-// SetDateTime and the remembered local times behind it: results equal mktime and localtime,
-// daylight saving included, also when the zone changes between calls.
+// The remembered local times: results equal mktime and localtime, daylight saving included,
+// also when the zone changes between calls.
 
 #include "nmea_test_util.h"
 
 #include "gps/local_time_cache.h"
-#include "gps/nmea_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +11,13 @@
 
 namespace {
 
-using nmea_test::LocalTime;
 using nmea_test::SetZone;
+
+// mktime in seconds, as the cache gives it.
+int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second)
+{
+  return nmea_test::LocalTime(year, month, day, hour, minute, second) / 1000;
+}
 
 CivilTime PlainBreakDown(int64_t t)
 {
@@ -25,12 +29,11 @@ CivilTime PlainBreakDown(int64_t t)
           fields.tm_hour,        fields.tm_min,     fields.tm_sec};
 }
 
-int64_t SetDateAndClock(int64_t time, const CivilTime& c)
+int64_t MakeTime(const CivilTime& c)
 {
-  const NMEADate date{c.Year, c.Month, c.Day};
-  const NMEAClock clock{c.Hour, c.Minute, c.Second};
-  GPS_NMEAParser::SetDateTime(time, &date, &clock);
-  return time;
+  static LocalTimeCache cache;
+  cache.DropOnZoneChange();
+  return cache.MakeTime(c);
 }
 
 std::string Text(const CivilTime& c)
@@ -45,64 +48,20 @@ std::string Text(const CivilTime& c)
 // the offset of its previous call); both are right when they show the wall clock asked for.
 void ExpectSameAsMktime(int64_t actual, const CivilTime& c)
 {
-  const int64_t plain = LocalTime(c.Year, c.Month, c.Day, c.Hour, c.Minute, c.Second);
+  const int64_t plain = LocalSeconds(c.Year, c.Month, c.Day, c.Hour, c.Minute, c.Second);
   if (actual == plain)
     return;
   EXPECT_EQ(PlainBreakDown(actual), c);
   EXPECT_EQ(PlainBreakDown(plain), c);
 }
 
-class SetDateTimeTest : public testing::Test {
+class MakeTimeTest : public testing::Test {
 protected:
   void SetUp() override { SetZone("UTC"); }
   void TearDown() override { SetZone("UTC"); }
 };
 
-TEST_F(SetDateTimeTest, NeitherDateNorClock)
-{
-  int64_t time = 1234;
-  GPS_NMEAParser::SetDateTime(time, nullptr, nullptr);
-  EXPECT_EQ(time, 1234);
-  time = 0;
-  const int64_t before = ::time(nullptr);
-  GPS_NMEAParser::SetDateTime(time, nullptr, nullptr);
-  EXPECT_GE(time, before);
-  EXPECT_LE(time, ::time(nullptr));
-}
-
-TEST_F(SetDateTimeTest, OnePartReplacesThatPartOfTheBase)
-{
-  const NMEAClock clock{0, 30, 15};
-  int64_t time = LocalTime(2024, 2, 29, 18, 1, 2);
-  GPS_NMEAParser::SetDateTime(time, nullptr, &clock);
-  EXPECT_EQ(time, LocalTime(2024, 2, 29, 0, 30, 15));
-
-  const NMEADate date{2023, 12, 31};
-  GPS_NMEAParser::SetDateTime(time, &date, nullptr);
-  EXPECT_EQ(time, LocalTime(2023, 12, 31, 0, 30, 15));
-}
-
-TEST_F(SetDateTimeTest, ClockWithoutBaseTakesTodaysDate)
-{
-  const CivilTime today = PlainBreakDown(::time(nullptr));
-  const NMEAClock clock{12, 0, 0};
-  int64_t time = 0;
-  GPS_NMEAParser::SetDateTime(time, nullptr, &clock);
-  if (PlainBreakDown(::time(nullptr)).Day != today.Day)
-    GTEST_SKIP() << "midnight passed during the test";
-  EXPECT_EQ(time, LocalTime(today.Year, today.Month, today.Day, 12, 0, 0));
-}
-
-TEST_F(SetDateTimeTest, AllSixFieldsZeroGiveNoTime)
-{
-  const NMEADate date{0, 0, 0};
-  const NMEAClock clock{0, 0, 0};
-  int64_t time = 77;
-  GPS_NMEAParser::SetDateTime(time, &date, &clock);
-  EXPECT_EQ(time, 0);
-}
-
-TEST_F(SetDateTimeTest, FieldsOutOfRangeAreNormalisedAsMktimeDoes)
+TEST_F(MakeTimeTest, FieldsOutOfRangeAreNormalisedAsMktimeDoes)
 {
   SetZone("Europe/Berlin");
   const CivilTime cases[] = {
@@ -113,13 +72,13 @@ TEST_F(SetDateTimeTest, FieldsOutOfRangeAreNormalisedAsMktimeDoes)
   };
   for (const CivilTime& c : cases) {
     SCOPED_TRACE(Text(c));
-    EXPECT_EQ(SetDateAndClock(1, c), LocalTime(c.Year, c.Month, c.Day, c.Hour, c.Minute, c.Second));
+    EXPECT_EQ(MakeTime(c), LocalSeconds(c.Year, c.Month, c.Day, c.Hour, c.Minute, c.Second));
   }
 }
 
 // Every minute of the days of both changes in 2024, in zones that change by one hour, by half an
 // hour, and with leap seconds.
-TEST_F(SetDateTimeTest, EqualsMktimeAroundDaylightSavingChanges)
+TEST_F(MakeTimeTest, EqualsMktimeAroundDaylightSavingChanges)
 {
   struct Day {
     const char* zone;
@@ -137,36 +96,19 @@ TEST_F(SetDateTimeTest, EqualsMktimeAroundDaylightSavingChanges)
     for (int minute = -60; minute < 25 * 60; ++minute) {
       const CivilTime c{d.year, d.month, d.day, minute / 60, (minute + 60) % 60, minute % 7};
       SCOPED_TRACE(Text(c));
-      ExpectSameAsMktime(SetDateAndClock(1, c), c);
+      ExpectSameAsMktime(MakeTime(c), c);
     }
   }
 }
 
-TEST_F(SetDateTimeTest, ClockOnABaseEqualsLocaltimeThenMktime)
-{
-  SetZone("Europe/Berlin");
-  // Bases every 7 minutes across the change back; the clock keeps the base's date.
-  const int64_t start = LocalTime(2024, 10, 26, 12, 0, 0);
-  for (int64_t base = start; base < start + 36 * 3600; base += 7 * 60 + 13) {
-    CivilTime c = PlainBreakDown(base);
-    c.Hour = 23 - c.Hour;
-    c.Minute = 59 - c.Minute;
-    SCOPED_TRACE(Text(c));
-    int64_t time = base;
-    const NMEAClock clock{c.Hour, c.Minute, c.Second};
-    GPS_NMEAParser::SetDateTime(time, nullptr, &clock);
-    ExpectSameAsMktime(time, c);
-  }
-}
-
-TEST_F(SetDateTimeTest, AChangeOfZoneIsSeen)
+TEST_F(MakeTimeTest, AChangeOfZoneIsSeen)
 {
   const CivilTime c{2024, 7, 1, 12, 0, 0};
-  const int64_t utc = SetDateAndClock(1, c);
+  const int64_t utc = MakeTime(c);
   SetZone("Europe/Berlin");
-  EXPECT_EQ(SetDateAndClock(1, c), utc - 2 * 3600);
+  EXPECT_EQ(MakeTime(c), utc - 2 * 3600);
   SetZone("America/New_York");
-  EXPECT_EQ(SetDateAndClock(1, c), utc + 4 * 3600);
+  EXPECT_EQ(MakeTime(c), utc + 4 * 3600);
 }
 
 TEST(LocalTimeCacheTest, BreakDownEqualsLocaltime)

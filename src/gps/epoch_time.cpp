@@ -1,0 +1,87 @@
+#include "epoch_time.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMsPerSecond = 1000;
+constexpr int32_t kHalfDayMs = kMsPerDay / 2;
+constexpr int kFirstYear = 1980;
+constexpr int kLastYear = 2200;
+
+bool IsDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
+int TwoDigits(const char* text)
+{
+  return (text[0] - '0') * 10 + (text[1] - '0');
+}
+
+// The digits after the decimal point as milliseconds; false when a character is not a digit.
+bool ReadFraction(const char* text, int& ms)
+{
+  ms = 0;
+  int scale = 100;
+  for (; *text != 0; ++text, scale /= 10) {
+    if (!IsDigit(*text))
+      return false;
+    ms += (*text - '0') * scale;
+  }
+  return true;
+}
+
+bool IsLeapYear(int year)
+{
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month)
+{
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+} // namespace
+
+bool ReadClock(const char* text, NMEAClock& clock)
+{
+  for (int i = 0; i < 6; ++i) {
+    if (!IsDigit(text[i]))
+      return false;
+  }
+  const int hour = TwoDigits(text);
+  const int minute = TwoDigits(text + 2);
+  const int second = TwoDigits(text + 4);
+  if (hour > 23 || minute > 59 || second > 60)
+    return false;
+  int ms = 0;
+  if (text[6] != 0 && (text[6] != '.' || !ReadFraction(text + 7, ms)))
+    return false;
+  // A leap second is kept as the last millisecond of its minute: times stay in order and
+  // within their day.
+  if (second == 60)
+    ms = kMsPerSecond - 1;
+  clock.Ms = ((hour * 60 + minute) * 60 + std::min(second, 59)) * kMsPerSecond + ms;
+  clock.HasFraction = text[6] == '.' && text[7] != 0;
+  return true;
+}
+
+bool IsValidDate(const NMEADate& date)
+{
+  return date.Year >= kFirstYear && date.Year <= kLastYear && date.Month >= 1 &&
+         date.Month <= 12 && date.Day >= 1 && date.Day <= DaysInMonth(date.Year, date.Month);
+}
+
+bool SameEpochTime(const NMEAClock& a, const NMEAClock& b)
+{
+  if (a.HasFraction && b.HasFraction)
+    return a.Ms == b.Ms;
+  return a.Ms / kMsPerSecond == b.Ms / kMsPerSecond;
+}
+
+bool PassesMidnight(int32_t earlierMs, int32_t laterMs)
+{
+  return earlierMs - laterMs > kHalfDayMs;
+}

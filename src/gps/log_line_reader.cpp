@@ -1,0 +1,101 @@
+#include "log_line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kChunkBytes = 1 << 16;
+
+bool IsLineEnd(char c)
+{
+  return c == '\n' || c == '\r';
+}
+
+char AsciiOrQuestionMark(unsigned unit)
+{
+  return unit < 0x80 ? static_cast<char>(unit) : '?';
+}
+
+} // namespace
+
+LogLineReader::LogLineReader(FILE* file) : m_file(file), m_raw(kChunkBytes), m_text(kChunkBytes)
+{
+}
+
+const char* LogLineReader::Next()
+{
+  size_t length = 0;
+  bool gotAny = false;
+  while (length < kMaxLineChars) {
+    if (m_pos == m_end && !Fill())
+      break;
+    gotAny = true;
+    const char* start = m_text.data() + m_pos;
+    const size_t available = std::min(m_end - m_pos, kMaxLineChars - length);
+    const char* end = std::find_if(start, start + available, IsLineEnd);
+    const auto taken = static_cast<size_t>(end - start);
+    memcpy(m_line + length, start, taken);
+    length += taken;
+    m_pos += taken;
+    if (taken < available) {
+      ++m_pos; // the line end; a CR LF pair leaves an empty line between, which nobody keeps
+      break;
+    }
+  }
+  m_line[length] = 0;
+  return gotAny ? m_line : nullptr;
+}
+
+// Reads and decodes the next chunk of the file into m_text; false at its end or on an error.
+bool LogLineReader::Fill()
+{
+  const size_t got = fread(m_raw.data() + m_rawKept, 1, kChunkBytes - m_rawKept, m_file);
+  if (got == 0)
+    return false;
+  const size_t bytes = m_rawKept + got;
+  const size_t first = m_started ? 0 : SkipByteOrderMark(bytes);
+  m_started = true;
+  m_pos = 0;
+  if (m_encoding == Encoding::Bytes) {
+    memcpy(m_text.data(), m_raw.data() + first, bytes - first);
+    m_end = bytes - first;
+  } else {
+    DecodeUtf16(first, bytes);
+  }
+  return m_end > 0 || Fill();
+}
+
+// Sets the encoding from the mark at the start of the file; the mark's size.
+size_t LogLineReader::SkipByteOrderMark(size_t bytes)
+{
+  static constexpr unsigned char kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+  if (bytes >= sizeof kUtf8Mark && memcmp(m_raw.data(), kUtf8Mark, sizeof kUtf8Mark) == 0)
+    return sizeof kUtf8Mark;
+  if (bytes >= 2 && m_raw[0] == 0xFF && m_raw[1] == 0xFE) {
+    m_encoding = Encoding::Utf16LE;
+    return 2;
+  }
+  if (bytes >= 2 && m_raw[0] == 0xFE && m_raw[1] == 0xFF) {
+    m_encoding = Encoding::Utf16BE;
+    return 2;
+  }
+  return 0;
+}
+
+// Turns the code units in m_raw[first, bytes) into characters; an odd last byte waits for the
+// next chunk.
+void LogLineReader::DecodeUtf16(size_t first, size_t bytes)
+{
+  const bool little = m_encoding == Encoding::Utf16LE;
+  m_end = 0;
+  size_t i = first;
+  for (; i + 1 < bytes; i += 2) {
+    const unsigned low = little ? m_raw[i] : m_raw[i + 1];
+    const unsigned high = little ? m_raw[i + 1] : m_raw[i];
+    m_text[m_end++] = AsciiOrQuestionMark(high << 8 | low);
+  }
+  m_rawKept = bytes - i;
+  if (m_rawKept != 0)
+    m_raw[0] = m_raw[i];
+}
