@@ -39,13 +39,11 @@ DataGPS* GPSDataArray::Record(int index)
 void GPSDataArray::Append(const DataGPS& record, std::span<const SatInfo> satellites)
 {
   const auto count = static_cast<uint16_t>(std::min<size_t>(satellites.size(), UINT16_MAX));
-  DataGPS stored = record;
+  DataGPS& stored = AddRecord(record);
   stored.GSV.SatFirst = 0;
-  stored.GSV.SatCount = 0;
-  if (count == 0) {
-    AddRecord(stored);
+  stored.GSV.SatCount = count;
+  if (count == 0)
     return;
-  }
   if (m_satChunks.empty() || m_satChunks.back().size() + count > kChunkSatellites) {
     m_satChunks.emplace_back();
     m_satChunks.back().reserve(kChunkSatellites);
@@ -53,18 +51,16 @@ void GPSDataArray::Append(const DataGPS& record, std::span<const SatInfo> satell
   SatChunk& chunk = m_satChunks.back();
   stored.GSV.SatFirst =
       static_cast<uint32_t>((m_satChunks.size() - 1) * kChunkSatellites + chunk.size());
-  stored.GSV.SatCount = count;
   chunk.insert(chunk.end(), satellites.begin(), satellites.begin() + count);
-  AddRecord(stored);
 }
 
 void GPSDataArray::AppendKeepingSatellites(const DataGPS& record)
 {
-  DataGPS stored = record;
   const DataGPS* previous = Record(m_count - 1);
-  stored.GSV.SatFirst = previous != nullptr ? previous->GSV.SatFirst : 0;
-  stored.GSV.SatCount = previous != nullptr ? previous->GSV.SatCount : 0;
-  AddRecord(stored);
+  const GSVBlock kept = previous != nullptr ? previous->GSV : GSVBlock{};
+  DataGPS& stored = AddRecord(record);
+  stored.GSV.SatFirst = kept.SatFirst;
+  stored.GSV.SatCount = kept.SatCount;
 }
 
 std::span<const SatInfo> GPSDataArray::Satellites(int index) const
@@ -76,14 +72,14 @@ std::span<const SatInfo> GPSDataArray::Satellites(int index) const
   return std::span(chunk).subspan(record->GSV.SatFirst % kChunkSatellites, record->GSV.SatCount);
 }
 
-void GPSDataArray::AddRecord(const DataGPS& record)
+DataGPS& GPSDataArray::AddRecord(const DataGPS& record)
 {
   if (m_count % kChunkRecords == 0) {
     m_chunks.emplace_back();
     m_chunks.back().reserve(kChunkRecords);
   }
-  m_chunks.back().push_back(record);
   ++m_count;
+  return m_chunks.back().emplace_back(record);
 }
 
 void GPSDataArray::Clear()

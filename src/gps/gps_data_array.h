@@ -50,7 +50,7 @@ private:
 
   using SatChunk = std::vector<SatInfo>; // reserved to kChunkSatellites, never reallocated
 
-  void AddRecord(const DataGPS& record);
+  DataGPS& AddRecord(const DataGPS& record);
 
   std::vector<Chunk> m_chunks;
   std::vector<SatChunk> m_satChunks;

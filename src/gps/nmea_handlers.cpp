@@ -110,6 +110,18 @@ const char* ReadFields(Block& block, const NMEASentence& fields,
   return failure;
 }
 
+// Puts a valid date into the block; false for a date out of range, which leaves the block's
+// date empty.
+template <class Block> bool StoreDate(Block& block, const NMEADate& date)
+{
+  if (!IsValidDate(date))
+    return false;
+  block.Day = static_cast<uint8_t>(date.Day);
+  block.Month = static_cast<uint8_t>(date.Month);
+  block.Year = static_cast<int16_t>(date.Year);
+  return true;
+}
+
 bool HasText(const char* field)
 {
   return *field != 0;
@@ -413,14 +425,10 @@ bool GPS_NMEAParser::ParseRMC(const NMEASentence& fields)
   if (const char* text = fields[9]; HasText(text)) {
     const NMEADate date{kCentury + ReadTwoDigits(text, 4), ReadTwoDigits(text, 2),
                         ReadTwoDigits(text, 0)};
-    if (strlen(text) == 6 && IsValidDate(date)) {
-      RMC.Day = static_cast<uint8_t>(date.Day);
-      RMC.Month = static_cast<uint8_t>(date.Month);
-      RMC.Year = static_cast<int16_t>(date.Year);
+    if (strlen(text) == 6 && StoreDate(RMC, date))
       AddDate(date);
-    } else {
+    else
       Failed("date");
-    }
   }
   if (HasText(fields[10]))
     ApplyHemisphere(RMC.MagVar, fields[11], 'W');
@@ -476,14 +484,10 @@ bool GPS_NMEAParser::ParseZDA(const NMEASentence& fields)
     const NMEADate date{static_cast<int>(ReadInteger(fields[4])),
                         static_cast<int>(ReadInteger(fields[3])),
                         static_cast<int>(ReadInteger(fields[2]))};
-    if (IsValidDate(date)) {
-      ZDA.Day = static_cast<uint8_t>(date.Day);
-      ZDA.Month = static_cast<uint8_t>(date.Month);
-      ZDA.Year = static_cast<int16_t>(date.Year);
+    if (StoreDate(ZDA, date))
       AddDate(date);
-    } else {
+    else
       Failed("date");
-    }
   }
   ReadClockField(fields[1]);
   Flags |= GPS_ZDA;
