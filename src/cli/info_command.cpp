@@ -1,13 +1,13 @@
 #include "info_command.h"
 
 #include "cli_session.h"
+#include "gps/nmea_parser.h"
 #include "gps/time_text.h"
 
 #include <array>
 #include <cstdio>
-#include <set>
+#include <vector>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -38,14 +38,16 @@ std::string RecordTime(const GPSDataArray& track, int index)
 // "GPS 12, GLONASS 8": the distinct satellites the log saw, per system, in system order.
 std::string SatellitesSeen(const GPSDataArray& track)
 {
-  std::set<std::pair<uint8_t, uint16_t>> seen;
-  for (int i = 0; i < track.Count(); ++i) {
-    for (const SatInfo& sat : track.Satellites(i))
-      seen.emplace(sat.System, sat.PRN);
-  }
+  constexpr int kNumbers = GPS_NMEAParser::kMaxPRN + 1;
+  std::vector<bool> seen(kGnssSystems * kNumbers);
   std::array<int, kGnssSystems> counts{};
-  for (const auto& [system, prn] : seen)
-    ++counts[system];
+  for (int i = 0; i < track.Count(); ++i) {
+    for (const SatInfo& sat : track.Satellites(i)) {
+      auto bit = seen[sat.System * kNumbers + sat.PRN];
+      counts[sat.System] += !bit;
+      bit = true;
+    }
+  }
   std::string text;
   for (uint8_t system : {gnssGPS, gnssGLONASS, gnssGalileo, gnssBeiDou, gnssQZSS, gnssNavIC,
                          gnssSBAS, gnssUnknown}) {

@@ -7,9 +7,13 @@ namespace {
 
 constexpr size_t kChunkBytes = 1 << 16;
 
-bool IsLineEnd(char c)
+// The first CR or LF in [text, text + size), or text + size.
+const char* LineEnd(const char* text, size_t size)
 {
-  return c == '\n' || c == '\r';
+  const auto* lf = static_cast<const char*>(memchr(text, '\n', size));
+  const size_t beforeLf = lf != nullptr ? static_cast<size_t>(lf - text) : size;
+  const auto* cr = static_cast<const char*>(memchr(text, '\r', beforeLf));
+  return cr != nullptr ? cr : text + beforeLf;
 }
 
 char AsciiOrQuestionMark(unsigned unit)
@@ -31,17 +35,23 @@ const char* LogLineReader::Next()
     if (m_pos == m_end && !Fill())
       break;
     gotAny = true;
-    const char* start = m_text.data() + m_pos;
+    char* start = m_text.data() + m_pos;
     const size_t available = std::min(m_end - m_pos, kMaxLineChars - length);
-    const char* end = std::find_if(start, start + available, IsLineEnd);
+    const char* end = LineEnd(start, available);
     const auto taken = static_cast<size_t>(end - start);
+    m_pos += taken;
+    const bool ended = taken < available;
+    if (ended)
+      ++m_pos; // the line end; a CR LF pair leaves an empty line between, which nobody keeps
+    // A whole line within the chunk is handed out where it lies.
+    if (length == 0 && ended) {
+      start[taken] = 0;
+      return start;
+    }
     memcpy(m_line + length, start, taken);
     length += taken;
-    m_pos += taken;
-    if (taken < available) {
-      ++m_pos; // the line end; a CR LF pair leaves an empty line between, which nobody keeps
+    if (ended)
       break;
-    }
   }
   m_line[length] = 0;
   return gotAny ? m_line : nullptr;

@@ -43,7 +43,9 @@ bool IsReadableFile(FILE* file)
 // The line without its leading blanks.
 const char* SentenceText(const char* line)
 {
-  return line + strspn(line, " \t\b");
+  while (*line == ' ' || *line == '\t' || *line == '\b')
+    ++line;
+  return line;
 }
 
 // Shows the progress when the period has passed; true when the user asked to abort.

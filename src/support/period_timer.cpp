@@ -1,16 +1,19 @@
 #include "period_timer.h"
 
 #include <atomic>
-#include <chrono>
+#include <ctime>
 
 namespace {
 
 constexpr uint32_t kValidTag = 0x50524454; // "PRDT"
 
+// The coarse monotonic clock: a few milliseconds of resolution are plenty for periods of
+// hundreds, and reading it costs a fraction of the fine clock, which a load reads per line.
 int64_t SteadyMilliseconds()
 {
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
 }
 
 std::atomic<MillisecondClock> g_clock{SteadyMilliseconds};
