@@ -386,9 +386,10 @@ void GPS_NMEAParser::MarkUsedSats()
   for (SatInfo& sat : m_sats)
     sat.Used = 0;
   for (const UsedSat& used : m_used) {
-    for (uint8_t system = 0; system < kGnssSystems; ++system) {
-      if (used.System != gnssUnknown && used.System != system)
-        continue;
+    const bool anySystem = used.System == gnssUnknown;
+    const int first = anySystem ? 0 : used.System;
+    const int last = anySystem ? kGnssSystems - 1 : used.System;
+    for (int system = first; system <= last; ++system) {
       const uint16_t index = m_satIndex[system * (kMaxPRN + 1) + used.PRN];
       if (index != 0)
         m_sats[index - 1u].Used = 1;

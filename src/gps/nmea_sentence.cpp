@@ -1,6 +1,5 @@
 #include "nmea_sentence.h"
 
-#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -17,42 +16,33 @@ unsigned HexDigit(char c)
   return code - '0';
 }
 
-// XOR of the bytes in [begin, end), eight at a time: the XOR of the words' bytes is the same.
-unsigned char XorOf(const char* begin, const char* end)
-{
-  uint64_t words = 0;
-  for (; end - begin >= 8; begin += 8) {
-    uint64_t word;
-    memcpy(&word, begin, sizeof word);
-    words ^= word;
-  }
-  unsigned char result = 0;
-  for (; begin < end; ++begin)
-    result ^= static_cast<unsigned char>(*begin);
-  for (int shift = 0; shift < 64; shift += 8)
-    result ^= static_cast<unsigned char>(words >> shift);
-  return result;
-}
-
 } // namespace
 
+// One pass over the line: copy, checksum and field split together, up to the first '*'.
 NMEASentence::NMEASentence(const char* line)
 {
-  const size_t length = strnlen(line, kMaxChars);
-  memcpy(m_text, line, length);
-  m_text[length] = 0;
-  char* star = static_cast<char*>(memchr(m_text, '*', length));
-  char* const end = star != nullptr ? star : m_text + length;
-  m_computed = XorOf(m_text + 1, end);
-  if (star != nullptr)
-    ReadChecksum(star);
-  // Fields are short: a plain loop beats a library search per field.
-  for (char* p = m_text; p < end; ++p) {
-    if (*p == ',') {
-      *p = 0;
-      m_fields[m_count++] = p + 1;
+  size_t i = 0;
+  if (line[0] != 0)
+    m_text[i++] = line[0]; // '$': neither checksummed nor a field separator
+  unsigned char sum = 0;
+  for (; i < kMaxChars && line[i] != 0 && line[i] != '*'; ++i) {
+    const char c = line[i];
+    sum ^= static_cast<unsigned char>(c);
+    if (c == ',') {
+      m_text[i] = 0;
+      m_fields[m_count++] = m_text + i + 1;
+    } else {
+      m_text[i] = c;
     }
   }
+  m_computed = sum;
+  char* const end = m_text + i;
+  // The checksum characters, as far as they lie within the characters kept.
+  for (; i < kMaxChars && line[i] != 0; ++i)
+    m_text[i] = line[i];
+  m_text[i] = 0;
+  if (*end == '*')
+    ReadChecksum(end);
 }
 
 // The checksum characters must lie within the 260 kept; the copy ends there.
