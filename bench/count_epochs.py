@@ -105,8 +105,8 @@ class Epochs:
         self.log_times = set()  # hhmmss of every sentence time
 
     def add(self, fields):
-        header, time = fields[0], sentence_time(fields)
-        if not self.times or self.starts_epoch(header, time):
+        header, time = self.header(fields), sentence_time(fields)
+        if not self.times or self.starts_epoch(fields, header, time):
             self.times.append(None)
             self.headers = set()
         self.headers.add(header)
@@ -116,11 +116,19 @@ class Epochs:
             if current is None or current[1] is None:
                 self.times[-1] = time  # a fraction refines a time without one
 
-    def starts_epoch(self, header, time):
+    def header(self, fields):
+        """What a repeat in the current epoch is looked for by: talker and type."""
+        return fields[0]
+
+    def marks_cycle(self, fields):
+        """Where times are missing, a repeat of this sentence's header starts the next epoch."""
+        return fields[0][2:] in CYCLE_TYPES
+
+    def starts_epoch(self, fields, header, time):
         current = self.times[-1]
         if time is not None and current is not None:
             return not same_time(current, time)
-        return header[2:] in CYCLE_TYPES and header in self.headers
+        return self.marks_cycle(fields) and header in self.headers
 
 
 def count_epochs(path):

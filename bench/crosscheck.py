@@ -4,18 +4,29 @@
 For every log, trackel-cli prints the record time, the GGA and RMC latitude and longitude, the GGA
 altitude and both plane positions; pynmea2 reads the same sentences, and PROJ's EPSG:3395 (through
 pyproj) gives the plane position of pynmea2's latitude and longitude, truncated toward zero. Agreement
-wanted: degrees to 1e-6, time to the second, altitude to 0.1 m, northing and easting to 1 m.
+wanted: degrees to 1e-6, altitude to 0.1 m, northing and easting to 1 m, and the time text exactly:
+to the millisecond where the log writes fractions of the second, else to the second.
 
-The reader's sentences are gathered into records by the loader's documented rule (a group ends where
-a sentence header repeats, GSV message 1 starts a group), and record N of trackel-cli is paired with
-record N of the reader; each pair must agree in time. Cases where Trackel differs from a plain reader
-by its written behaviour are counted and printed, never compared and never hidden:
-  - a record whose group has no GGA (or RMC) keeps the one of an earlier group;
-  - sentences with a talker other than GN, GP, PS, GV, or a checksum that is not upper-case
-    hexadecimal, are refused;
-  - a record without a date in its group is dated on the day of loading (time of day compared only);
-    one whose group has a date but no time takes the clock time of loading (not compared);
-  - a two-digit RMC year is 2000 + yy (pynmea2 reads yy >= 69 as 19yy).
+The reader's sentences are gathered into receiver epochs by the loader's documented rule, built on
+the counter of count_epochs.py: a sentence whose time differs from the pending epoch's starts the
+next epoch; where the sentence or the epoch has no time, a header already in the epoch starts it,
+except for a GSA or a GSV other than message 1 (a GSA's header holds its system id, a GSV's its
+signal id); unknown types and refused sentences take no part. The records are dated by the loader's
+rule too: dates from RMC and ZDA, given back to the records before the first one, the day advanced
+where a time of day falls by over 12 hours, the day of loading (UTC) in a log without dates; an
+epoch without a time gives an empty Time. Record N of trackel-cli is paired with record N of the
+reader. Cases where Trackel differs from a plain reader by its written behaviour are counted and
+printed, never hidden:
+  - a record whose epoch has no GGA (or RMC) keeps the one of an earlier epoch (not compared);
+  - sentences with a talker other than GN, GP, GL, GA, GB, BD, GQ, QZ, GI, PS, GV, or with a wrong
+    checksum, are refused;
+  - a latitude or longitude out of range (over 90 or 180 degrees, minutes of 60 or more) reads as
+    empty and is expected as 0; one not in the ddmm.mmm / dddmm.mmm form is not compared;
+  - a time that is not hhmmss[.fff] of a day, an RMC date that is not a ddmmyy day and a ZDA date
+    that is not a day of 1980 to 2200 read as none;
+  - a two-digit RMC year is 2000 + yy (pynmea2 reads yy >= 69 as 19yy);
+  - a log without dates is dated on the day of loading (compared).
+Sentences or fields pynmea2 cannot read are listed and left out.
 
     bench/crosscheck.py [--cli PATH] [--nmea-dir DIR] [--fetch] [LOG ...]
 
@@ -47,6 +58,8 @@ import tempfile
 from dataclasses import dataclass, field
 from pathlib import Path
 
+from count_epochs import TIME_FIELDS, Epochs, read_lines, sentence_time, xor
+
 ROOT = Path(__file__).resolve().parent.parent
 COMMITTED_DIR = ROOT / "tests" / "data" / "crosscheck"
 FETCH_DIR = ROOT / "bench" / "data" / "crosscheck"
@@ -56,16 +69,19 @@ DEBIAN_PACKAGES = ("python3-nmea2", "python3-pyproj")
 
 # trackel-cli field numbers: time, GGA lat/lon/alt, RMC lat/lon, GGA n/e, RMC n/e.
 FIELDS = "0,2,3,7,16,17,29,30,31,32"
-ACCEPTED_TALKERS = ("GN", "GP", "PS", "GV")
+ACCEPTED_TALKERS = ("GN", "GP", "GL", "GA", "GB", "BD", "GQ", "QZ", "GI", "PS", "GV")
 KNOWN_TYPES = ("GGA,", "GLL,", "GSA,", "GSV,", "RMC,", "RMB,", "VTG,", "ZDA,")
 CHECKED_TYPES = ("GGA,", "GLL,", "RMC,", "ZDA,")  # the ones that give positions or time
+FIX_TYPES = ("GGA,", "RMC,")  # the positions the table shows
 LINE_PIECE = 999  # the loader reads at most 999 characters at a time
 SENTENCE_MAX = 260  # and keeps at most 260 of a sentence
 DEGREE_TOLERANCE = 1e-6
 ALTITUDE_TOLERANCE = 0.1
 PLANE_TOLERANCE = 1
 ROUNDING_SLACK = 1e-9  # binary noise of the printed decimals
-EPOCH_TEXT = "01-01-1970 00:00:00"  # a record time of 0, shown in UTC
+ANGLES = (("latitude", 2, 90), ("longitude", 3, 180))  # degree digits and largest value
+ZDA_YEARS = (1980, 2200)
+HALF_DAY_MS = 12 * 3600 * 1000
 TIME_FORMAT = "%d-%m-%Y %H:%M:%S"
 MISMATCHES_SHOWN = 5
 
@@ -212,13 +228,18 @@ def fetched_sources():
     return {str(FETCH_DIR / row[0]): "%s %s, %s, %s" % (row[1], row[2], row[3], row[4]) for row in rows}
 
 
-# ----- the reader's side: sentences, groups and expected records ------------------------------
+# ----- the reader's side: sentences, epochs and expected records ------------------------------
 
 
 @dataclass
 class Sentence:
     line: int
     text: str
+
+    @property
+    def fields(self):
+        """The header (talker and type, without '$') and the fields up to the checksum."""
+        return self.text[1:].split("*")[0].split(",")
 
 
 @dataclass
@@ -232,29 +253,33 @@ class Fix:
 
 
 @dataclass
-class RecordTime:
-    """A record's time as the parser builds it; None in both parts is a time of 0."""
+class Stamp:
+    """What the sentences of one epoch say of its time, and the time the record gets from it."""
 
-    date: object = None  # datetime.date, or LOADING when taken from the clock at loading
-    clock: object = None  # datetime.time, or LOADING
-    unreadable: str = ""
+    clock: object = None  # datetime.time, to the millisecond; None when no sentence gave one
+    fraction: bool = False  # the clock was written with a fraction of the second
+    date: object = None  # datetime.date, the last one the epoch gave
+    unreadable: str = ""  # a sentence of the epoch pynmea2 cannot read
+    when: object = None  # datetime.datetime of the record; None when it has no time
 
-    def set(self, date, clock):
-        """The parser's SetDateTime: a part not given is kept, or taken from the clock when the time is 0."""
-        if self.date is None and (date is None or clock is None):
-            self.date, self.clock = LOADING, LOADING
-        self.date = self.date if date is None else date
-        self.clock = self.clock if clock is None else clock
+    def add_clock(self, clock, fraction):
+        """The first time of the epoch, unless a later one is finer."""
+        if self.clock is None or (fraction and not self.fraction):
+            self.clock, self.fraction = clock, fraction
 
-
-LOADING = "loading"
+    def ms(self):
+        """The clock in milliseconds since midnight, or None."""
+        if self.clock is None:
+            return None
+        clock = self.clock
+        return (clock.hour * 3600 + clock.minute * 60 + clock.second) * 1000 + clock.microsecond // 1000
 
 
 @dataclass
 class Expected:
     first_line: int
-    time: RecordTime
-    gga: object  # Fix; None before the first GGA; STALE when kept from an earlier group; or Skipped
+    time: Stamp
+    gga: object  # Fix; None before the first GGA; STALE when kept from an earlier epoch; or Skipped
     rmc: object
 
 
@@ -286,53 +311,58 @@ class Tally:
 
 
 def read_sentences(path):
-    """The sentence lines as the loader takes them: read in pieces of 999 characters, cut at CR and LF,
-    leading blanks skipped, only lines beginning with '$', at most 260 characters kept."""
-    for number, raw in enumerate(path.read_bytes().split(b"\n"), start=1):
-        for start in range(0, len(raw) + 1, LINE_PIECE):
-            piece = raw[start:start + LINE_PIECE].split(b"\0")[0].split(b"\r")[0]
-            text = piece.decode("latin-1").lstrip(" \t\b")
+    """The sentence lines as the loader takes them: lines of any encoding and line end read in pieces
+    of 999 characters, each cut at a NUL, leading blanks skipped, only those beginning with '$', at
+    most 260 characters kept."""
+    for number, line in enumerate(read_lines(path), start=1):
+        for start in range(0, len(line) + 1, LINE_PIECE):
+            text = line[start:start + LINE_PIECE].split("\0")[0].lstrip(" \t\b")
             if text.startswith("$"):
                 yield Sentence(number, text[:SENTENCE_MAX])
 
 
-def group_sentences(sentences):
-    pending = []
-    for sentence in sentences:
-        twin = next((p for p in pending if p.text[:6] == sentence.text[:6]), None)
-        if twin is not None and (twin.text[3:7] != "GSV," or nth_field(sentence.text, 2).startswith("1")):
-            yield pending
-            pending = []
-        pending.append(sentence)
-    if pending:
-        yield pending
-
-
-def nth_field(text, n):
-    fields = text.split("*")[0].split(",")
+def nth(fields, n):
     return fields[n] if n < len(fields) else ""
 
 
-def hex_digit(c):
-    return ord(c) - 55 if "A" <= c <= "F" else ord(c) - 48
+class LoaderEpochs(Epochs):
+    """The epochs by the loader's rule, with their sentences. Beyond the counter's rule, any repeated
+    header starts an epoch where times are missing, except a GSA, or a GSV other than message 1;
+    the header of a GSA holds its system id, that of a GSV its signal id."""
+
+    def __init__(self):
+        super().__init__()
+        self.groups = []
+
+    def add_sentence(self, sentence):
+        epochs = len(self.times)
+        self.add(sentence.fields)
+        if len(self.times) > epochs:
+            self.groups.append([])
+        self.groups[-1].append(sentence)
+
+    def header(self, fields):
+        kind, count = fields[0][2:], len(fields) - 1
+        if kind == "GSA":
+            return fields[0] + nth(fields, 18)[:1]
+        if kind == "GSV" and count > 3 and (count - 3) % 4 == 1:
+            return fields[0] + fields[count][:1]
+        return fields[0]
+
+    def marks_cycle(self, fields):
+        kind = fields[0][2:]
+        return nth(fields, 2).startswith("1") if kind == "GSV" else kind != "GSA"
 
 
 def refusal(text):
-    """Why Trackel's written rules keep the parser from reading this sentence; empty when they don't."""
+    """Why the loader, with default options, keeps this sentence out of every epoch; empty when it
+    does not."""
     talker = text[1:3]
     if talker not in ACCEPTED_TALKERS:
         return "talker %s" % talker
-    star = text.find("*")
-    if star >= 0:
-        computed = 0
-        for c in text[1:star]:
-            computed ^= ord(c)
-        digits = text[star + 1:star + 3]
-        received = (hex_digit(digits[0]) * 16 + hex_digit(digits[1])) & 0xFF if len(digits) == 2 else 0
-        if received != computed:
-            return "lower-case checksum" if digits.upper() == "%02X" % computed else "bad checksum"
-    if "," not in text.split("*")[0]:
-        return "no comma"
+    body, star, checksum = text[1:].partition("*")
+    if star and not (re.fullmatch(r"[0-9A-Fa-f]{2}", checksum[:2]) and int(checksum[:2], 16) == xor(body)):
+        return "bad checksum"
     return ""
 
 
@@ -342,88 +372,136 @@ class Reader:
     def __init__(self, pynmea2, tally):
         self.pynmea2 = pynmea2
         self.tally = tally
-        self.flags = set()
         self.gga = None
         self.rmc = None
 
-    def records(self, path):
-        expected = []
-        for group in group_sentences(read_sentences(path)):
-            record = self.read_group(group)
-            if self.flags:
-                expected.append(record)
+    def records(self, path, loading_day):
+        epochs = LoaderEpochs()
+        for sentence in self.joining(read_sentences(path)):
+            epochs.add_sentence(sentence)
+        expected = [self.read_group(group) for group in epochs.groups]
+        Dater(self.tally).date(expected, loading_day)
         return expected
 
+    def joining(self, sentences):
+        """The sentences of known types the loader accepts; the others start and join nothing."""
+        for sentence in sentences:
+            kind = sentence.text[3:7]
+            if kind not in KNOWN_TYPES:
+                continue
+            reason = refusal(sentence.text)
+            if reason:
+                self.tally.count(self.tally.written, "%s sentences refused: %s" % (kind[:3], reason),
+                                 "line %d" % sentence.line)
+                continue
+            yield sentence
+
     def read_group(self, group):
-        time = RecordTime()
+        stamp = Stamp()
         fresh = {}
         for sentence in group:
             kind = sentence.text[3:7]
-            reason = refusal(sentence.text)
-            if reason:
-                if kind in CHECKED_TYPES:
-                    self.tally.count(self.tally.written, "%s sentences refused: %s" % (kind[:3], reason),
-                                     "line %d" % sentence.line)
-                continue
-            if kind in KNOWN_TYPES:
-                self.read_sentence(sentence, kind, time, fresh)
+            if kind in CHECKED_TYPES:
+                self.read_sentence(sentence, kind, stamp, fresh)
         self.gga = fresh.get("GGA,", STALE if self.gga is not None else None)
         self.rmc = fresh.get("RMC,", STALE if self.rmc is not None else None)
-        return Expected(group[0].line, time, self.gga, self.rmc)
+        return Expected(group[0].line, stamp, self.gga, self.rmc)
 
-    def read_sentence(self, sentence, kind, time, fresh):
-        if kind == "GSV,":
-            if not gsv_counts_valid(sentence.text):
-                return
-        elif kind in CHECKED_TYPES:
-            try:
-                message = self.pynmea2.parse(sentence.text, check="*" in sentence.text)
-                self.read_position_and_time(message, sentence, kind, time, fresh)
-            except Exception as error:  # any failure of the reader leaves this sentence unchecked
-                problem = "line %d: %s" % (sentence.line, error)
-                time.unreadable = time.unreadable or problem
-                if kind in ("GGA,", "RMC,"):
-                    fresh[kind] = Skipped("its sentence", problem, written=False)
-        self.flags.add(kind)
+    def read_sentence(self, sentence, kind, stamp, fresh):
+        """Time and date first: a position pynmea2 cannot read leaves them compared."""
+        try:
+            message = self.pynmea2.parse(sentence.text, check="*" in sentence.text)
+            self.read_time(message, sentence, kind, stamp)
+        except Exception as error:  # any failure of the reader leaves this sentence unchecked
+            problem = "line %d: %s" % (sentence.line, error)
+            stamp.unreadable = stamp.unreadable or problem
+            if kind in FIX_TYPES:
+                fresh[kind] = Skipped("its sentence", problem, written=False)
+            return
+        if kind in FIX_TYPES:
+            fresh[kind] = self.read_fix(message, sentence, kind)
 
-    def read_position_and_time(self, message, sentence, kind, time, fresh):
-        has_clock = nth_field(sentence.text, clock_field(kind)) != ""
-        clock = checked(message.timestamp, datetime.time, "time").replace(microsecond=0) if has_clock else None
-        if kind == "GGA,":
-            fresh[kind] = self.fix(message, sentence, 2, checked(message.altitude or 0.0, float, "altitude"))
-            if has_clock:
-                time.set(None, clock)
-        elif kind == "GLL,":
-            if has_clock:
-                time.set(None, clock)
-        elif kind == "RMC,":
-            fresh[kind] = self.fix(message, sentence, 3, 0.0)
-            time.set(self.rmc_date(message), clock)
-        else:  # ZDA
-            date = datetime.date(message.year, message.month, message.day) if message.year else None
-            time.set(date, clock)
+    def read_time(self, message, sentence, kind, stamp):
+        clock = self.clock(message, sentence)
+        date = None
+        if kind == "RMC,":
+            date = self.rmc_date(message, sentence)
+        elif kind == "ZDA,":
+            date = self.zda_date(message, sentence)
+        if date is not None:
+            stamp.date = date
+        if clock is not None:
+            stamp.add_clock(*clock)
 
-    @staticmethod
-    def fix(message, sentence, lat_field, altitude):
-        """The position, unless a field has another layout than ddmm.mmm / dddmm.mmm: the parser takes the
-        first two (three) characters as degrees whatever the layout, as written, and pynmea2 does not."""
-        for name, number, digits in (("latitude", lat_field, 4), ("longitude", lat_field + 2, 5)):
-            text = nth_field(sentence.text, number)
-            if text and not re.fullmatch(r"\d{%d}(\.\d*)?" % digits, text):
-                return Skipped("%s field not in the form %s" % (name, "d" * (digits - 2) + "mm.mmm"),
-                               "line %d: %r" % (sentence.line, text), written=True)
-        return Fix(sentence.line, message.latitude, message.longitude, altitude)
+    def read_fix(self, message, sentence, kind):
+        try:
+            if kind == "GGA,":
+                return self.fix(message, sentence, 2, checked(message.altitude or 0.0, float, "altitude"))
+            return self.fix(message, sentence, 3, 0.0)
+        except Exception as error:  # the position is left unchecked, not the time
+            return Skipped("its position", "line %d: %s" % (sentence.line, error), written=False)
 
-    def rmc_date(self, message):
-        date = message.datestamp
-        if date is None:
+    def clock(self, message, sentence):
+        """(time to the millisecond, written with a fraction) of a time the loader can read, else None."""
+        fields = sentence.fields
+        readable = sentence_time(fields)
+        if readable is None:
+            if nth(fields, TIME_FIELDS[fields[0][2:]]):
+                self.tally.count(self.tally.written, "times not hhmmss[.fff] of a day read as none",
+                                 "line %d" % sentence.line)
             return None
-        checked(date, datetime.date, "date")
+        clock = checked(message.timestamp, datetime.time, "time")
+        return clock.replace(microsecond=clock.microsecond // 1000 * 1000), readable[1] is not None
+
+    def fix(self, message, sentence, lat_field, altitude):
+        """The position, unless a field has another layout than ddmm.mmm / dddmm.mmm: the parser takes the
+        first two (three) characters as degrees whatever the layout, as written, and pynmea2 does not.
+        An angle out of its range reads as empty: 0."""
+        texts = (nth(sentence.fields, lat_field), nth(sentence.fields, lat_field + 2))
+        for (name, digits, _), text in zip(ANGLES, texts):
+            if text and not re.fullmatch(r"\d{%d}(\.\d*)?" % (digits + 2), text):
+                return Skipped("%s field not in the form %smm.mmm" % (name, "d" * digits),
+                               "line %d: %r" % (sentence.line, text), written=True)
+        angles = [message.latitude, message.longitude]
+        for index, ((name, digits, limit), text) in enumerate(zip(ANGLES, texts)):
+            if text and not angle_in_range(text, digits, limit):
+                self.tally.count(self.tally.written, "%s %s out of range expected empty (0)" %
+                                 (sentence.text[3:6], name), "line %d: %r" % (sentence.line, text))
+                angles[index] = 0.0
+        return Fix(sentence.line, angles[0], angles[1], altitude)
+
+    def rmc_date(self, message, sentence):
+        text = nth(sentence.fields, 9)
+        if not text:
+            return None
+        date = message.datestamp
+        if len(text) != 6 or not isinstance(date, datetime.date):
+            self.tally.count(self.tally.written, "RMC dates not valid ddmmyy read as none",
+                             "line %d: %r" % (sentence.line, text))
+            return None
         if date.year < 2000:
             self.tally.count(self.tally.written, "RMC dates with yy >= 69 (pynmea2: 19yy) expected as 20yy",
                              date.strftime("%d%m%y"))
             date = date.replace(year=2000 + date.year % 100)
         return date
+
+    def zda_date(self, message, sentence):
+        if not any(nth(sentence.fields, n) for n in (2, 3, 4)):
+            return None
+        try:
+            date = datetime.date(message.year, message.month, message.day)
+        except (TypeError, ValueError):  # a field missing or not a number, or not a day
+            date = None
+        if date is None or not ZDA_YEARS[0] <= date.year <= ZDA_YEARS[1]:
+            self.tally.count(self.tally.written, "ZDA dates not valid or not in %d..%d read as none"
+                             % ZDA_YEARS, "line %d" % sentence.line)
+            return None
+        return date
+
+
+def angle_in_range(text, degree_digits, limit):
+    minutes = float(text[degree_digits:] or 0)
+    return minutes < 60 and int(text[:degree_digits]) + minutes / 60 <= limit
 
 
 def checked(value, kind, name):
@@ -433,16 +511,61 @@ def checked(value, kind, name):
     return value
 
 
-def clock_field(kind):
-    return {"GGA,": 1, "GLL,": 5, "RMC,": 1, "ZDA,": 1}[kind]
+class Dater:
+    """Gives each expected record its date and time by the loader's rule: dates from RMC and ZDA; the
+    records before the log's first date take that date, a day earlier where, going back, their time
+    of day grows by over 12 hours; after a date, a time of day that falls by over 12 hours from the
+    last timed record's starts the next day; a log without dates is dated on the day of loading."""
+
+    def __init__(self, tally):
+        self.tally = tally
+        self.day = None
+        self.last_ms = None
+        self.waiting = []  # timed stamps before the first date
+
+    def date(self, records, loading_day):
+        for record in records:
+            self.add(record.time)
+        for _ in self.waiting:
+            self.tally.count(self.tally.written, "records dated on the day of loading (no date in the log)",
+                             loading_day.strftime("%d-%m-%Y"))
+        self.set_days(self.waiting, loading_day, 1)
+
+    def add(self, stamp):
+        ms = stamp.ms()
+        if stamp.date is not None:
+            if self.day is None:
+                self.set_days(reversed(self.waiting + [stamp]), stamp.date, -1)
+                self.waiting = []
+            self.day = stamp.date
+        elif self.day is not None and self.last_ms is not None and passes_midnight(self.last_ms, ms):
+            self.day += datetime.timedelta(days=1)
+        if ms is None:
+            return
+        self.last_ms = ms
+        if self.day is not None:
+            stamp.when = datetime.datetime.combine(self.day, stamp.clock)
+        else:
+            self.waiting.append(stamp)
+
+    @staticmethod
+    def set_days(stamps, day, step):
+        """Dates timed stamps in the order given from day on, a day further (step) past midnight."""
+        previous_ms = None
+        for stamp in stamps:
+            ms = stamp.ms()
+            if ms is None:
+                continue
+            if previous_ms is not None and passes_midnight(previous_ms, ms, step):
+                day += datetime.timedelta(days=step)
+            stamp.when = datetime.datetime.combine(day, stamp.clock)
+            previous_ms = ms
 
 
-def gsv_counts_valid(text):
-    try:
-        total, number = int(nth_field(text, 1)), int(nth_field(text, 2))
-    except ValueError:
-        return False
-    return 0 < total <= 9 and 0 < number <= total
+def passes_midnight(previous_ms, ms, step=1):
+    """Going from one time of day to the next (backwards when step is -1), the clock went round
+    midnight: it ran back by over 12 hours."""
+    return ms is not None and step * (previous_ms - ms) > HALF_DAY_MS
 
 
 # ----- trackel-cli's side and the comparison ---------------------------------------------------
@@ -475,32 +598,13 @@ class Comparison:
         self.fix(number, "rmc", got, expected.rmc, with_altitude=False)
 
     def time(self, number, text, expected):
-        time = expected.time
-        if time.unreadable:
-            self.tally.count(self.tally.unreadable, "times not compared: a sentence of the group",
-                             time.unreadable)
+        if expected.time.unreadable:
+            self.tally.count(self.tally.unreadable, "times not compared: a sentence of the epoch",
+                             expected.time.unreadable)
             return
-        if time.clock == LOADING:
-            self.tally.count(self.tally.written, "times not compared: taken from the clock at loading "
-                             "(no time in the group)", "record %d" % number)
-            return
-        self.tally.count(self.tally.compared, "time")
-        if time.date is None:
-            self.expect(number, "time", EPOCH_TEXT, text, expected.first_line, text == EPOCH_TEXT)
-            return
-        try:
-            shown = datetime.datetime.strptime(text, TIME_FORMAT)
-        except ValueError:
-            shown = None
-        if time.date == LOADING:
-            self.tally.count(self.tally.written, "dates not compared: day of loading (no date in the group); "
-                             "time of day compared", "record %d" % number)
-            want = time.clock.strftime("%H:%M:%S")
-            self.expect(number, "time of day", want, text, expected.first_line,
-                        shown is not None and shown.time() == time.clock)
-            return
-        want = datetime.datetime.combine(time.date, time.clock)
-        self.expect(number, "time", want.strftime(TIME_FORMAT), text, expected.first_line, shown == want)
+        want = time_text(expected.time.when)
+        self.tally.count(self.tally.compared, "time" if want else "time empty")
+        self.expect(number, "time", want, text, expected.first_line, text == want)
 
     def fix(self, number, kind, got, fix, with_altitude):
         names = ["%s lat" % kind, "%s lon" % kind, "%s n" % kind, "%s e" % kind]
@@ -511,7 +615,7 @@ class Comparison:
                 self.expect(number, name, "", got[name], 0, got[name] == "")
             return
         if fix == STALE:
-            self.tally.count(self.tally.written, "%s not compared: kept from an earlier group" % kind.upper(),
+            self.tally.count(self.tally.written, "%s not compared: kept from an earlier epoch" % kind.upper(),
                              "record %d" % number)
             return
         if isinstance(fix, Skipped):
@@ -548,13 +652,31 @@ class Comparison:
             self.tally.mismatches.append((number, name, want, text, line))
 
 
+def time_text(when):
+    """A record time as the table shows it: the fraction of the second without trailing zeros, when
+    not zero; empty for none."""
+    if when is None:
+        return ""
+    return when.strftime(TIME_FORMAT) + (".%03d" % (when.microsecond // 1000)).rstrip("0").rstrip(".")
+
+
+def run_on_one_day(cli, log, work):
+    """run_trackel's result and the day of loading (UTC, as trackel-cli runs), run again when the day
+    changed meanwhile."""
+    while True:
+        day = datetime.datetime.now(datetime.timezone.utc).date()
+        rows, summary = run_trackel(cli, log, work)
+        if datetime.datetime.now(datetime.timezone.utc).date() == day:
+            return rows, summary, day
+
+
 def check_log(log, cli, pynmea2, transformer, work, provenance):
     tally = Tally()
     print("== %s" % display_path(log))
     if provenance:
         print("   from %s" % provenance)
-    expected = Reader(pynmea2, tally).records(log)
-    rows, summary = run_trackel(cli, log, work)
+    rows, summary, loading_day = run_on_one_day(cli, log, work)
+    expected = Reader(pynmea2, tally).records(log, loading_day)
     sentence_lines = sum(1 for _ in read_sentences(log))
     if summary != (len(expected), sentence_lines):
         tally.mismatches.append((0, "loader summary (items, lines)", (len(expected), sentence_lines), summary, 0))
