@@ -60,6 +60,12 @@ const char* LogLineReader::Next()
 // Reads and decodes the next chunk of the file into m_text; false at its end or on an error.
 bool LogLineReader::Fill()
 {
+  // After the first chunk, bytes go straight where lines are cut.
+  if (m_started && m_encoding == Encoding::Bytes) {
+    m_pos = 0;
+    m_end = fread(m_text.data(), 1, kChunkBytes, m_file);
+    return m_end > 0;
+  }
   const size_t got = fread(m_raw.data() + m_rawKept, 1, kChunkBytes - m_rawKept, m_file);
   if (got == 0)
     return false;

@@ -1,5 +1,7 @@
 #include "nmea_sentence.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -16,33 +18,64 @@ unsigned HexDigit(char c)
   return code - '0';
 }
 
+// XOR of the bytes in [begin, end), eight at a time: the XOR of the words' bytes is the same.
+unsigned char XorOf(const char* begin, const char* end)
+{
+  uint64_t words = 0;
+  for (; end - begin >= 8; begin += 8) {
+    uint64_t word;
+    memcpy(&word, begin, sizeof word);
+    words ^= word;
+  }
+  unsigned char result = 0;
+  for (; begin < end; ++begin)
+    result ^= static_cast<unsigned char>(*begin);
+  for (int shift = 0; shift < 64; shift += 8)
+    result ^= static_cast<unsigned char>(words >> shift);
+  return result;
+}
+
+// The top bit of every byte of word that is a comma, as the word lies in memory: byte k of the
+// text is bits 8k to 8k+7 on a little-endian machine.
+uint64_t CommaBytes(uint64_t word)
+{
+  static_assert(std::endian::native == std::endian::little);
+  constexpr uint64_t kCommas = 0x2C2C2C2C2C2C2C2CULL;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  const uint64_t x = word ^ kCommas; // a comma byte becomes 0
+  return ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+}
+
 } // namespace
 
-// One pass over the line: copy, checksum and field split together, up to the first '*'.
 NMEASentence::NMEASentence(const char* line)
 {
-  size_t i = 0;
-  if (line[0] != 0)
-    m_text[i++] = line[0]; // '$': neither checksummed nor a field separator
-  unsigned char sum = 0;
-  for (; i < kMaxChars && line[i] != 0 && line[i] != '*'; ++i) {
-    const char c = line[i];
-    sum ^= static_cast<unsigned char>(c);
-    if (c == ',') {
-      m_text[i] = 0;
-      m_fields[m_count++] = m_text + i + 1;
-    } else {
-      m_text[i] = c;
+  const size_t length = strnlen(line, kMaxChars);
+  memcpy(m_text, line, length);
+  memset(m_text + length, 0, sizeof m_text - length);
+  char* star = static_cast<char*>(memchr(m_text, '*', length));
+  char* const end = star != nullptr ? star : m_text + length;
+  m_computed = XorOf(m_text + 1, end);
+  SplitFields(static_cast<size_t>(end - m_text));
+  if (star != nullptr)
+    ReadChecksum(star);
+}
+
+// Cuts the first size characters at their commas, eight characters at a time: fields are
+// short, and a test per character costs more than the rest of a sentence's reading.
+void NMEASentence::SplitFields(size_t size)
+{
+  for (size_t at = 0; at < size; at += kWord) {
+    uint64_t word;
+    memcpy(&word, m_text + at, kWord);
+    for (uint64_t commas = CommaBytes(word); commas != 0; commas &= commas - 1) {
+      const size_t comma = at + static_cast<size_t>(std::countr_zero(commas)) / 8;
+      if (comma >= size)
+        return;
+      m_text[comma] = 0;
+      m_fields[m_count++] = m_text + comma + 1;
     }
   }
-  m_computed = sum;
-  char* const end = m_text + i;
-  // The checksum characters, as far as they lie within the characters kept.
-  for (; i < kMaxChars && line[i] != 0; ++i)
-    m_text[i] = line[i];
-  m_text[i] = 0;
-  if (*end == '*')
-    ReadChecksum(end);
 }
 
 // The checksum characters must lie within the 260 kept; the copy ends there.

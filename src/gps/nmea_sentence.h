@@ -26,9 +26,12 @@ public:
   const char* operator[](int n) const { return n >= 1 && n <= m_count ? m_fields[n - 1] : ""; }
 
 private:
+  static constexpr size_t kWord = 8;
+
+  void SplitFields(size_t size);
   void ReadChecksum(char* star);
 
-  char m_text[kMaxChars + 1];
+  char m_text[kMaxChars + 1 + kWord]; // zero-padded, so words may be read past the end
   const char* m_fields[kMaxChars];
   int m_count = 0;
   bool m_hasChecksum = false;
