@@ -26,8 +26,9 @@ template <class List, class... Args> void CallAll(const List& list, Args... args
 }
 
 // Maps a new chunk's pages in one call: a load then fills them without a page fault each,
-// which costs a tenth of a large load on a virtual machine. Where the kernel cannot, the pages
-// come one fault at a time as before.
+// which costs a tenth of a large load on a virtual machine. Only chunks after the first: a
+// small log fills a fraction of its first. Where the kernel cannot, the pages come one fault
+// at a time.
 void Populate(void* data, size_t bytes)
 {
 #ifdef MADV_POPULATE_WRITE
@@ -67,7 +68,8 @@ void GPSDataArray::Append(const DataGPS& record, std::span<const SatInfo> satell
   if (m_satChunks.empty() || m_satChunks.back().size() + count > kChunkSatellites) {
     m_satChunks.emplace_back();
     m_satChunks.back().reserve(kChunkSatellites);
-    Populate(m_satChunks.back().data(), kChunkSatellites * sizeof(SatInfo));
+    if (m_satChunks.size() > 1)
+      Populate(m_satChunks.back().data(), kChunkSatellites * sizeof(SatInfo));
   }
   SatChunk& chunk = m_satChunks.back();
   stored.GSV.SatFirst =
@@ -98,7 +100,8 @@ DataGPS& GPSDataArray::AddRecord(const DataGPS& record)
   if (m_count % kChunkRecords == 0) {
     m_chunks.emplace_back();
     m_chunks.back().reserve(kChunkRecords);
-    Populate(m_chunks.back().data(), kChunkRecords * sizeof(DataGPS));
+    if (m_chunks.size() > 1)
+      Populate(m_chunks.back().data(), kChunkRecords * sizeof(DataGPS));
   }
   ++m_count;
   return m_chunks.back().emplace_back(record);

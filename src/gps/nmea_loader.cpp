@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr size_t kReadBufferSize = 1 << 16;
-
 struct FileCloser {
   void operator()(FILE* file) const
   {
