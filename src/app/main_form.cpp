@@ -10,6 +10,7 @@
 
 #include "config/option_path.h"
 #include "gps/filter_storage.h"
+#include "gps/filter_summary.h"
 #include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
 #include "gps/nmea_loader.h"
@@ -112,6 +113,7 @@ TMainForm::TMainForm(GPSDataArray& track, QWidget* parent)
     : QMainWindow(parent), m_track(track), m_progressForm(std::make_unique<THLongOperationForm>())
 {
   BuildWindow();
+  m_track.SetFilter(&m_filter);
   m_wndFilter->SetRolledUp(true);
   GeoEngineInitialize();
   StartServices();
@@ -128,6 +130,7 @@ TMainForm::~TMainForm()
   if (m_servicesRunning)
     StopServices();
   m_settings.SetStorage(nullptr);
+  m_track.SetFilter(nullptr);
 }
 
 void TMainForm::BuildWindow()
@@ -294,10 +297,12 @@ bool TMainForm::LoadFile(const QString& fileName)
     loaded = LoadNMEAFile(policy, m_track, path.c_str());
   }
   setWindowTitle("Trackel");
-  if (loaded)
+  if (loaded) {
     setWindowTitle(QString("Trackel: [%1]").arg(fileName));
-  else
+    LogMessage("%s", FilterSummary(m_track, m_filter).c_str());
+  } else {
     ShowError("Error loading input file.\nFile: %s\nError: %s", path.c_str(), ErrorText(kErrCurrent));
+  }
   m_track.NotifyChanged();
   return loaded;
 }
@@ -324,6 +329,7 @@ void TMainForm::mnuSaveCfgClick()
 void TMainForm::btnRefilterClick()
 {
   m_filter = m_wndFilter->ShownSettings();
+  LogMessage("%s", FilterSummary(m_track, m_filter).c_str());
   m_track.NotifyFilterChanged();
 }
 

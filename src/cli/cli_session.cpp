@@ -1,6 +1,7 @@
 #include "cli_session.h"
 
 #include "config/option_path.h"
+#include "gps/filter_storage.h"
 #include "gps/geo_engine.h"
 #include "gps/nmea_loader.h"
 #include "support/error.h"
@@ -64,6 +65,8 @@ CliSession::CliSession(bool verbose)
   m_settings.SetKeyPath("IDE");
   m_settings.SetStorage(&m_storage);
   m_storage.LoadSettings();
+  m_filter = ReadFilterSettings(m_settings);
+  m_track.SetFilter(&m_filter);
 }
 
 CliSession::~CliSession()

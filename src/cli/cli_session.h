@@ -48,6 +48,8 @@ public:
   // Records whose sentences gave no time.
   int Untimed() const { return m_counts.Untimed; }
   const HStorageLink& Settings() const { return m_settings; }
+  // The filter limits of the settings file, applied to the track; a command may change them.
+  FilterSettings& Filter() { return m_filter; }
 
 private:
   CliLogSink m_logSink;
@@ -56,6 +58,7 @@ private:
   ProgressSink* m_previousProgress;
   HCfgStorage m_storage;
   HStorageLink m_settings;
+  FilterSettings m_filter;
   GPSDataArray m_track;
   LoadCounts m_counts;
 };

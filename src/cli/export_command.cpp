@@ -2,6 +2,7 @@
 
 #include "cli_session.h"
 #include "gps/filter_storage.h"
+#include "gps/filter_summary.h"
 #include "gps/gpx_export.h"
 #include "gps/path_points.h"
 #include "gps/track_export.h"
@@ -103,15 +104,17 @@ int RunExportCommand(const CliArgs& args)
     return kUsageError;
   CliSession session(args.verbose);
   ExportSettings settings;
-  settings.filter = ReadFilterSettings(session.Settings());
+  settings.filter = session.Filter();
   settings.interval = session.Settings().ReadInt("Path/Interval", settings.interval);
   settings.type = static_cast<PathType>(session.Settings().ReadInt("Path/Type", 1) == 0 ? 0 : 1);
   for (const auto& [name, value] : args.options) {
     if (!ApplyOption(settings, name, value))
       return kUsageError;
   }
+  session.Filter() = settings.filter;
   if (!session.Load(args.files[0]))
     return 1;
+  fprintf(stderr, "%s\n", FilterSummary(session.Track(), settings.filter).c_str());
 
   PathPoints path;
   path.Recalculate(session.Track(), settings.filter, settings.interval, settings.type);

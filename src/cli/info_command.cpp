@@ -1,6 +1,7 @@
 #include "info_command.h"
 
 #include "cli_session.h"
+#include "gps/filter_summary.h"
 #include "gps/nmea_parser.h"
 #include "gps/time_text.h"
 
@@ -76,5 +77,6 @@ int RunInfoCommand(const CliArgs& args)
   printf("Last: %s\n", RecordTime(track, track.Count() - 1).c_str());
   printf("Satellites: %s\n", SatellitesSeen(track).c_str());
   printf("Without time: %d\n", session.Untimed());
+  printf("%s\n", FilterSummary(track, session.Filter()).c_str());
   return 0;
 }

@@ -17,6 +17,7 @@ constexpr size_t kListTextMax = 260; // satellite, PRN and flag lists end here
 using Record = const DataGPS&;
 using Previous = const DataGPS*;
 using Sats = std::span<const SatInfo>;
+using Filter = const FilterSettings&;
 
 template <typename T> bool Assign(FieldValue& value, const std::optional<T>& result)
 {
@@ -83,13 +84,13 @@ constexpr std::array<GPSFieldInfo, kFieldCount> kFields = {{
   {GPS_VTG, gftDouble, [](Record r, Sats) -> FieldValue { return r.VTG.SpeedKmh; },
    "VTG SpdKm", "VTG speed in km/h", nullptr},
   {kGGAAndRMC, kComputedDouble, nullptr, "v LatDiff", "RMC/GGA lat difference",
-   [](Record r, Previous, FieldValue& v) { v = LatDiff(r); return true; }},
+   [](Record r, Previous, Filter, FieldValue& v) { v = LatDiff(r); return true; }},
   {kGGAAndRMC, kComputedDouble, nullptr, "v LonDiff", "RMC/GGA lon difference",
-   [](Record r, Previous, FieldValue& v) { v = LonDiff(r); return true; }},
+   [](Record r, Previous, Filter, FieldValue& v) { v = LonDiff(r); return true; }},
   {GPS_GGA, kComputedDouble, nullptr, "v Lat+", "GGA lat move from last pos",
-   [](Record r, Previous p, FieldValue& v) { v = LatMove(r, p); return true; }},
+   [](Record r, Previous p, Filter, FieldValue& v) { v = LatMove(r, p); return true; }},
   {GPS_GGA, kComputedDouble, nullptr, "v Lon+", "GGA lon move from last pos",
-   [](Record r, Previous p, FieldValue& v) { v = LonMove(r, p); return true; }},
+   [](Record r, Previous p, Filter, FieldValue& v) { v = LonMove(r, p); return true; }},
   {GPS_GGA, gftInt, [](Record r, Sats) -> FieldValue { return r.GGA.Northing; },
    "GGA n", "GGA northing", nullptr},
   {GPS_GGA, gftInt, [](Record r, Sats) -> FieldValue { return r.GGA.Easting; },
@@ -99,21 +100,23 @@ constexpr std::array<GPSFieldInfo, kFieldCount> kFields = {{
   {GPS_RMC, gftInt, [](Record r, Sats) -> FieldValue { return r.RMC.Easting; },
    "RMC e", "RMC easting", nullptr},
   {0, kComputedDouble, nullptr, "v Spd+", "VTG or RMC speed increment",
-   [](Record r, Previous p, FieldValue& v) { return Assign(v, SpeedIncrement(r, p)); }},
+   [](Record r, Previous p, Filter, FieldValue& v) { return Assign(v, SpeedIncrement(r, p)); }},
   {GPS_GGA, kComputedInt, nullptr, "v GGA +", "GGA distance",
-   [](Record r, Previous p, FieldValue& v) { return Assign(v, GGAStep(r, p)); }},
+   [](Record r, Previous p, Filter, FieldValue& v) { return Assign(v, GGAStep(r, p)); }},
   {GPS_RMC, kComputedInt, nullptr, "v RMC +", "RMC distance",
-   [](Record r, Previous p, FieldValue& v) { return Assign(v, RMCStep(r, p)); }},
+   [](Record r, Previous p, Filter, FieldValue& v) { return Assign(v, RMCStep(r, p)); }},
   {GPS_RMC, kComputedDouble, nullptr, "RMC SpdKm", "RMC speed in km\\h",
-   [](Record r, Previous, FieldValue& v) { v = RMCSpeedKmh(r); return true; }},
+   [](Record r, Previous, Filter, FieldValue& v) { v = RMCSpeedKmh(r); return true; }},
   {GPS_RMC, kComputedDouble, nullptr, "RMC SpdM", "RMC speed in m\\s",
-   [](Record r, Previous, FieldValue& v) { v = RMCSpeedMs(r); return true; }},
+   [](Record r, Previous, Filter, FieldValue& v) { v = RMCSpeedMs(r); return true; }},
   {GPS_RMC, kComputedDouble, nullptr, "RMC Spd+", "RMC speed increment",
-   [](Record r, Previous p, FieldValue& v) { return Assign(v, RMCSpeedIncrement(r, p)); }},
+   [](Record r, Previous p, Filter, FieldValue& v) { return Assign(v, RMCSpeedIncrement(r, p)); }},
   {kGGAAndRMC, kComputedInt, nullptr, "N Diff", "GGA/RMC north difference",
-   [](Record r, Previous, FieldValue& v) { v = NorthDiff(r); return true; }},
+   [](Record r, Previous, Filter, FieldValue& v) { v = NorthDiff(r); return true; }},
   {kGGAAndRMC, kComputedInt, nullptr, "E Diff", "GGA/RMC easting difference",
-   [](Record r, Previous, FieldValue& v) { v = EastDiff(r); return true; }},
+   [](Record r, Previous, Filter, FieldValue& v) { v = EastDiff(r); return true; }},
+  {0, gftComputed | gftFilter, nullptr, "Filter", "Filter check the record fails; empty when good",
+   [](Record r, Previous p, Filter f, FieldValue& v) { v = CheckRecord(r, f, p); return true; }},
 }};
 // clang-format on
 
@@ -122,7 +125,8 @@ constexpr bool IsWellFormed(const GPSFieldInfo& info)
   const bool computed = (info.FieldType & gftComputed) != 0;
   const int valueType = info.FieldType & kValueTypeMask;
   const bool valueTypeFits =
-      computed ? valueType == gftDouble || valueType == gftInt : valueType <= gftFlags;
+      computed ? valueType == gftDouble || valueType == gftInt || valueType == gftFilter
+               : valueType <= gftFlags;
   const bool hasReader = computed ? info.Compute != nullptr && info.Member == nullptr
                                   : info.Member != nullptr && info.Compute == nullptr;
   return valueTypeFits && hasReader && info.ShortName != nullptr && info.Description != nullptr;
@@ -207,6 +211,7 @@ struct TextOf {
         text += name;
     return ListText(std::move(text));
   }
+  std::string operator()(const FilterVerdict& verdict) const { return FilterReasonText(verdict); }
 };
 
 // The number of each stored form; the lists have none.
@@ -238,6 +243,10 @@ struct NumberOf {
   double operator()(SatList) const { return kNoFieldValue; }
   double operator()(const PRNList*) const { return kNoFieldValue; }
   double operator()(SentenceFlags) const { return kNoFieldValue; }
+  double operator()(const FilterVerdict& verdict) const
+  {
+    return static_cast<double>(verdict.Check);
+  }
 };
 
 bool IsValueOfType(int valueType, const FieldValue& value)
@@ -253,7 +262,7 @@ bool ReadValue(const GPSDataArray& track, int index, const GPSFieldInfo& info, F
     value = info.Member(record, track.Satellites(index));
     return true;
   }
-  return info.Compute(record, track.Record(index - 1), value);
+  return info.Compute(record, track.Record(index - 1), track.Filter(), value);
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)

@@ -1,9 +1,10 @@
 #pragma once
 // The field catalogue: one fixed table of the 41 fields the views show. A view names a field
-// by its identifier (0 to 40) and asks here for its short name, description, display text or
+// by its identifier (0 to 41) and asks here for its short name, description, display text or
 // numeric value for a record of the track; it never reads record members itself.
 
 #include "data_gps.h"
+#include "filter.h"
 
 #include <array>
 #include <cstdint>
@@ -27,11 +28,12 @@ enum GPSFieldType : uint16_t {
   gftTime = 7,
   gftPRNList = 8,
   gftFlags = 9,
+  gftFilter = 10, // the filter's verdict: its reason as text, its check as number
   gftComputed = 0x1000, // the value is computed from the record and its predecessor
 };
 constexpr uint16_t kValueTypeMask = 0x00FF;
 
-constexpr int kFieldCount = 41;
+constexpr int kFieldCount = 42;
 constexpr double kNoFieldValue = -777; // the number that stands for no value
 
 // The stored forms that share a C++ type get their own small types, so that a FieldValue's
@@ -58,15 +60,18 @@ using PRNList = std::array<uint16_t, kSatSlots>;
 
 // A field's value, read from a record or computed; pointers refer into the record.
 using FieldValue = std::variant<double, int32_t, Validity, char, FixMode, FixQuality,
-                                SatList, TimeValue, const PRNList*, SentenceFlags>;
+                                SatList, TimeValue, const PRNList*, SentenceFlags, FilterVerdict>;
 static_assert(std::is_same_v<std::variant_alternative_t<gftSatInfo, FieldValue>, SatList>);
 static_assert(std::is_same_v<std::variant_alternative_t<gftFlags, FieldValue>, SentenceFlags>);
+static_assert(std::is_same_v<std::variant_alternative_t<gftFilter, FieldValue>, FilterVerdict>);
 
 // Reads a stored field's member; the record's satellites are given beside it.
 using FieldReader = FieldValue (*)(const DataGPS& record, std::span<const SatInfo> satellites);
-// Computes a field from the record and the track's record before it (null for the first);
-// writes a double or an int32 and returns false when the value does not exist.
-using FieldCompute = bool (*)(const DataGPS& record, const DataGPS* previous, FieldValue& value);
+// Computes a field from the record and the track's record before it (null for the first), with
+// the track's filter settings; writes a double, an int32 or a verdict and returns false when the
+// value does not exist.
+using FieldCompute = bool (*)(const DataGPS& record, const DataGPS* previous,
+                              const FilterSettings& filter, FieldValue& value);
 
 struct GPSFieldInfo {
   int16_t NeedFlags;  // sentence flags the record must all have for a value; 0 = none needed
@@ -78,12 +83,12 @@ struct GPSFieldInfo {
 };
 
 int FieldCount();
-// The catalogue entry, or null outside 0..40.
+// The catalogue entry, or null outside 0..41.
 const GPSFieldInfo* FieldInfo(int field);
-// Short name and description; "" outside 0..40.
+// Short name and description; "" outside 0..41.
 const char* FieldName(int field);
 const char* FieldDescription(int field);
-// The identifier of a field given as its number ("0" to "40") or its short name (in any
+// The identifier of a field given as its number ("0" to "41") or its short name (in any
 // case); -1 when the text names no field.
 int FieldIdFromText(std::string_view text);
 
@@ -94,7 +99,7 @@ std::string GetFieldText(const GPSDataArray& track, int index, int field);
 // value type without a number; 0 when the record lacks a needed sentence or a computed value
 // does not exist.
 double GetFieldValue(const GPSDataArray& track, int index, int field);
-// True for 0..40 except the satellite information, PRN list and flags fields.
+// True for 0..41 except the satellite information, PRN list and flags fields.
 bool IsNumericField(int field);
 
 // The display text and the number of a value of a value type (the low byte of FieldType):

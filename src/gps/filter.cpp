@@ -1,6 +1,7 @@
 #include "filter.h"
 
 #include "support/checked_math.h"
+#include "support/text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,16 +28,71 @@ bool IsKnownQuality(uint8_t quality)
   return quality >= 1 && quality <= 6;
 }
 
-bool AnyDOPAbove(const GSABlock& gsa, double limit)
+FilterVerdict Fail(FilterCheck check, double value = 0, double limit = 0, char name = 0)
 {
-  return gsa.PDOP > limit || gsa.HDOP > limit || gsa.VDOP > limit;
+  return {check, value, limit, 0, name};
 }
 
-bool GSAPassesQuality(const DataGPS& record)
+// The first DOP of the GSA above the limit, as a failure of the check; none when all are within.
+FilterVerdict GSADOPAbove(const GSABlock& gsa, double limit, FilterCheck check)
+{
+  if (gsa.PDOP > limit)
+    return Fail(check, gsa.PDOP, limit, 'P');
+  if (gsa.HDOP > limit)
+    return Fail(check, gsa.HDOP, limit, 'H');
+  if (gsa.VDOP > limit)
+    return Fail(check, gsa.VDOP, limit, 'V');
+  return {};
+}
+
+FilterVerdict GSAQuality(const DataGPS& record)
 {
   const GSABlock& gsa = record.GSA;
-  return (gsa.FixMode == 2 || gsa.FixMode == 3) && !AnyDOPAbove(gsa, kQualityDOPLimit) &&
-         record.UsedSatCount() >= kLeastSats;
+  if (gsa.FixMode != 2 && gsa.FixMode != 3)
+    return Fail(FilterCheck::GSAFix, gsa.FixMode);
+  if (FilterVerdict dop = GSADOPAbove(gsa, kQualityDOPLimit, FilterCheck::FixedGSADOP); !dop.IsGood())
+    return dop;
+  if (record.UsedSatCount() < kLeastSats)
+    return Fail(FilterCheck::GSASats, record.UsedSatCount(), kLeastSats);
+  return {};
+}
+
+// The fixed quality test.
+FilterVerdict QualityVerdict(const DataGPS& record)
+{
+  if ((record.Flags & (GPS_GGA | GPS_RMC)) == 0)
+    return Fail(FilterCheck::NoPosition);
+  if (record.Flags & GPS_GGA) {
+    const GGABlock& gga = record.GGA;
+    if (!IsKnownQuality(gga.Quality))
+      return Fail(FilterCheck::Quality, gga.Quality);
+    if (gga.HDOP > kQualityDOPLimit)
+      return Fail(FilterCheck::FixedHDOP, gga.HDOP, kQualityDOPLimit, 'H');
+  }
+  if (record.Flags & GPS_GSA) {
+    if (FilterVerdict gsa = GSAQuality(record); !gsa.IsGood())
+      return gsa;
+  }
+  if ((record.Flags & GPS_GSV) && record.GSV.SatsInView < kLeastSats)
+    return Fail(FilterCheck::GSVSats, record.GSV.SatsInView, kLeastSats);
+  if ((record.Flags & GPS_RMC) && record.RMC.Status != 'A')
+    return Fail(FilterCheck::RMCStatus, 0, 0, record.RMC.Status);
+  return {};
+}
+
+// The limits of the settings on the record's own values.
+FilterVerdict LimitsVerdict(const DataGPS& record, const FilterSettings& settings)
+{
+  if (record.Flags & GPS_GGA) {
+    const GGABlock& gga = record.GGA;
+    if (gga.SatsInUse < kLeastSats)
+      return Fail(FilterCheck::GGASats, gga.SatsInUse, kLeastSats);
+    if (gga.HDOP > settings.MaxDOP)
+      return Fail(FilterCheck::HDOP, gga.HDOP, settings.MaxDOP, 'H');
+  }
+  if (record.Flags & GPS_GSA)
+    return GSADOPAbove(record.GSA, settings.MaxDOP, FilterCheck::GSADOP);
+  return {};
 }
 
 double Seconds(const DataGPS& from, const DataGPS& to)
@@ -60,36 +116,48 @@ int32_t PlaneDistance(int32_t fromNorthing, int32_t fromEasting, int32_t toNorth
   return static_cast<int32_t>(std::min(distance, double(std::numeric_limits<int32_t>::max())));
 }
 
-// Test 6: GGA and RMC of one record agree on the plane position.
-bool MoveDiffFails(const DataGPS& record, const FilterSettings& settings)
+// GGA and RMC of one record agree on the plane position.
+FilterVerdict MoveDiffVerdict(const DataGPS& record, const FilterSettings& settings)
 {
   if (!HasAll(record, GPS_GGA | GPS_RMC) || !settings.CheckMoveDiff || settings.MaxMoveDiff <= 0)
-    return false;
+    return {};
   const int64_t dN = std::abs(Difference(record.GGA.Northing, record.RMC.Northing));
   const int64_t dE = std::abs(Difference(record.GGA.Easting, record.RMC.Easting));
-  return dN > settings.MaxMoveDiff || dE > settings.MaxMoveDiff;
+  const int64_t apart = std::max(dN, dE);
+  if (apart <= settings.MaxMoveDiff)
+    return {};
+  return Fail(FilterCheck::MoveDiff, static_cast<double>(apart), settings.MaxMoveDiff);
 }
 
-// Test 7: the speed changed too fast since the previous record.
-bool SpeedIncFails(const DataGPS& record, const FilterSettings& settings, const DataGPS* previous)
+// The speed changed too fast since the previous record.
+FilterVerdict SpeedIncVerdict(const DataGPS& record, const FilterSettings& settings,
+                              const DataGPS* previous)
 {
   if (previous == nullptr || !settings.CheckSpeedInc || previous->Time == 0 ||
       record.Time <= previous->Time)
-    return false;
+    return {};
   const double increment = SpeedIncrementFrom(*previous, record).value_or(-1);
-  return increment >= 0 && increment > settings.MaxSpeedInc;
+  if (increment < 0 || increment <= settings.MaxSpeedInc)
+    return {};
+  FilterVerdict verdict = Fail(FilterCheck::SpeedInc, increment, settings.MaxSpeedInc);
+  verdict.Seconds = Seconds(*previous, record);
+  return verdict;
 }
 
-// Test 8: GGA and RMC report the same step from the previous record.
-bool PrevDiffFails(const DataGPS& record, const FilterSettings& settings, const DataGPS* previous)
+// GGA and RMC report the same step from the previous record.
+FilterVerdict PrevDiffVerdict(const DataGPS& record, const FilterSettings& settings,
+                              const DataGPS* previous)
 {
   const uint16_t both = GPS_GGA | GPS_RMC;
   if (!settings.CheckPrevDiff || previous == nullptr || !HasAll(*previous, both) ||
       !HasAll(record, both) || settings.MaxPrevDiff <= 0)
-    return false;
+    return {};
   const int32_t gga = GGADistance(*previous, record);
   const int32_t rmc = RMCDistance(*previous, record);
-  return gga < 0 || rmc < 0 || std::abs(Difference(gga, rmc)) > settings.MaxPrevDiff;
+  const int64_t differ = std::abs(Difference(gga, rmc));
+  if (gga >= 0 && rmc >= 0 && differ <= settings.MaxPrevDiff)
+    return {};
+  return Fail(FilterCheck::PrevDiff, static_cast<double>(differ), settings.MaxPrevDiff);
 }
 
 } // namespace
@@ -120,33 +188,82 @@ bool HasPosition(const DataGPS& record)
 
 bool PassesQuality(const DataGPS& record)
 {
-  if ((record.Flags & (GPS_GGA | GPS_RMC)) == 0)
-    return false;
-  if ((record.Flags & GPS_GGA) &&
-      (!IsKnownQuality(record.GGA.Quality) || record.GGA.HDOP > kQualityDOPLimit))
-    return false;
-  if ((record.Flags & GPS_GSA) && !GSAPassesQuality(record))
-    return false;
-  if ((record.Flags & GPS_GSV) && record.GSV.SatsInView < kLeastSats)
-    return false;
-  return !(record.Flags & GPS_RMC) || record.RMC.Status == 'A';
+  return QualityVerdict(record).IsGood();
+}
+
+FilterVerdict CheckRecord(const DataGPS& record, const FilterSettings& settings,
+                          const DataGPS* previous)
+{
+  for (FilterVerdict verdict : {QualityVerdict(record), LimitsVerdict(record, settings),
+                                MoveDiffVerdict(record, settings)}) {
+    if (!verdict.IsGood())
+      return verdict;
+  }
+  if (FilterVerdict speed = SpeedIncVerdict(record, settings, previous); !speed.IsGood())
+    return speed;
+  return PrevDiffVerdict(record, settings, previous);
 }
 
 bool IsGoodRecord(const DataGPS& record, const FilterSettings& settings, const DataGPS* previous)
 {
-  if (!PassesQuality(record) || (record.Flags & (GPS_GGA | GPS_RMC)) == 0)
-    return false;
-  // The GGA and RMC values are tested whether or not the record has the sentence: a record
-  // without GGA (or RMC) data fails here.
-  const GGABlock& gga = record.GGA;
-  if (gga.Quality == 0 || gga.SatsInUse < kLeastSats || gga.HDOP > settings.MaxDOP)
-    return false;
-  if (record.RMC.Status != 'A')
-    return false;
-  if ((record.Flags & GPS_GSA) && AnyDOPAbove(record.GSA, settings.MaxDOP))
-    return false;
-  return !MoveDiffFails(record, settings) && !SpeedIncFails(record, settings, previous) &&
-         !PrevDiffFails(record, settings, previous);
+  return CheckRecord(record, settings, previous).IsGood();
+}
+
+FilterGroup GroupOf(FilterCheck check)
+{
+  switch (check) {
+  case FilterCheck::None:
+    return FilterGroup::Good;
+  case FilterCheck::FixedHDOP:
+  case FilterCheck::FixedGSADOP:
+  case FilterCheck::HDOP:
+  case FilterCheck::GSADOP:
+    return FilterGroup::DOP;
+  case FilterCheck::MoveDiff:
+    return FilterGroup::MoveDiff;
+  case FilterCheck::SpeedInc:
+    return FilterGroup::SpeedInc;
+  case FilterCheck::PrevDiff:
+    return FilterGroup::PrevDiff;
+  default:
+    return FilterGroup::NoFix;
+  }
+}
+
+std::string FilterReasonText(const FilterVerdict& verdict)
+{
+  const auto count = static_cast<int>(verdict.Value);
+  switch (verdict.Check) {
+  case FilterCheck::None:
+    return "";
+  case FilterCheck::NoPosition:
+    return "no position";
+  case FilterCheck::Quality:
+    return FormatText("no fix (quality %d)", count);
+  case FilterCheck::GSAFix:
+    return FormatText("no fix (GSA mode %d)", count);
+  case FilterCheck::RMCStatus:
+    return FormatText("no fix (RMC status %c)", verdict.Name != 0 ? verdict.Name : '?');
+  case FilterCheck::GSASats:
+    return FormatText("%d satellites used < 3", count);
+  case FilterCheck::GSVSats:
+    return FormatText("%d satellites in view < 3", count);
+  case FilterCheck::GGASats:
+    return FormatText("%d satellites in use < 3", count);
+  case FilterCheck::FixedHDOP:
+  case FilterCheck::FixedGSADOP:
+  case FilterCheck::HDOP:
+  case FilterCheck::GSADOP:
+    return FormatText("%cDOP %.2f > %.2f", verdict.Name, verdict.Value, verdict.Limit);
+  case FilterCheck::MoveDiff:
+    return FormatText("GGA/RMC %d m apart > %d m", count, static_cast<int>(verdict.Limit));
+  case FilterCheck::SpeedInc:
+    return FormatText("speed +%.1f m/s in %g s > %.2f", verdict.Value * verdict.Seconds,
+                      verdict.Seconds, verdict.Limit);
+  case FilterCheck::PrevDiff:
+    return FormatText("steps differ by %d m > %d m", count, static_cast<int>(verdict.Limit));
+  }
+  return "";
 }
 
 std::optional<double> SpeedIncrementFrom(const DataGPS& from, const DataGPS& to)

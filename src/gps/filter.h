@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 struct FilterSettings {
   double MaxDOP = 4.9;        // upper limit for every DOP value of a record
@@ -18,12 +19,53 @@ struct FilterSettings {
   int32_t MaxPrevDiff = 10;   // its limit in metres
 };
 
+// The checks of the filter, in the order it makes them; FilterCheck::None for a good record.
+// The numbers are the values of the "Filter" field, so they keep their meaning.
+enum class FilterCheck : uint8_t {
+  None = 0,
+  NoPosition = 1,    // neither GGA nor RMC
+  Quality = 2,       // GGA fix quality not a fix
+  FixedHDOP = 3,     // GGA HDOP above the quality test's own limit
+  GSAFix = 4,        // GSA says no fix
+  FixedGSADOP = 5,   // a GSA DOP above the quality test's own limit
+  GSASats = 6,       // fewer than 3 satellites in the solution
+  GSVSats = 7,       // fewer than 3 satellites in view
+  RMCStatus = 8,     // RMC status not valid
+  GGASats = 9,       // fewer than 3 satellites in use
+  HDOP = 10,         // GGA HDOP above MaxDOP
+  GSADOP = 11,       // a GSA DOP above MaxDOP
+  MoveDiff = 12,     // GGA and RMC positions apart
+  SpeedInc = 13,     // speed changed too fast since the previous record
+  PrevDiff = 14,     // GGA and RMC steps from the previous record differ
+};
+constexpr int kFilterChecks = 15;
+
+// What the filter found: the first failing check with the values it compared.
+struct FilterVerdict {
+  FilterCheck Check = FilterCheck::None;
+  double Value = 0;   // what the record had (quality, DOP, metres, m/s)
+  double Limit = 0;   // what it may have
+  double Seconds = 0; // the time from the previous record, for the speed increment
+  char Name = 0;      // which DOP ('P', 'H', 'V') or the RMC status letter
+
+  bool IsGood() const { return Check == FilterCheck::None; }
+};
+
+// The summary groups of the checks, as the filter's summary line counts them.
+enum class FilterGroup : uint8_t { Good, NoFix, DOP, MoveDiff, SpeedInc, PrevDiff };
+FilterGroup GroupOf(FilterCheck check);
+
 // The record has a usable position: every position sentence it has is usable, and it has one.
 bool HasPosition(const DataGPS& record);
 // The fixed quality test.
 bool PassesQuality(const DataGPS& record);
-// The filter; previous may be null.
+// The filter; previous may be null. Every test of a sentence's values applies only to a record
+// that has the sentence. IsGoodRecord is CheckRecord(...).IsGood(): the two never disagree.
+FilterVerdict CheckRecord(const DataGPS& record, const FilterSettings& settings,
+                          const DataGPS* previous);
 bool IsGoodRecord(const DataGPS& record, const FilterSettings& settings, const DataGPS* previous);
+// "no fix (quality 0)", "HDOP 6.20 > 4.90", "GGA/RMC 14 m apart > 10 m"...; "" for a good record.
+std::string FilterReasonText(const FilterVerdict& verdict);
 
 // Metres between the GGA (RMC) plane positions of two records; -1 when either lacks the sentence.
 int32_t GGADistance(const DataGPS& from, const DataGPS& to);

@@ -114,6 +114,12 @@ void GPSDataArray::Clear()
   m_count = 0;
 }
 
+const FilterSettings& GPSDataArray::Filter() const
+{
+  static const FilterSettings kDefaults;
+  return m_filter != nullptr ? *m_filter : kDefaults;
+}
+
 void GPSDataArray::SubscribeChanged(Callback callback)
 {
   ChangedSubscribers.push_back(callback);

@@ -7,6 +7,7 @@
 
 #include "bound_method.h"
 #include "data_gps.h"
+#include "filter.h"
 
 #include <span>
 #include <vector>
@@ -32,6 +33,11 @@ public:
   // Removes every record; the subscribers stay.
   void Clear();
 
+  // The filter settings the views apply to this track (the defaults until one is set); the
+  // settings must outlive the track or be replaced.
+  void SetFilter(const FilterSettings* filter) { m_filter = filter; }
+  const FilterSettings& Filter() const;
+
   void SubscribeChanged(Callback callback);
   void UnsubscribeChanged(Callback callback);
   void SubscribeSelect(SelectCallback callback);
@@ -52,6 +58,7 @@ private:
 
   DataGPS& AddRecord(const DataGPS& record);
 
+  const FilterSettings* m_filter = nullptr;
   std::vector<Chunk> m_chunks;
   std::vector<SatChunk> m_satChunks;
   int m_count = 0;

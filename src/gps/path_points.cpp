@@ -118,6 +118,7 @@ void PathPoints::Recalculate(const GPSDataArray& track, const FilterSettings& se
 {
   GoodPoints.Indexes.clear();
   AllPoints.Indexes.clear();
+  AllChecks.clear();
   GoodBounds = {};
   AllBounds = {};
   // Records never move in the track, so the previous and last taken ones are kept by address.
@@ -131,7 +132,9 @@ void PathPoints::Recalculate(const GPSDataArray& track, const FilterSettings& se
     const PlanePoint point = RecordPoint(record, type);
     AllBounds.Extend(point);
     AllPoints.Indexes.push_back(i);
-    if (IsGoodRecord(record, settings, previous)) {
+    const FilterCheck check = CheckRecord(record, settings, previous).Check;
+    AllChecks.push_back(check);
+    if (check == FilterCheck::None) {
       GoodBounds.Extend(point);
       if (KeepsInterval(*lastTaken, record, interval)) {
         GoodPoints.Indexes.push_back(i);
@@ -155,6 +158,18 @@ std::string PathPoints::CountsText(const GPSDataArray& track) const
   return FormatText("Data: %d, Good: %d, All: %d", track.Count(),
                     static_cast<int>(GoodPoints.Indexes.size()),
                     static_cast<int>(AllPoints.Indexes.size()));
+}
+
+FilterVerdict PathPoints::VerdictOf(const GPSDataArray& track, const FilterSettings& settings,
+                                    int recordIndex) const
+{
+  const std::vector<int>& indexes = AllPoints.Indexes;
+  const auto at = std::lower_bound(indexes.begin(), indexes.end(), recordIndex);
+  const DataGPS* record = track.Record(recordIndex);
+  if (at == indexes.end() || *at != recordIndex || record == nullptr)
+    return {};
+  const DataGPS* previous = at != indexes.begin() ? track.Record(*(at - 1)) : nullptr;
+  return CheckRecord(*record, settings, previous);
 }
 
 int64_t PaintBoxSide(int baseSize, int zoom)

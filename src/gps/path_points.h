@@ -60,6 +60,8 @@ struct PathPoints {
   BoundsRect GoodBounds;
   BoundsRect AllBounds;
   BoundsRect ViewBounds; // kept as it was when no record has a usable position
+  // The filter's check of each record of AllPoints (FilterCheck::None for a good one).
+  std::vector<FilterCheck> AllChecks;
 
   // Rebuilds the lists and bounds from the track. A good record is taken into GoodPoints
   // when it lies more than `interval` metres (GGA distance) from the last one taken; an
@@ -68,6 +70,10 @@ struct PathPoints {
                    PathType type);
   // "Data: %d, Good: %d, All: %d" for the status bar.
   std::string CountsText(const GPSDataArray& track) const;
+  // The filter's verdict on a record of AllPoints as the path judged it: against the position
+  // before it in AllPoints. A good verdict for a record the path does not show.
+  FilterVerdict VerdictOf(const GPSDataArray& track, const FilterSettings& settings,
+                          int recordIndex) const;
 };
 
 // The largest side a widget can have; pixel positions stay well inside 32 bits with it.

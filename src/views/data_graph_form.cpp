@@ -39,7 +39,7 @@ constexpr int kPanelHeight = 31;
 constexpr int kTypesWidth = 145;
 constexpr int kTypesDropDownWidth = 300;
 constexpr int kStatusHeight = 19;
-constexpr int kStatusWidths[TDataGraphForm::kStatusPanels] = {30, 50, 100, 150};
+constexpr int kStatusWidths[TDataGraphForm::kStatusPanels] = {30, 50, 100, 150, 100};
 constexpr double kTiny = 1e-6;
 
 // The value states, which pick the colour entries.
@@ -450,6 +450,9 @@ void TDataGraphForm::GraphCursorChange()
     SetStatusText(1, QString::number(record + 1));
     SetStatusText(2, FieldName(field));
     SetStatusText(3, QString::fromStdString(GetFieldText(m_track, record, field)));
+    const FilterVerdict verdict =
+        CheckRecord(*m_track.Record(record), m_filter, m_track.Record(record - 1));
+    SetStatusText(kReasonPanel, QString::fromStdString(FilterReasonText(verdict)));
   } else {
     for (int panel = 1; panel < kStatusPanels; ++panel)
       SetStatusText(panel, QString());

@@ -22,7 +22,8 @@ class TDataGraphForm : public QWidget {
   Q_OBJECT
 
 public:
-  static constexpr int kStatusPanels = 4;
+  static constexpr int kStatusPanels = 5;
+  static constexpr int kReasonPanel = 4; // the filter's reason for the record under the cursor
 
   // The menu items' tags, which name them for their check marks.
   enum MenuTag {

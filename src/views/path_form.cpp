@@ -5,6 +5,7 @@
 
 #include "app/last_path.h"
 #include "config/storage_link.h"
+#include "gps/filter_summary.h"
 #include "gps/gps_data_array.h"
 #include "gps/gpx_export.h"
 #include "gps/track_export.h"
@@ -44,7 +45,7 @@ constexpr int kTopPanelHeight = 25;
 constexpr int kPaintOffset = 10; // the paint box's place in the scroll box, and the margin after it
 constexpr int kKeyScroll = 50;
 constexpr int kMaxInterval = 1000000;
-constexpr int kStatusWidths[TPathForm::kStatusPanels] = {20, 80, 20, 80, 100, 100, 100, 50};
+constexpr int kStatusWidths[TPathForm::kStatusPanels] = {20, 80, 20, 80, 100, 100, 100, 200, 50};
 const QColor kBoxColor(128, 128, 128);
 const QColor kAllColor(255, 0, 0);
 const QColor kGoodColor(0, 0, 128);
@@ -241,7 +242,7 @@ PathType TPathForm::Type() const
 void TPathForm::Recalculate()
 {
   m_path.Recalculate(m_track, m_filter, btnInterval->value(), Type());
-  SetStatusText(7, QString::fromStdString(m_path.CountsText(m_track)));
+  SetStatusText(kCountsPanel, QString::fromStdString(m_path.CountsText(m_track)));
   SetZoom(m_zoom);
 }
 
@@ -357,6 +358,8 @@ void TPathForm::paintMouseMove(QPoint point, bool leftButton)
   SetStatusText(1, QString::number(plane.Northing));
   SetStatusText(3, QString::number(plane.Easting));
   SetStatusText(4, QString("%1/%2").arg(good).arg(all));
+  SetStatusText(kReasonPanel, QString::fromStdString(FilterReasonText(
+                                  m_path.VerdictOf(m_track, m_filter, m_path.AllPoints.HoverIndex))));
 }
 
 void TPathForm::paintDblClick()
@@ -406,9 +409,19 @@ bool TPathForm::KeyDown(int key, Qt::KeyboardModifiers modifiers)
   }
 }
 
+// A track export without a good point would write an empty track: say why there is none.
+bool TPathForm::HasPointsFor(ExportKind kind) const
+{
+  if (kind == ExportKind::Picture || !m_path.GoodPoints.Indexes.empty())
+    return true;
+  ShowError("No record passes the filter: nothing to export.\n%s",
+            FilterSummary(m_track, m_filter).c_str());
+  return false;
+}
+
 void TPathForm::ExportClick(ExportKind kind)
 {
-  if (kind != ExportKind::Picture && m_path.GoodPoints.Indexes.empty())
+  if (!HasPointsFor(kind))
     return;
   const ExportDialogText text = DialogText(kind);
   QFileDialog dialog(this, text.title, QFile::decodeName(LastPathFolder(m_settings).c_str()),
@@ -422,7 +435,7 @@ void TPathForm::ExportClick(ExportKind kind)
 
 bool TPathForm::ExportToFile(ExportKind kind, const QString& fileName)
 {
-  if (kind != ExportKind::Picture && m_path.GoodPoints.Indexes.empty())
+  if (!HasPointsFor(kind))
     return false;
   const std::string path = QFile::encodeName(fileName).toStdString();
   RememberLastPath(m_settings, path);

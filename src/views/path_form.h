@@ -34,7 +34,9 @@ public:
   // What an export writes.
   enum class ExportKind { OziTrack, GpxTrack, Picture };
 
-  static constexpr int kStatusPanels = 8;
+  static constexpr int kStatusPanels = 9;
+  static constexpr int kReasonPanel = 7; // the filter's reason for the record under the mouse
+  static constexpr int kCountsPanel = 8;
 
   // The filter is the main window's applied one, read at every recalculation.
   TPathForm(GPSDataArray& track, const HStorageLink& settings, const FilterSettings& filter,
@@ -105,6 +107,7 @@ private:
   // Keeps the plane point shown at the scroll box's point there after a zoom change.
   void ZoomKeeping(int percent, QPoint scrollPoint);
   QPoint ToScrollBox(QPoint paintPoint) const;
+  bool HasPointsFor(ExportKind kind) const;
   bool WriteExport(ExportKind kind, const std::string& path) const;
   bool WritePicture(const QString& fileName) const;
 

@@ -93,7 +93,8 @@ TEST_F(OptionsCommandTest, SentencesWithoutChecksumAreRejectedOnceTheOptionIsOff
   ASSERT_TRUE(form.LoadFile(QString::fromStdString(path)));
   EXPECT_EQ(track.Count(), 0);
   const HLogComboBox& log = *form.LogControl();
-  EXPECT_EQ(log.itemText(log.count() - 2).toStdString(),
+  // Then the summary and the filter's line.
+  EXPECT_EQ(log.itemText(log.count() - 3).toStdString(),
             "Have no CRC: [$GPGGA,105153.71,5050.4122,N,00420.8266,E,1,04,2.25,109.44,M,,M,,]");
 }
 

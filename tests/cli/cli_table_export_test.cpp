@@ -26,8 +26,12 @@ TEST(CliTable, DefaultColumnsAsTabSeparatedText)
 TEST(CliTable, EveryFieldAsCsvByNumberOrShortName)
 {
   std::string all;
-  for (int field = 0; field <= 40; ++field)
-    all += (field > 0 ? "," : "") + std::to_string(field);
+  // Appended piece by piece: g++ 12 at -O3 misreads `"," + std::string&&` as an overlapping copy.
+  for (int field = 0; field <= 40; ++field) {
+    if (field > 0)
+      all += ',';
+    all += std::to_string(field);
+  }
   const RunResult run = RunCli("table --format=csv --fields=" + all + " " + DataFile("table-small.nmea"));
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, FileText(DataFile("table-small-all.csv")));
@@ -39,7 +43,7 @@ TEST(CliTable, EveryFieldAsCsvByNumberOrShortName)
 
 TEST(CliTable, UnknownFieldOrFormatIsAUsageError)
 {
-  for (const char* options : {"--fields=41", "--fields=Time,Nope", "--fields=", "--format=xml"}) {
+  for (const char* options : {"--fields=42", "--fields=Time,Nope", "--fields=", "--format=xml"}) {
     SCOPED_TRACE(options);
     const RunResult run = RunCli(std::string("table ") + options + " " + DataFile("table-small.nmea"));
     EXPECT_EQ(run.exitCode, 2);
@@ -57,7 +61,8 @@ TEST_F(CliExport, WritesTheGoldenTrackFile)
 {
   const RunResult run = RunCli("export --interval=0 -o " + m_out + " " + DataFile("export-small.nmea"));
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, "Data: 3, Good: 3, All: 3\n3 track points saved to file: " + m_out + "\n");
+  EXPECT_EQ(run.output, "Good 3 of 3: no fix 0, DOP 0, GGA/RMC 0\nData: 3, Good: 3, All: 3\n"
+                        "3 track points saved to file: " + m_out + "\n");
   EXPECT_EQ(FileText(m_out), FileText(DataFile("export-small.plt")));
 }
 
@@ -66,7 +71,8 @@ TEST_F(CliExport, WritesTheGoldenGpxFile)
   const std::string out = m_temp.File("export.gpx");
   const RunResult run = RunCli("export --format=gpx --interval=0 -o " + out + " " + DataFile("export-small.nmea"));
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, "Data: 3, Good: 3, All: 3\n3 track points saved to file: " + out + "\n");
+  EXPECT_EQ(run.output, "Good 3 of 3: no fix 0, DOP 0, GGA/RMC 0\nData: 3, Good: 3, All: 3\n"
+                        "3 track points saved to file: " + out + "\n");
   EXPECT_EQ(FileText(out), FileText(DataFile("gpx-small.gpx")));
 }
 
@@ -76,12 +82,14 @@ TEST_F(CliExport, OptionsOverrideTheSettings)
   // of them; a DOP limit below 0.9 fails every record and writes no file.
   RunResult run = RunCli("export --interval=40 --type=gga -o " + m_out + " " + DataFile("export-small.nmea"));
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "Data: 3, Good: 2, All: 3");
+  EXPECT_NE(run.output.find("\nData: 3, Good: 2, All: 3\n"), std::string::npos) << run.output;
 
   std::remove(m_out.c_str());
   run = RunCli("export --dop=0.5 -o " + m_out + " " + DataFile("export-small.nmea"));
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.output.find("nothing to export"), std::string::npos);
+  // The filter's summary on standard error says why.
+  EXPECT_EQ(run.output.rfind("Good 0 of 3: no fix 0, DOP 3, GGA/RMC 0\n", 0), 0u) << run.output;
   EXPECT_EQ(FileText(m_out), "");
 }
 

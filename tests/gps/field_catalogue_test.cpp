@@ -31,6 +31,7 @@ enum Field {
   kRMCStep = 35,
   kRMCSpeedKmh = 36,
   kNorthDiff = 39,
+  kFilter = 41,
 };
 
 const std::vector<std::string> kFullSecond = {
@@ -90,24 +91,25 @@ TEST(FieldCatalogue, NamesAndDescriptionsKeepTheirExactTexts)
       {36, "RMC SpdKm", "RMC speed in km\\h"},
       {37, "RMC SpdM", "RMC speed in m\\s"},
       {40, "E Diff", "GGA/RMC easting difference"},
+      {41, "Filter", "Filter check the record fails; empty when good"},
   };
-  EXPECT_EQ(FieldCount(), 41);
+  EXPECT_EQ(FieldCount(), 42);
   for (const Entry& e : entries) {
     SCOPED_TRACE(e.id);
     EXPECT_STREQ(FieldName(e.id), e.name);
     EXPECT_STREQ(FieldDescription(e.id), e.description);
   }
   EXPECT_EQ(std::string(FieldDescription(36)).find('\\'), 15u); // a backslash, not a slash
-  EXPECT_STREQ(FieldName(41), "");
+  EXPECT_STREQ(FieldName(42), "");
   EXPECT_STREQ(FieldDescription(-1), "");
 }
 
 TEST(FieldCatalogue, FieldIdFromNumberOrShortName)
 {
   const std::pair<const char*, int> cases[] = {
-      {"0", 0},       {"40", 40},     {"41", -1},       {"-1", -1},        {"", -1},
+      {"0", 0},       {"41", 41},     {"42", -1},       {"-1", -1},        {"", -1},
       {"7x", -1},     {"GGA Lat", 2}, {"gga lat", 2},   {"RMS SpdKn", 18}, {"v Spd+", 33},
-      {"E Diff", 40}, {"GGA", -1},    {"GGA Lat ", -1}, {"N Diff", 39},
+      {"E Diff", 40}, {"GGA", -1},    {"GGA Lat ", -1}, {"N Diff", 39},  {"filter", 41},
   };
   for (const auto& [text, id] : cases) {
     SCOPED_TRACE(text);
@@ -123,7 +125,7 @@ TEST(FieldCatalogue, NumericFields)
     EXPECT_EQ(IsNumericField(field), !list);
   }
   EXPECT_FALSE(IsNumericField(-1));
-  EXPECT_FALSE(IsNumericField(41));
+  EXPECT_FALSE(IsNumericField(42));
 }
 
 TEST(FieldCatalogue, TextAndNumberOfEveryValueType)
@@ -233,7 +235,7 @@ TEST_F(FieldCatalogueTest, EveryFieldOfAFullRecordHasAValue)
   for (int field = 0; field < FieldCount(); ++field) {
     SCOPED_TRACE(FieldName(field));
     const std::string text = Text(index, field);
-    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.empty(), field == kFilter); // a good record: no reason
     EXPECT_EQ(text.find("Inv"), std::string::npos) << text;
     EXPECT_EQ(Value(index, field) == -777, !IsNumericField(field));
   }
@@ -297,7 +299,7 @@ TEST_F(FieldCatalogueTest, ComputedFieldWithoutAValueGivesEmptyTextAndZero)
 TEST_F(FieldCatalogueTest, InvalidFieldOrRecord)
 {
   Add(Parse(kFullSecond));
-  for (const int field : {-1, 41}) {
+  for (const int field : {-1, 42}) {
     SCOPED_TRACE(field);
     EXPECT_EQ(Text(0, field), "Inv field idx");
     EXPECT_EQ(Value(0, field), -777);
@@ -307,7 +309,7 @@ TEST_F(FieldCatalogueTest, InvalidFieldOrRecord)
     EXPECT_EQ(Text(index, kGGALat), "Inv data idx");
     EXPECT_EQ(Value(index, kGGALat), -777);
   }
-  EXPECT_EQ(Text(5, 41), "Inv field idx"); // the field is checked first
+  EXPECT_EQ(Text(5, 42), "Inv field idx"); // the field is checked first
 }
 
 TEST_F(FieldCatalogueTest, QualityValidityAndFlagsOfRecords)

@@ -117,7 +117,7 @@ TEST_F(FilterTest, QualityAndSingleRecordTests)
       {"GSV 3 sats in view", [](DataGPS& r) { r.GSV.SatsInView = 3; }, true, true},
       {"RMC status V", [](DataGPS& r) { r.RMC.Status = 'V'; }, false, false},
       {"neither GGA nor RMC", [](DataGPS& r) { r.Flags &= ~(GPS_GGA | GPS_RMC); }, false, false},
-      // The GGA and RMC values count even when the sentence was not received.
+      // The values of a sentence the record did not receive are not tested.
       {"GGA not received, stale GGA values good", [](DataGPS& r) { r.Flags &= ~GPS_GGA; }, true,
        true},
       {"GGA not received, stale quality 0",
@@ -125,13 +125,13 @@ TEST_F(FilterTest, QualityAndSingleRecordTests)
          r.Flags &= ~GPS_GGA;
          r.GGA.Quality = 0;
        },
-       true, false},
+       true, true},
       {"RMC not received, stale status V",
        [](DataGPS& r) {
          r.Flags &= ~GPS_RMC;
          r.RMC.Status = 'V';
        },
-       true, false},
+       true, true},
   };
   for (const RecordCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,17 +142,78 @@ TEST_F(FilterTest, QualityAndSingleRecordTests)
   }
 }
 
-TEST_F(FilterTest, OnlyOneOfGGAAndRMCReceivedFailsTheOthersTest)
+TEST_F(FilterTest, ARecordIsTestedOnlyOnTheSentencesItHas)
 {
-  // RMC with status A alone: fine for the quality test, but its GGA block says quality 0.
+  // RMC alone and GGA alone: no test of the sentence the record lacks.
   const DataGPS rmcOnly = Parse({kGoodSecond[3]});
   EXPECT_TRUE(PassesQuality(rmcOnly));
-  EXPECT_FALSE(IsGoodRecord(rmcOnly, FilterSettings{}, nullptr));
-
-  // GGA alone: its RMC block still has the status V it starts from.
+  EXPECT_TRUE(IsGoodRecord(rmcOnly, FilterSettings{}, nullptr));
   const DataGPS ggaOnly = Parse({kGoodSecond[0]});
   EXPECT_TRUE(PassesQuality(ggaOnly));
-  EXPECT_FALSE(IsGoodRecord(ggaOnly, FilterSettings{}, nullptr));
+  EXPECT_TRUE(IsGoodRecord(ggaOnly, FilterSettings{}, nullptr));
+}
+
+struct VerdictCase {
+  const char* name;
+  Change change;
+  FilterSettings settings;
+  bool withPrevious; // the pair's first record, one second earlier
+  FilterCheck check;
+  const char* reason;
+};
+
+// One record per check, each failing that check alone, then one failing two: the first in the
+// filter's order wins. The verdict decides the good state too.
+TEST_F(FilterTest, EachCheckGivesItsVerdictAndReason)
+{
+  FilterSettings speedOn;
+  speedOn.CheckSpeedInc = true;
+  FilterSettings prevOn;
+  prevOn.CheckPrevDiff = true;
+  prevOn.CheckMoveDiff = false;
+  const auto noSentences = [](DataGPS& r) { r.Flags = GPS_VTG; };
+  const std::vector<VerdictCase> cases = {
+      {"good", [](DataGPS&) {}, {}, false, FilterCheck::None, ""},
+      {"no GGA or RMC", noSentences, {}, false, FilterCheck::NoPosition, "no position"},
+      {"quality 0", [](DataGPS& r) { r.GGA.Quality = 0; }, {}, false, FilterCheck::Quality,
+       "no fix (quality 0)"},
+      {"GGA HDOP 6.2", [](DataGPS& r) { r.GGA.HDOP = 6.2; }, {}, false, FilterCheck::FixedHDOP,
+       "HDOP 6.20 > 5.99"},
+      {"GSA mode 1", [](DataGPS& r) { r.GSA.FixMode = 1; }, {}, false, FilterCheck::GSAFix,
+       "no fix (GSA mode 1)"},
+      {"GSA VDOP 7.1", [](DataGPS& r) { r.GSA.VDOP = 7.1; }, {}, false, FilterCheck::FixedGSADOP,
+       "VDOP 7.10 > 5.99"},
+      {"GSA 2 sats", [](DataGPS& r) { r.GSA.PRN.fill(0), r.GSA.PRN[0] = 4, r.GSA.PRN[1] = 5; }, {},
+       false, FilterCheck::GSASats, "2 satellites used < 3"},
+      {"GSV 2 sats", [](DataGPS& r) { r.GSV.SatsInView = 2; }, {}, false, FilterCheck::GSVSats,
+       "2 satellites in view < 3"},
+      {"RMC V", [](DataGPS& r) { r.RMC.Status = 'V'; }, {}, false, FilterCheck::RMCStatus,
+       "no fix (RMC status V)"},
+      {"GGA 2 sats", [](DataGPS& r) { r.GGA.SatsInUse = 2; }, {}, false, FilterCheck::GGASats,
+       "2 satellites in use < 3"},
+      {"GGA HDOP 5.2", [](DataGPS& r) { r.GGA.HDOP = 5.2; }, {}, false, FilterCheck::HDOP,
+       "HDOP 5.20 > 4.90"},
+      {"GSA PDOP 5.5", [](DataGPS& r) { r.GSA.PDOP = 5.5; }, {}, false, FilterCheck::GSADOP,
+       "PDOP 5.50 > 4.90"},
+      {"GGA/RMC apart", [](DataGPS& r) { r.RMC.Northing += 14; }, {}, false, FilterCheck::MoveDiff,
+       "GGA/RMC 14 m apart > 10 m"},
+      {"speed", [](DataGPS& r) { r.VTG.SpeedKmh += 3.6 * 3.2; }, speedOn, true,
+       FilterCheck::SpeedInc, "speed +3.2 m/s in 1 s > 1.50"},
+      {"steps differ", [](DataGPS& r) { r.GGA.Northing += 25; }, prevOn, true,
+       FilterCheck::PrevDiff, "steps differ by 25 m > 10 m"},
+      {"two failures: the first wins", [](DataGPS& r) { r.GGA.Quality = 0, r.GGA.HDOP = 9; }, {},
+       false, FilterCheck::Quality, "no fix (quality 0)"},
+  };
+  for (const VerdictCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [previous, record] = Pair();
+    c.change(record);
+    const DataGPS* before = c.withPrevious ? &previous : nullptr;
+    const FilterVerdict verdict = CheckRecord(record, c.settings, before);
+    EXPECT_EQ(verdict.Check, c.check);
+    EXPECT_EQ(FilterReasonText(verdict), c.reason);
+    EXPECT_EQ(IsGoodRecord(record, c.settings, before), c.check == FilterCheck::None);
+  }
 }
 
 struct SettingsCase {

@@ -32,7 +32,7 @@ protected:
 TEST_F(PathExportTest, OziTrackFileEqualsTheGoldenFileAndRemembersTheFolder)
 {
   TPathForm& path = OpenSmallLog();
-  ASSERT_EQ(path.StatusText(7), "Data: 3, Good: 3, All: 3");
+  ASSERT_EQ(path.StatusText(TPathForm::kCountsPanel), "Data: 3, Good: 3, All: 3");
   const std::string file = folder.File("small.plt");
   ASSERT_TRUE(path.ExportToFile(TPathForm::ExportKind::OziTrack, QString::fromStdString(file)));
   EXPECT_EQ(FileText(file), FileText(TRACKEL_TEST_DATA_DIR "/export-small.plt"));
@@ -132,7 +132,10 @@ TEST_F(PathExportTest, NothingFilteredOffersNothingToExport)
   const std::string file = folder.File("none.plt");
   EXPECT_FALSE(path.ExportToFile(TPathForm::ExportKind::OziTrack, QString::fromStdString(file)));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
-  EXPECT_TRUE(prompt.errors.empty());
+  // It says so, and why.
+  ASSERT_EQ(prompt.errors.size(), 1u);
+  EXPECT_EQ(prompt.errors[0], "Error...|No record passes the filter: nothing to export.\n"
+                              "Good 0 of 3: no fix 0, DOP 3, GGA/RMC 0");
   EXPECT_EQ(settings.ReadString("LastPath", "unchanged"), "unchanged");
 }
 
@@ -157,7 +160,7 @@ TEST_F(PathMainFormTest, PathCommandOpensAChildWindowThatStoresItsOptions)
   EXPECT_EQ(path->size(), QSize(602, 250));
 
   ASSERT_TRUE(main.LoadFile(QString::fromStdString(SharedLog("haicom-305N.log"))));
-  EXPECT_TRUE(path->StatusText(7).startsWith(QString("Data: %1, ").arg(track.Count())));
+  EXPECT_TRUE(path->StatusText(TPathForm::kCountsPanel).startsWith(QString("Data: %1, ").arg(track.Count())));
   path->chDX->setChecked(true);
   QPointer<QMdiSubWindow> closed(child);
   child->close();

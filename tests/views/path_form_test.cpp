@@ -44,7 +44,7 @@ TEST_F(PathFormTest, OpensWithTheWrittenControlsAndDefaults)
   EXPECT_EQ(path.CurrentIndex(), -1);
   EXPECT_EQ(path.StatusText(0), "N");
   EXPECT_EQ(path.StatusText(2), "E");
-  EXPECT_EQ(path.StatusText(7), "Data: 0, Good: 0, All: 0");
+  EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), "Data: 0, Good: 0, All: 0");
 }
 
 TEST_F(PathFormTest, SettingsAreReadAtCreationAndWrittenAtClose)
@@ -75,7 +75,7 @@ TEST_F(PathFormTest, TrackWithoutUsablePositionsDrawsNothing)
   noFix.RMC.Status = 'V';
   Append({noFix, noFix, noFix});
   TPathForm& path = Open();
-  EXPECT_EQ(path.StatusText(7), "Data: 3, Good: 0, All: 0");
+  EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), "Data: 3, Good: 0, All: 0");
   // With nothing to fit, the plot is the whole box: white, without a line on it.
   const QImage picture = Picture();
   ASSERT_FALSE(picture.isNull());
@@ -104,7 +104,7 @@ TEST_F(PathFormTest, IntervalThinsTheFilteredPointsAtTheNextRecalculation)
     path.btnRefresh->click();
     EXPECT_EQ(path.Points().GoodPoints.Indexes, c.good);
     EXPECT_EQ(path.Points().AllPoints.Indexes.size(), 20u);
-    EXPECT_EQ(path.StatusText(7), QString("Data: 20, Good: %1, All: 20").arg(c.good.size()));
+    EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), QString("Data: 20, Good: %1, All: 20").arg(c.good.size()));
   }
 }
 
@@ -122,21 +122,21 @@ TEST_F(PathFormTest, RmcOnlyRecordsAreAllTakenWhateverTheInterval)
   EXPECT_EQ(path.Points().GoodPoints.Indexes.size(), 12u);
   path.cbType->setCurrentIndex(0);
   emit path.cbType->activated(0);
-  EXPECT_EQ(path.StatusText(7), "Data: 12, Good: 12, All: 12");
+  EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), "Data: 12, Good: 12, All: 12");
 }
 
 TEST_F(PathFormTest, FollowsTheTracksNotifications)
 {
   TPathForm& path = Open();
   ASSERT_TRUE(Load(SharedLog("haicom-305N.log")));
-  const QString loaded = path.StatusText(7);
+  const QString loaded = path.StatusText(TPathForm::kCountsPanel);
   EXPECT_TRUE(loaded.startsWith(QString("Data: %1, Good: ").arg(track.Count())))
       << loaded.toStdString();
   EXPECT_GT(path.Points().AllPoints.Indexes.size(), 50u);
 
   filter.MaxDOP = 0.1; // applied by the main window, then announced
   track.NotifyFilterChanged();
-  EXPECT_EQ(path.StatusText(7), QString("Data: %1, Good: 0, All: %2")
+  EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), QString("Data: %1, Good: 0, All: %2")
                                     .arg(track.Count())
                                     .arg(path.Points().AllPoints.Indexes.size()));
 
@@ -144,7 +144,7 @@ TEST_F(PathFormTest, FollowsTheTracksNotifications)
   EXPECT_EQ(path.CurrentIndex(), 7);
   track.Clear();
   track.NotifyChanged();
-  EXPECT_EQ(path.StatusText(7), "Data: 0, Good: 0, All: 0");
+  EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), "Data: 0, Good: 0, All: 0");
 
   form.reset(); // the window leaves the track's lists
   track.NotifyChanged();
@@ -202,7 +202,7 @@ TEST_F(PathFormTest, SinglePointHasZeroExtentAndIsDrawnWithoutError)
 {
   Append({Fix(500000, 6000000)});
   TPathForm& path = Open();
-  EXPECT_EQ(path.StatusText(7), "Data: 1, Good: 1, All: 1");
+  EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), "Data: 1, Good: 1, All: 1");
   EXPECT_EQ(path.Points().ViewBounds, (BoundsRect{500000, 6000000, 500000, 6000000}));
   EXPECT_FALSE(Picture().isNull());
   EXPECT_TRUE(path.StatusText(5).startsWith("0 ("));

@@ -1,0 +1,106 @@
+// The filter's summary line over real logs, and the "Filter" field that gives each record's
+// verdict to the views.
+
+#include "nmea_test_util.h"
+
+#include "gps/field_catalogue.h"
+#include "gps/filter_summary.h"
+#include "gps/geo_engine.h"
+#include "gps/gps_data_array.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+namespace {
+
+FilterSettings Strict()
+{
+  FilterSettings strict;
+  strict.MaxDOP = 1.5;
+  strict.MaxMoveDiff = 2;
+  strict.CheckSpeedInc = true;
+  strict.MaxSpeedInc = 0.5;
+  strict.CheckPrevDiff = true;
+  strict.MaxPrevDiff = 2;
+  return strict;
+}
+
+// The numbers of "Good %d of %d: no fix %d, DOP %d[, GGA/RMC %d][, speed %d][, previous %d]".
+std::vector<int> Numbers(const std::string& text)
+{
+  std::vector<int> numbers;
+  const std::regex number("\\d+");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator();
+       ++it)
+    numbers.push_back(std::stoi(it->str()));
+  return numbers;
+}
+
+class FilterSummaryTest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    nmea_test::SetZone("UTC");
+    GeoEngineInitialize();
+  }
+
+  GPSDataArray track;
+};
+
+TEST_F(FilterSummaryTest, CountsAddUpToTheBadRecordsOfRealLogs)
+{
+  const std::pair<FilterSettings, const char*> limits[] = {
+      {FilterSettings{}, "^Good \\d+ of \\d+: no fix \\d+, DOP \\d+, GGA/RMC \\d+$"},
+      {Strict(), "^Good \\d+ of \\d+: no fix \\d+, DOP \\d+, GGA/RMC \\d+, speed \\d+, previous \\d+$"},
+  };
+  for (const char* log : {"haicom-305N.log", "nmea-rtk.log"}) {
+    ASSERT_TRUE(nmea_test::LoadWithDefaults(track, (std::string(TRACKEL_SHARED_NMEA_DIR) + "/" + log).c_str()));
+    for (const auto& [settings, pattern] : limits) {
+      SCOPED_TRACE(std::string(log) + ": " + pattern);
+      const std::string text = FilterSummary(track, settings);
+      EXPECT_TRUE(std::regex_match(text, std::regex(pattern))) << text;
+      int good = 0;
+      for (int i = 0; i < track.Count(); ++i)
+        good += IsGoodRecord(*track.Record(i), settings, track.Record(i - 1));
+      const std::vector<int> numbers = Numbers(text);
+      ASSERT_GE(numbers.size(), 4u);
+      EXPECT_EQ(numbers[0], good);
+      EXPECT_EQ(numbers[1], track.Count());
+      int bad = 0;
+      for (size_t k = 2; k < numbers.size(); ++k)
+        bad += numbers[k];
+      EXPECT_EQ(bad, track.Count() - good);
+      if (settings.CheckPrevDiff) {
+        EXPECT_LT(good, track.Count()); // the strict limits remove records of both logs
+      }
+    }
+  }
+}
+
+// The field shows the reason and numbers the check; the colour of the graph comes from the
+// same verdict, so on every record of the logs the two agree.
+TEST_F(FilterSummaryTest, TheFilterFieldAgreesWithTheGoodStateOnEveryRecord)
+{
+  const int field = FieldIdFromText("Filter");
+  ASSERT_EQ(field, 41);
+  EXPECT_TRUE(IsNumericField(field));
+  const FilterSettings strict = Strict();
+  for (const char* log : {"haicom-305N.log", "nmea-rtk.log", "ublox-neo-m9n-nmea.log",
+                          "telit-he910.log", "quectel-eg25-g.log", "hemi.log"}) {
+    SCOPED_TRACE(log);
+    ASSERT_TRUE(nmea_test::LoadWithDefaults(track, (std::string(TRACKEL_SHARED_NMEA_DIR) + "/" + log).c_str()));
+    for (const FilterSettings* settings : {static_cast<const FilterSettings*>(nullptr), &strict}) {
+      track.SetFilter(settings);
+      for (int i = 0; i < track.Count(); ++i) {
+        const bool good = IsGoodRecord(*track.Record(i), track.Filter(), track.Record(i - 1));
+        ASSERT_EQ(GetFieldText(track, i, field).empty(), good) << i;
+        ASSERT_EQ(GetFieldValue(track, i, field) == 0, good) << i;
+      }
+    }
+    track.SetFilter(nullptr);
+  }
+}
+
+} // namespace
