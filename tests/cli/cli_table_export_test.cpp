@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -91,6 +92,26 @@ TEST_F(CliExport, OptionsOverrideTheSettings)
   // The filter's summary on standard error says why.
   EXPECT_EQ(run.output.rfind("Good 0 of 3: no fix 0, DOP 3, GGA/RMC 0\n", 0), 0u) << run.output;
   EXPECT_EQ(FileText(m_out), "");
+}
+
+// Loggers that write one sentence type only: their records are tested on what they have.
+TEST_F(CliExport, GgaOnlyAndRmcOnlyLogsExportTheirPoints)
+{
+  const std::string lines[] = {
+      "$GPGGA,105153,5050.4122,N,00420.8266,E,1,04,2.25,109.44,M,,M,,*5F\n"
+      "$GPGGA,105154,5050.4130,N,00420.8270,E,1,04,2.25,109.44,M,,M,,*5C\n",
+      "$GPRMC,105153,A,5050.4122,N,00420.8266,E,0.14,303.60,120319,,,A*71\n"
+      "$GPRMC,105154,A,5050.4130,N,00420.8270,E,0.14,303.60,120319,,,A*72\n",
+  };
+  for (const std::string& text : lines) {
+    SCOPED_TRACE(text);
+    const std::string log = m_temp.File("one-type.nmea");
+    std::ofstream(log) << text;
+    const RunResult run = RunCli("export --interval=0 -o " + m_out + " " + log);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Good 2 of 2: no fix 0, DOP 0"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("2 track points saved to file: " + m_out), std::string::npos);
+  }
 }
 
 TEST_F(CliExport, WriteFailureIsReportedWithExitCodeOne)

@@ -61,13 +61,19 @@ TEST_F(DataGraphMouseTest, StatusBarShowsTheRecordUnderTheCursor)
   EXPECT_EQ(form->StatusText(1), "8");
   EXPECT_EQ(form->StatusText(2), "GGA HDOP");
   EXPECT_EQ(form->StatusText(3).toStdString(), GetFieldText(track, 7, FieldIdFromText("GGA HDOP")));
+  EXPECT_EQ(form->StatusText(TDataGraphForm::kReasonPanel), ""); // a good record
+  // A bad one names the check it fails.
+  Hover(At(DaySeconds(kStart2010 + 9)) + QPoint(2, 0));
+  EXPECT_EQ(form->StatusText(1), "10");
+  EXPECT_EQ(form->StatusText(TDataGraphForm::kReasonPanel), "HDOP 5.50 > 4.90");
 
   // Without a field that can be graphed the panels empty.
   form->cbTypes->setCurrentIndex(-1);
-  Hover(At(DaySeconds(kStart2010 + 9)) + QPoint(2, 0));
+  Hover(At(DaySeconds(kStart2010 + 8)) + QPoint(2, 0));
   EXPECT_EQ(form->StatusText(0), "Idx");
   EXPECT_EQ(form->StatusText(1), "");
   EXPECT_EQ(form->StatusText(3), "");
+  EXPECT_EQ(form->StatusText(TDataGraphForm::kReasonPanel), "");
 }
 
 // nmea-rtk.log has ten records a second; the graph keeps a value for each at its sub-second

@@ -255,6 +255,7 @@ TEST_F(PathFormTest, HoverReportsTheNearestPointAndDoubleClickSelectsIt)
   EXPECT_EQ(path.Points().AllPoints.HoverIndex, 1);
   EXPECT_EQ(path.Points().GoodPoints.HoverIndex, 2); // the bad fix is not in the filtered list
   EXPECT_EQ(path.StatusText(4), "2/1");
+  EXPECT_EQ(path.StatusText(TPathForm::kReasonPanel), "HDOP 5.50 > 4.90");
   const PlanePoint plane = Mapping().ToPlane({bad.X + 2, bad.Y - 3});
   EXPECT_EQ(path.StatusText(1), QString::number(plane.Northing));
   EXPECT_EQ(path.StatusText(3), QString::number(plane.Easting));
