@@ -165,13 +165,15 @@ QWidget* TPathForm::BuildTopPanel()
   btnInterval->setRange(0, kMaxInterval);
   btnInterval->setWrapping(false);
   chDX = new QCheckBox("dX", panel);
+  chDReasons = new QCheckBox("Reasons", panel);
+  chDReasons->setToolTip("Refused points coloured by the filter check they fail, with a legend");
 
   auto* row = new QHBoxLayout(panel);
   row->setContentsMargins(2, 0, 2, 0);
   row->setSpacing(4);
   for (QWidget* control :
        std::initializer_list<QWidget*>{btnRefresh, cbType, btnZoomIn, btnZoomOut, btnExport, chDAll,
-                                       chDFiltered, intervalLabel, btnInterval, chDX})
+                                       chDFiltered, intervalLabel, btnInterval, chDX, chDReasons})
     row->addWidget(control);
   row->addStretch(1);
 
@@ -182,7 +184,7 @@ QWidget* TPathForm::BuildTopPanel()
   connect(mnuExportOzi, &QAction::triggered, this, [this] { ExportClick(ExportKind::OziTrack); });
   connect(mnuExportGpx, &QAction::triggered, this, [this] { ExportClick(ExportKind::GpxTrack); });
   connect(mnuSavePicture, &QAction::triggered, this, [this] { ExportClick(ExportKind::Picture); });
-  for (QCheckBox* box : {chDAll, chDFiltered, chDX})
+  for (QCheckBox* box : {chDAll, chDFiltered, chDX, chDReasons})
     connect(box, &QCheckBox::clicked, this, [this] { m_paint->update(); });
   return panel;
 }
@@ -217,6 +219,7 @@ void TPathForm::ReadSettings()
   const int type = m_settings.ReadInt("Path/Type", 1);
   cbType->setCurrentIndex(type == 0 ? 0 : 1);
   chDX->setChecked(m_settings.ReadBool("Path/DX", false));
+  chDReasons->setChecked(m_settings.ReadBool("Path/DReasons", false));
 }
 
 void TPathForm::WriteSettings() const
@@ -226,6 +229,7 @@ void TPathForm::WriteSettings() const
   m_settings.WriteInt("Path/Interval", btnInterval->value());
   m_settings.WriteInt("Path/Type", cbType->currentIndex());
   m_settings.WriteBool("Path/DX", chDX->isChecked());
+  m_settings.WriteBool("Path/DReasons", chDReasons->isChecked());
 }
 
 void TPathForm::closeEvent(QCloseEvent* event)
@@ -324,6 +328,10 @@ void TPathForm::paintPaint(QPainter& painter)
   if (chDFiltered->isChecked())
     segments += PaintPointList(painter, visible, m_path.GoodPoints, m_goodPixels, m_track.Count(),
                                kGoodColor, marks);
+  if (chDReasons->isChecked()) {
+    PaintReasons(painter, visible, m_allPixels, m_path.AllChecks);
+    PaintReasonLegend(painter, area, m_path.AllChecks);
+  }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   SetStatusText(5, QString::asprintf("%d (%1.3lf)", segments, elapsed.count()));
 }

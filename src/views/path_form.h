@@ -91,6 +91,7 @@ public:
   QCheckBox* chDFiltered = nullptr;
   QSpinBox* btnInterval = nullptr;
   QCheckBox* chDX = nullptr;
+  QCheckBox* chDReasons = nullptr;
 
 protected:
   void closeEvent(QCloseEvent* event) override;

@@ -140,3 +140,69 @@ int PaintPointList(QPainter& painter, const QRect& visible, const GPSPointsArray
 {
   return ListWalk(painter, visible, list, pixels, trackCount, color, marks).Run();
 }
+
+namespace {
+
+struct ReasonGroup {
+  FilterGroup Group;
+  const char* Name;
+  QColor Color;
+};
+
+const ReasonGroup kReasonGroups[] = {
+    {FilterGroup::NoFix, "no fix", QColor(200, 0, 0)},
+    {FilterGroup::DOP, "DOP", QColor(255, 140, 0)},
+    {FilterGroup::MoveDiff, "GGA/RMC", QColor(200, 0, 200)},
+    {FilterGroup::SpeedInc, "speed", QColor(0, 90, 255)},
+    {FilterGroup::PrevDiff, "previous", QColor(140, 90, 0)},
+};
+
+constexpr int kLegendLine = 16;
+constexpr int kLegendMargin = 6;
+
+} // namespace
+
+QColor ReasonColor(FilterGroup group)
+{
+  for (const ReasonGroup& reason : kReasonGroups) {
+    if (reason.Group == group)
+      return reason.Color;
+  }
+  return Qt::black;
+}
+
+void PaintReasons(QPainter& painter, const QRect& visible, const PathPixels& pixels,
+                  const std::vector<FilterCheck>& checks)
+{
+  const std::vector<PixelPoint>& points = pixels.Points();
+  const size_t count = std::min(points.size(), checks.size());
+  for (size_t b = 0; b < pixels.Blocks().size(); ++b) {
+    if (!Meets(visible, pixels.Blocks()[b]))
+      continue;
+    const size_t end = std::min(count, (b + 1) * PathPixels::kBlockSize);
+    for (size_t i = b * PathPixels::kBlockSize; i < end; ++i) {
+      if (checks[i] != FilterCheck::None && Contains(visible, points[i]))
+        DrawDot(painter, points[i], ReasonColor(GroupOf(checks[i])));
+    }
+  }
+}
+
+void PaintReasonLegend(QPainter& painter, const QRect& visible,
+                       const std::vector<FilterCheck>& checks)
+{
+  int counts[std::size(kReasonGroups) + 1] = {};
+  for (const FilterCheck check : checks)
+    ++counts[static_cast<size_t>(GroupOf(check))];
+  QPoint at = visible.topLeft() + QPoint(kLegendMargin, kLegendMargin);
+  for (const ReasonGroup& reason : kReasonGroups) {
+    const int count = counts[static_cast<size_t>(reason.Group)];
+    if (count == 0)
+      continue;
+    DrawDot(painter, {at.x() + kDotHalf, at.y() + kLegendLine / 2}, reason.Color);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(at.x() + 3 * kDotHalf, at.y(), 200, kLegendLine),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     QString("%1 %2").arg(reason.Name).arg(count));
+    at.ry() += kLegendLine;
+  }
+}

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QRect>
 
+#include <vector>
+
 class QPainter;
 
 // Which points carry a mark besides the list's hover record.
@@ -22,3 +24,13 @@ struct PathMarks {
 int PaintPointList(QPainter& painter, const QRect& visible, const GPSPointsArray& list,
                    const PathPixels& pixels, int trackCount, const QColor& color,
                    const PathMarks& marks);
+
+// The colour of a bad point's group of filter checks.
+QColor ReasonColor(FilterGroup group);
+// A dot in its group's colour at every visible point that the filter refuses; checks is
+// parallel to the pixels' list.
+void PaintReasons(QPainter& painter, const QRect& visible, const PathPixels& pixels,
+                  const std::vector<FilterCheck>& checks);
+// In the visible part's top left corner, a line per group present: its colour, name and count.
+void PaintReasonLegend(QPainter& painter, const QRect& visible,
+                       const std::vector<FilterCheck>& checks);

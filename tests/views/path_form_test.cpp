@@ -2,6 +2,7 @@
 // notifications, zoom steps and limits, keys, and the mouse: pan, hover, double click, wheel.
 
 #include "path_test_util.h"
+#include "views/path_painter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -264,6 +265,26 @@ TEST_F(PathFormTest, HoverReportsTheNearestPointAndDoubleClickSelectsIt)
   EXPECT_EQ(selected, 1);
   EXPECT_EQ(path.CurrentIndex(), 1);
   track.UnsubscribeSelect(BindMethod<&Listener::Select>(&listener));
+}
+
+// "Reasons" colours each refused point by the group of the check it fails, with a legend of the
+// groups present in the visible part's corner.
+TEST_F(PathFormTest, ReasonsColourTheRefusedPointsAndListTheirGroups)
+{
+  Append({Fix(500000, 6000000), Fix(500100, 6000000, true), Fix(500200, 6000000)});
+  TPathForm& path = Open();
+  path.chDAll->setChecked(false);
+  path.chDFiltered->setChecked(false);
+  const QColor dop = ReasonColor(FilterGroup::DOP);
+  EXPECT_NE(ColorAt(Picture(), PixelOf(1)), dop);
+
+  path.chDReasons->click();
+  const QImage shown = Picture();
+  EXPECT_EQ(ColorAt(shown, PixelOf(1)), dop);
+  EXPECT_NE(ColorAt(shown, PixelOf(0)), dop); // a good point has no dot
+  const QRect corner = path.VisibleRect().intersected(path.PaintBox()->rect());
+  EXPECT_EQ(ColorAt(shown, {corner.left() + 9, corner.top() + 14}), dop); // the legend's dot
+  EXPECT_NE(ColorAt(shown, {corner.left() + 9, corner.top() + 30}), ReasonColor(FilterGroup::NoFix));
 }
 
 TEST_F(PathFormTest, DoubleClickWithoutPointsSelectsNothing)
