@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <fstream>
 
 namespace {
 
@@ -125,6 +126,22 @@ TEST_F(MainFormLoadTest, LoadingARealLogSetsTheCaptionLogsAndNotifies)
   EXPECT_TRUE(form.mnuLoad->isEnabled());
   EXPECT_TRUE(prompt.errors.empty());
   track.UnsubscribeChanged(BindMethod<&NotificationCounter::Changed>(&counter));
+}
+
+// A logger that writes GGA alone: its records are good, and the filter's summary follows the
+// load and every Filter in the log, whose newest line the window shows.
+TEST_F(MainFormLoadTest, TheFilterSummaryFollowsTheLoadAndEveryFilter)
+{
+  TMainForm& form = Start();
+  const std::string log = folder.File("gga-only.nmea");
+  std::ofstream(log) << "$GPGGA,105153,5050.4122,N,00420.8266,E,1,04,2.25,109.44,M,,M,,*5F\n"
+                        "$GPGGA,105154,5050.4130,N,00420.8270,E,1,04,2.25,109.44,M,,M,,*5C\n";
+  ASSERT_TRUE(form.LoadFile(QString::fromStdString(log)));
+  EXPECT_EQ(form.LogControl()->currentText(), "Good 2 of 2: no fix 0, DOP 0, GGA/RMC 0");
+
+  form.FilterPanel()->edtDOPMin->setText("2");
+  form.FilterPanel()->btnRefilter->click();
+  EXPECT_EQ(form.LogControl()->currentText(), "Good 0 of 2: no fix 0, DOP 2, GGA/RMC 0");
 }
 
 TEST_F(MainFormLoadTest, MissingFileShowsTheErrorBoxAndKeepsTheTrack)

@@ -5,9 +5,12 @@
 
 #include "app/app_test_util.h"
 
+#include <fstream>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -122,6 +125,22 @@ TEST_F(PathExportTest, WriteFailureShowsTheErrorBox)
   EXPECT_EQ(prompt.errors[0].rfind(
                 "Error...|Error save data\nFile: /nonexistent-folder/x.png\nError: ", 0),
             0u);
+}
+
+TEST_F(PathExportTest, AGgaOnlyLogExportsItsPoints)
+{
+  const std::string log = folder.File("gga-only.nmea");
+  std::ofstream(log) << "$GPGGA,105153,5050.4122,N,00420.8266,E,1,04,2.25,109.44,M,,M,,*5F\n"
+                        "$GPGGA,105154,5050.4130,N,00420.8270,E,1,04,2.25,109.44,M,,M,,*5C\n";
+  TPathForm& path = Open();
+  path.btnInterval->setValue(0);
+  path.cbType->setCurrentIndex(0); // GGA
+  ASSERT_TRUE(Load(log));
+  EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), "Data: 2, Good: 2, All: 2");
+  const std::string file = folder.File("gga.plt");
+  EXPECT_TRUE(path.ExportToFile(TPathForm::ExportKind::OziTrack, QString::fromStdString(file)));
+  EXPECT_NE(FileText(file).find("\r\n2\r\n"), std::string::npos); // the point count
+  EXPECT_TRUE(prompt.errors.empty());
 }
 
 TEST_F(PathExportTest, NothingFilteredOffersNothingToExport)
