@@ -87,8 +87,9 @@ TEST_F(FilterSummaryTest, TheFilterFieldAgreesWithTheGoodStateOnEveryRecord)
   ASSERT_EQ(field, 41);
   EXPECT_TRUE(IsNumericField(field));
   const FilterSettings strict = Strict();
-  for (const char* log : {"haicom-305N.log", "nmea-rtk.log", "ublox-neo-m9n-nmea.log",
-                          "telit-he910.log", "quectel-eg25-g.log", "hemi.log"}) {
+  for (const char* log : {"haicom-305N.log", "hemi.log", "navisys-gr8013.log", "nmea-rtk.log",
+                          "quectel-eg25-g.log", "st-teseo-liv3f.log", "telit-he910.log",
+                          "ublox-8.log", "ublox-neo-m9n-nmea.log"}) {
     SCOPED_TRACE(log);
     ASSERT_TRUE(nmea_test::LoadWithDefaults(track, (std::string(TRACKEL_SHARED_NMEA_DIR) + "/" + log).c_str()));
     for (const FilterSettings* settings : {static_cast<const FilterSettings*>(nullptr), &strict}) {
