@@ -6,6 +6,7 @@
 
 const char* const kCliUsage =
     "Usage: trackel-cli [-CFG=path] [-LOG=path] [--verbose] COMMAND [OPTIONS] LOGFILE\n"
+    "       trackel-cli --help | --version\n"
     "\n"
     "Commands:\n"
     "  info LOGFILE\n"
@@ -24,7 +25,9 @@ const char* const kCliUsage =
     "Options:\n"
     "  -CFG=path      settings file to read (never written)\n"
     "  -LOG=path      file that receives the program log\n"
-    "  --verbose      also print the program log on standard error\n";
+    "  --verbose      also print the program log on standard error\n"
+    "  --help         print this text and exit\n"
+    "  --version      print the version and exit\n";
 
 namespace {
 
@@ -46,6 +49,10 @@ std::optional<CliArgs> ParseCliArgs(int argc, const char* const* argv)
       continue;
     if (arg == "--verbose" && args.command.empty()) {
       args.verbose = true;
+    } else if (arg == "--help" && args.command.empty()) {
+      args.help = true;
+    } else if (arg == "--version" && args.command.empty()) {
+      args.version = true;
     } else if (arg.starts_with("--") && !args.command.empty()) {
       const size_t equals = arg.find('=');
       const std::string_view name = arg.substr(2, equals == arg.npos ? arg.npos : equals - 2);
@@ -60,7 +67,7 @@ std::optional<CliArgs> ParseCliArgs(int argc, const char* const* argv)
       args.files.emplace_back(arg);
     }
   }
-  if (args.command.empty())
+  if (args.command.empty() && !args.help && !args.version)
     return std::nullopt;
   return args;
 }

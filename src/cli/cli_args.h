@@ -1,6 +1,7 @@
 #pragma once
 // The batch tool's command line:
 //   trackel-cli [-CFG=path] [-LOG=path] [--verbose] COMMAND [--option[=value]...] FILE...
+//   trackel-cli --help | --version
 // -CFG= and -LOG= (also with "/", any case) are the program's own file options and are read
 // through FindOption; everything else is parsed here.
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 struct CliArgs {
+  bool help = false;
+  bool version = false;
   bool verbose = false;
   std::string command;
   std::map<std::string, std::string> options; // "--name=value" of the command, by name

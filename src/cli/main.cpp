@@ -30,6 +30,14 @@ int main(int argc, char** argv)
   const std::optional<CliArgs> args = ParseCliArgs(argc, argv);
   if (!args)
     return UsageError();
+  if (args->help) {
+    fputs(kCliUsage, stdout);
+    return 0;
+  }
+  if (args->version) {
+    printf("trackel-cli %s\n", TRACKEL_VERSION);
+    return 0;
+  }
   int result = kUsageError;
   if (args->command == "info")
     result = RunInfoCommand(*args);
