@@ -10,6 +10,7 @@
 #include "gps/gps_data_array.h"
 
 #include <QFile>
+#include <QIcon>
 #include <QTimer>
 
 #include <clocale>
@@ -67,6 +68,9 @@ int main(int argc, char** argv)
     return 0;
   }
   TrackelApplication application(argc, argv);
+  // The installed desktop entry and icon go by this id; desktops match the windows to them.
+  QGuiApplication::setDesktopFileName("io.github.trackel.Trackel");
+  QApplication::setWindowIcon(QIcon::fromTheme("io.github.trackel.Trackel"));
   // QApplication takes the whole locale from the environment; numbers are printed and read
   // with '.' throughout the program (the filter panel's texts, the settings, the logs).
   setlocale(LC_NUMERIC, "C");
