@@ -230,6 +230,12 @@ FilterGroup GroupOf(FilterCheck check)
   }
 }
 
+const char* FilterGroupName(FilterGroup group)
+{
+  static constexpr const char* kNames[] = {"good", "no fix", "DOP", "GGA/RMC", "speed", "previous"};
+  return kNames[static_cast<size_t>(group)];
+}
+
 std::string FilterReasonText(const FilterVerdict& verdict)
 {
   const auto count = static_cast<int>(verdict.Value);

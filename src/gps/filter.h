@@ -54,6 +54,8 @@ struct FilterVerdict {
 // The summary groups of the checks, as the filter's summary line counts them.
 enum class FilterGroup : uint8_t { Good, NoFix, DOP, MoveDiff, SpeedInc, PrevDiff };
 FilterGroup GroupOf(FilterCheck check);
+// "no fix", "DOP", "GGA/RMC", "speed", "previous"; "good" for FilterGroup::Good.
+const char* FilterGroupName(FilterGroup group);
 
 // The record has a usable position: every position sentence it has is usable, and it has one.
 bool HasPosition(const DataGPS& record);

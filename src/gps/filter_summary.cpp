@@ -3,6 +3,8 @@
 #include "gps_data_array.h"
 #include "support/text.h"
 
+#include <utility>
+
 FilterCounts CountFilterGroups(const GPSDataArray& track, const FilterSettings& settings)
 {
   FilterCounts counts;
@@ -16,15 +18,21 @@ FilterCounts CountFilterGroups(const GPSDataArray& track, const FilterSettings& 
 
 std::string FilterSummaryText(const FilterCounts& counts, const FilterSettings& settings)
 {
-  std::string text = FormatText("Good %d of %d: no fix %d, DOP %d", counts.Count(FilterGroup::Good),
-                                counts.Records, counts.Count(FilterGroup::NoFix),
-                                counts.Count(FilterGroup::DOP));
-  if (settings.CheckMoveDiff)
-    text += FormatText(", GGA/RMC %d", counts.Count(FilterGroup::MoveDiff));
-  if (settings.CheckSpeedInc)
-    text += FormatText(", speed %d", counts.Count(FilterGroup::SpeedInc));
-  if (settings.CheckPrevDiff)
-    text += FormatText(", previous %d", counts.Count(FilterGroup::PrevDiff));
+  std::string text = FormatText("Good %d of %d", counts.Count(FilterGroup::Good), counts.Records);
+  const std::pair<FilterGroup, bool> groups[] = {
+      {FilterGroup::NoFix, true},
+      {FilterGroup::DOP, true},
+      {FilterGroup::MoveDiff, settings.CheckMoveDiff},
+      {FilterGroup::SpeedInc, settings.CheckSpeedInc},
+      {FilterGroup::PrevDiff, settings.CheckPrevDiff},
+  };
+  const char* separator = ": ";
+  for (const auto& [group, on] : groups) {
+    if (!on)
+      continue;
+    text += FormatText("%s%s %d", separator, FilterGroupName(group), counts.Count(group));
+    separator = ", ";
+  }
   return text;
 }
 

@@ -145,16 +145,13 @@ namespace {
 
 struct ReasonGroup {
   FilterGroup Group;
-  const char* Name;
   QColor Color;
 };
 
 const ReasonGroup kReasonGroups[] = {
-    {FilterGroup::NoFix, "no fix", QColor(200, 0, 0)},
-    {FilterGroup::DOP, "DOP", QColor(255, 140, 0)},
-    {FilterGroup::MoveDiff, "GGA/RMC", QColor(200, 0, 200)},
-    {FilterGroup::SpeedInc, "speed", QColor(0, 90, 255)},
-    {FilterGroup::PrevDiff, "previous", QColor(140, 90, 0)},
+    {FilterGroup::NoFix, QColor(200, 0, 0)},      {FilterGroup::DOP, QColor(255, 140, 0)},
+    {FilterGroup::MoveDiff, QColor(200, 0, 200)}, {FilterGroup::SpeedInc, QColor(0, 90, 255)},
+    {FilterGroup::PrevDiff, QColor(140, 90, 0)},
 };
 
 constexpr int kLegendLine = 16;
@@ -202,7 +199,7 @@ void PaintReasonLegend(QPainter& painter, const QRect& visible,
     painter.setPen(Qt::black);
     painter.drawText(QRect(at.x() + 3 * kDotHalf, at.y(), 200, kLegendLine),
                      Qt::AlignLeft | Qt::AlignVCenter,
-                     QString("%1 %2").arg(reason.Name).arg(count));
+                     QString("%1 %2").arg(FilterGroupName(reason.Group)).arg(count));
     at.ry() += kLegendLine;
   }
 }
