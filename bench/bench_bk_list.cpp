@@ -31,7 +31,7 @@ GPSDataArray& Track(int count)
     static const HStorageLink noSettings;
     GPSDataArray log;
     NmeaLoadPolicy policy(noSettings);
-    LoadNMEAFile(policy, log, (std::string(TRACKEL_SHARED_NMEA_DIR) + "/telit-he910.log").c_str());
+    LoadNMEAFile(policy, log, (std::string(TRACKEL_NMEA_LOG_DIR) + "/telit-he910.log").c_str());
     track = std::make_unique<GPSDataArray>();
     for (int i = 0; i < count && log.Count() > 0; ++i)
       track->Append(*log.Record(i % log.Count()));

@@ -15,7 +15,7 @@ namespace {
 
 std::vector<std::string> SentenceLines(const char* name)
 {
-  const std::string path = std::string(TRACKEL_SHARED_NMEA_DIR) + "/" + name;
+  const std::string path = std::string(TRACKEL_NMEA_LOG_DIR) + "/" + name;
   std::vector<std::string> lines;
   FILE* file = fopen(path.c_str(), "r");
   if (file == nullptr)

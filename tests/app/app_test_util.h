@@ -43,9 +43,9 @@ public:
   std::deque<bool> answers;
 };
 
-inline std::string SharedLog(const char* name)
+inline std::string NmeaLog(const char* name)
 {
-  return std::string(TRACKEL_SHARED_NMEA_DIR) + "/" + name;
+  return std::string(TRACKEL_NMEA_LOG_DIR) + "/" + name;
 }
 
 // A main window on a settings file and a log file of a fresh folder, with boxes answered by

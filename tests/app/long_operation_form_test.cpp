@@ -119,7 +119,7 @@ TEST_F(LoadAbortTest, AbortDuringALoadKeepsWhatWasReadAndFreesTheCommands)
     seen.closed = form.close();
     QTest::mouseClick(progress->AbortButton(), Qt::LeftButton);
   });
-  const std::string path = SharedLog("telit-he910.log");
+  const std::string path = NmeaLog("telit-he910.log");
   ASSERT_TRUE(form.LoadFile(QString::fromStdString(path)));
   SetMillisecondClock(previousClock);
 

@@ -114,7 +114,7 @@ TEST_F(MainFormLoadTest, LoadingARealLogSetsTheCaptionLogsAndNotifies)
   TMainForm& form = Start();
   NotificationCounter counter;
   track.SubscribeChanged(BindMethod<&NotificationCounter::Changed>(&counter));
-  const std::string path = SharedLog("haicom-305N.log");
+  const std::string path = NmeaLog("haicom-305N.log");
 
   ASSERT_TRUE(form.LoadFile(QString::fromStdString(path)));
   EXPECT_EQ(track.Count(), 74);
@@ -122,7 +122,7 @@ TEST_F(MainFormLoadTest, LoadingARealLogSetsTheCaptionLogsAndNotifies)
   EXPECT_TRUE(HasItem(form, "Loaded 74 items from 325 lines"));
   EXPECT_NE(LogText().find(": Loaded 74 items from 325 lines\n"), std::string::npos);
   EXPECT_EQ(counter.changed, 2); // the loader's clear, then the command's end
-  EXPECT_EQ(form.Settings().ReadString("LastPath", ""), std::string(TRACKEL_SHARED_NMEA_DIR) + "/");
+  EXPECT_EQ(form.Settings().ReadString("LastPath", ""), std::string(TRACKEL_NMEA_LOG_DIR) + "/");
   EXPECT_TRUE(form.mnuLoad->isEnabled());
   EXPECT_TRUE(prompt.errors.empty());
   track.UnsubscribeChanged(BindMethod<&NotificationCounter::Changed>(&counter));
@@ -147,7 +147,7 @@ TEST_F(MainFormLoadTest, TheFilterSummaryFollowsTheLoadAndEveryFilter)
 TEST_F(MainFormLoadTest, MissingFileShowsTheErrorBoxAndKeepsTheTrack)
 {
   TMainForm& form = Start();
-  ASSERT_TRUE(form.LoadFile(QString::fromStdString(SharedLog("telit-he910.log"))));
+  ASSERT_TRUE(form.LoadFile(QString::fromStdString(NmeaLog("telit-he910.log"))));
   const int loaded = track.Count();
   ASSERT_GT(loaded, 0);
 
@@ -163,7 +163,7 @@ TEST_F(MainFormLoadTest, MissingFileShowsTheErrorBoxAndKeepsTheTrack)
 TEST_F(MainFormLoadTest, ClearEmptiesTheTrackAndKeepsTheCaption)
 {
   TMainForm& form = Start();
-  ASSERT_TRUE(form.LoadFile(QString::fromStdString(SharedLog("haicom-305N.log"))));
+  ASSERT_TRUE(form.LoadFile(QString::fromStdString(NmeaLog("haicom-305N.log"))));
   const QString caption = form.windowTitle();
   form.mnuClear->trigger();
   EXPECT_EQ(track.Count(), 0);
@@ -174,7 +174,7 @@ TEST_F(MainFormLoadTest, AFolderIsNotTakenAsADrop)
 {
   TMainForm& form = Start();
   QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(TRACKEL_SHARED_NMEA_DIR)});
+  data.setUrls({QUrl::fromLocalFile(TRACKEL_NMEA_LOG_DIR)});
   QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&form, &enter);
   EXPECT_FALSE(enter.isAccepted());
@@ -183,7 +183,7 @@ TEST_F(MainFormLoadTest, AFolderIsNotTakenAsADrop)
 TEST_F(MainFormLoadTest, DroppingALogFileLoadsIt)
 {
   TMainForm& form = Start();
-  const std::string path = SharedLog("haicom-305N.log");
+  const std::string path = NmeaLog("haicom-305N.log");
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
   QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -12,7 +12,7 @@ using cli_test::RunResult;
 
 TEST(CliInfo, MatchesTheExpectedSummaryOfARealLog)
 {
-  const RunResult run = RunCli(std::string("info ") + TRACKEL_SHARED_NMEA_DIR + "/haicom-305N.log");
+  const RunResult run = RunCli(std::string("info ") + TRACKEL_NMEA_LOG_DIR + "/haicom-305N.log");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, FileText(std::string(TRACKEL_TEST_DATA_DIR) + "/info-haicom-305N.txt"));
 }
@@ -21,7 +21,7 @@ TEST(CliInfo, VerboseSendsParserComplaintsToStandardErrorAndLogToTheLogFile)
 {
   TempFolder temp;
   const std::string logFile = temp.File("cli.log");
-  const RunResult run = RunCli("--verbose -LOG=" + logFile + " info " + TRACKEL_SHARED_NMEA_DIR +
+  const RunResult run = RunCli("--verbose -LOG=" + logFile + " info " + TRACKEL_NMEA_LOG_DIR +
                                "/st-teseo-liv3f.log");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.output.find("Unknown command: [$PSTMCPU,"), std::string::npos);
@@ -32,7 +32,7 @@ TEST(CliInfo, VerboseSendsParserComplaintsToStandardErrorAndLogToTheLogFile)
 
 TEST(CliInfo, QuietByDefault)
 {
-  const RunResult run = RunCli(std::string("info ") + TRACKEL_SHARED_NMEA_DIR + "/st-teseo-liv3f.log");
+  const RunResult run = RunCli(std::string("info ") + TRACKEL_NMEA_LOG_DIR + "/st-teseo-liv3f.log");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output.find("Unknown command"), std::string::npos);
 }

@@ -56,7 +56,7 @@ TEST_F(FilterSummaryTest, CountsAddUpToTheBadRecordsOfRealLogs)
       {Strict(), "^Good \\d+ of \\d+: no fix \\d+, DOP \\d+, GGA/RMC \\d+, speed \\d+, previous \\d+$"},
   };
   for (const char* log : {"haicom-305N.log", "nmea-rtk.log"}) {
-    ASSERT_TRUE(nmea_test::LoadWithDefaults(track, (std::string(TRACKEL_SHARED_NMEA_DIR) + "/" + log).c_str()));
+    ASSERT_TRUE(nmea_test::LoadWithDefaults(track, (std::string(TRACKEL_NMEA_LOG_DIR) + "/" + log).c_str()));
     for (const auto& [settings, pattern] : limits) {
       SCOPED_TRACE(std::string(log) + ": " + pattern);
       const std::string text = FilterSummary(track, settings);
@@ -91,7 +91,7 @@ TEST_F(FilterSummaryTest, TheFilterFieldAgreesWithTheGoodStateOnEveryRecord)
                           "quectel-eg25-g.log", "st-teseo-liv3f.log", "telit-he910.log",
                           "ublox-8.log", "ublox-neo-m9n-nmea.log"}) {
     SCOPED_TRACE(log);
-    ASSERT_TRUE(nmea_test::LoadWithDefaults(track, (std::string(TRACKEL_SHARED_NMEA_DIR) + "/" + log).c_str()));
+    ASSERT_TRUE(nmea_test::LoadWithDefaults(track, (std::string(TRACKEL_NMEA_LOG_DIR) + "/" + log).c_str()));
     for (const FilterSettings* settings : {static_cast<const FilterSettings*>(nullptr), &strict}) {
       track.SetFilter(settings);
       for (int i = 0; i < track.Count(); ++i) {

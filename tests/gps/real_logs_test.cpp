@@ -58,7 +58,7 @@ protected:
     NmeaLoadPolicy policy(m_settings);
     LoadCounts counts;
     const bool loaded = LoadNMEAFile(
-        policy, m_track, (std::string(TRACKEL_SHARED_NMEA_DIR) + "/" + file).c_str(), &counts);
+        policy, m_track, (std::string(TRACKEL_NMEA_LOG_DIR) + "/" + file).c_str(), &counts);
     lines = counts.SentenceLines;
     return loaded;
   }

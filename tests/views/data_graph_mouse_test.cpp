@@ -80,7 +80,7 @@ TEST_F(DataGraphMouseTest, StatusBarShowsTheRecordUnderTheCursor)
 // time. The cursor, the status bar and the double click go to the record under the cursor.
 TEST_F(DataGraphMouseTest, DoubleClickInASubSecondLogSelectsTheRecordUnderTheCursor)
 {
-  ASSERT_TRUE(Load(SharedLog("nmea-rtk.log")));
+  ASSERT_TRUE(Load(NmeaLog("nmea-rtk.log")));
   Open();
   Watch();
   FillWith("GGA Alt");
@@ -165,7 +165,7 @@ TEST_F(DataGraphMainFormTest, GraphCommandOpensChildWindowsThatLeaveTheTrackWhen
 
   auto* open = qobject_cast<TDataGraphForm*>(main.MdiArea()->subWindowList()[0]->widget());
   open->cbTypes->setCurrentIndex(open->cbTypes->findData(FieldIdFromText("GGA HDOP")));
-  ASSERT_TRUE(main.LoadFile(QString::fromStdString(SharedLog("haicom-305N.log"))));
+  ASSERT_TRUE(main.LoadFile(QString::fromStdString(NmeaLog("haicom-305N.log"))));
   std::set<int64_t> seconds;
   for (int i = 0; i < track.Count(); ++i)
     seconds.insert(track.Record(i)->Time);

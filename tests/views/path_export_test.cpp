@@ -178,7 +178,7 @@ TEST_F(PathMainFormTest, PathCommandOpensAChildWindowThatStoresItsOptions)
   EXPECT_EQ(path->windowTitle(), "Data path");
   EXPECT_EQ(path->size(), QSize(602, 250));
 
-  ASSERT_TRUE(main.LoadFile(QString::fromStdString(SharedLog("haicom-305N.log"))));
+  ASSERT_TRUE(main.LoadFile(QString::fromStdString(NmeaLog("haicom-305N.log"))));
   EXPECT_TRUE(path->StatusText(TPathForm::kCountsPanel).startsWith(QString("Data: %1, ").arg(track.Count())));
   path->chDX->setChecked(true);
   QPointer<QMdiSubWindow> closed(child);

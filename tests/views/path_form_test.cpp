@@ -129,7 +129,7 @@ TEST_F(PathFormTest, RmcOnlyRecordsAreAllTakenWhateverTheInterval)
 TEST_F(PathFormTest, FollowsTheTracksNotifications)
 {
   TPathForm& path = Open();
-  ASSERT_TRUE(Load(SharedLog("haicom-305N.log")));
+  ASSERT_TRUE(Load(NmeaLog("haicom-305N.log")));
   const QString loaded = path.StatusText(TPathForm::kCountsPanel);
   EXPECT_TRUE(loaded.startsWith(QString("Data: %1, Good: ").arg(track.Count())))
       << loaded.toStdString();
