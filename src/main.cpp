@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -57,6 +58,9 @@ int RunProgram(TrackelApplication& application, const std::string& logFile)
 int main(int argc, char** argv)
 {
   InstallCrashHandlers();
+  // A file size limit then fails a write (EFBIG) like a full disk, reported with the file
+  // left as it was, instead of ending the program with the user's work.
+  signal(SIGXFSZ, SIG_IGN);
   SetCommandLine(argc, argv);
   const TrackelArguments early = ParseTrackelArguments(ArgumentsAfterProgram(argc, argv));
   if (early.help) {

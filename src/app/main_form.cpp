@@ -121,8 +121,27 @@ TMainForm::TMainForm(GPSDataArray& track, QWidget* parent)
   m_settings.SetKeyPath("IDE");
   m_settings.SetStorage(&m_cfg);
   m_cfg.LoadSettings();
+  KeepDamagedSettings();
   ReadMainSettings();
   LogMessage("OK");
+}
+
+// Settings that cannot be read are the user's all the same: they are moved aside before
+// anything could write over them, and the user is told once, where they are.
+void TMainForm::KeepDamagedSettings()
+{
+  if (!m_cfg.Damaged())
+    return;
+  const std::string file = m_cfg.FullPath();
+  const std::string reason = m_cfg.LoadError();
+  if (m_cfg.KeepDamagedFile())
+    ShowError("Error reading config.\nFile: %s\nError: %s\nThe program starts with the default "
+              "settings; the damaged file is kept as %s",
+              file.c_str(), reason.c_str(), m_cfg.DamagedCopy().c_str());
+  else
+    ShowError("Error reading config.\nFile: %s\nError: %s\nThe file cannot be moved aside (%s), "
+              "so the settings will not be saved over it",
+              file.c_str(), reason.c_str(), ErrorText(kErrCurrent));
 }
 
 TMainForm::~TMainForm()
@@ -270,8 +289,7 @@ bool TMainForm::SaveMainSettings(bool interactive)
   WriteFilterSettings(m_settings, m_filter);
   if (m_cfg.SaveSettings())
     return true;
-  if (interactive)
-    ShowError("Error storing config.\nFile: %s\nError: %s", m_cfg.FileName().c_str(), ErrorText(kErrCurrent));
+  ShowError("Error storing config.\nFile: %s\nError: %s", m_cfg.FileName().c_str(), ErrorText(kErrCurrent));
   return false;
 }
 

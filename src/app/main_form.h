@@ -38,8 +38,8 @@ public:
   void mnuSaveCfgClick();
   void btnRefilterClick();
   void ReadMainSettings();
-  // Writes the placement and the applied filter into the settings and saves them. Asks first
-  // and reports a failure when interactive. True when the file was written.
+  // Writes the placement and the applied filter into the settings and saves them, asking
+  // first when interactive; a failure is reported. True when the file was written.
   bool SaveMainSettings(bool interactive);
 
   GPSDataArray& Track() const { return m_track; }
@@ -80,6 +80,7 @@ private:
   void StartServices();
   void StopServices();
   void LogProgramLines();
+  void KeepDamagedSettings();
   bool FormCloseQuery();
   void FormClose();
   void ArrangeIcons();

@@ -64,7 +64,10 @@ CliSession::CliSession(bool verbose)
   m_storage.SetFileName(SettingsFilePath());
   m_settings.SetKeyPath("IDE");
   m_settings.SetStorage(&m_storage);
-  m_storage.LoadSettings();
+  // The batch tool never writes the settings, so a damaged file is only reported.
+  if (!m_storage.LoadSettings() && m_storage.Damaged())
+    fprintf(stderr, "Settings file %s cannot be read (%s): the defaults are used and the file is left as it is.\n",
+            m_storage.FullPath().c_str(), m_storage.LoadError().c_str());
   m_filter = ReadFilterSettings(m_settings);
   m_track.SetFilter(&m_filter);
 }

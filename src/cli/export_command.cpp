@@ -1,6 +1,7 @@
 #include "export_command.h"
 
 #include "cli_session.h"
+#include "config/file_bytes.h"
 #include "gps/filter_storage.h"
 #include "gps/filter_summary.h"
 #include "gps/gpx_export.h"
@@ -116,9 +117,11 @@ int RunExportCommand(const CliArgs& args)
     return 1;
   fprintf(stderr, "%s\n", FilterSummary(session.Track(), settings.filter).c_str());
 
+  // With the track going to standard output, the tool's own lines go to standard error.
+  FILE* report = NamesStandardOutput(settings.output.c_str()) ? stderr : stdout;
   PathPoints path;
   path.Recalculate(session.Track(), settings.filter, settings.interval, settings.type);
-  printf("%s\n", path.CountsText(session.Track()).c_str());
+  fprintf(report, "%s\n", path.CountsText(session.Track()).c_str());
   const int points = static_cast<int>(path.GoodPoints.Indexes.size());
   if (points == 0) {
     fprintf(stderr, "No record passes the filter: nothing to export, %s not written.\n",
@@ -130,6 +133,6 @@ int RunExportCommand(const CliArgs& args)
             ErrorText(kErrCurrent));
     return 1;
   }
-  printf("%d track points saved to file: %s\n", points, settings.output.c_str());
+  fprintf(report, "%d track points saved to file: %s\n", points, settings.output.c_str());
   return 0;
 }

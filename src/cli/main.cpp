@@ -1,13 +1,16 @@
 // trackel-cli: loads NMEA logs as the program does and reports on them without a window.
 
 #include "cli_args.h"
+#include "cli_output.h"
 #include "config/option_path.h"
 #include "export_command.h"
 #include "info_command.h"
 #include "table_command.h"
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -21,8 +24,12 @@ int UsageError()
 
 } // namespace
 
+// Loading stops on its own when memory runs out; the catch takes what any other step runs into.
 int main(int argc, char** argv)
-{
+try {
+  // A file size limit then fails the write (EFBIG) like a full disk, reported and cleaned up,
+  // instead of killing the tool half way through a file.
+  signal(SIGXFSZ, SIG_IGN);
   // Names compare in the user's collation; numbers in logs always use '.', so LC_NUMERIC stays "C".
   setlocale(LC_COLLATE, "");
   setlocale(LC_CTYPE, "");
@@ -32,11 +39,11 @@ int main(int argc, char** argv)
     return UsageError();
   if (args->help) {
     fputs(kCliUsage, stdout);
-    return 0;
+    return FinishOutput(0);
   }
   if (args->version) {
     printf("trackel-cli %s\n", TRACKEL_VERSION);
-    return 0;
+    return FinishOutput(0);
   }
   int result = kUsageError;
   if (args->command == "info")
@@ -45,5 +52,8 @@ int main(int argc, char** argv)
     result = RunTableCommand(*args);
   else if (args->command == "export")
     result = RunExportCommand(*args);
-  return result == kUsageError ? UsageError() : result;
+  return FinishOutput(result == kUsageError ? UsageError() : result);
+} catch (const std::bad_alloc&) {
+  fputs("Out of memory\n", stderr);
+  return FinishOutput(1);
 }

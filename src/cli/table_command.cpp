@@ -1,5 +1,6 @@
 #include "table_command.h"
 
+#include "cli_output.h"
 #include "cli_session.h"
 #include "gps/field_catalogue.h"
 
@@ -55,12 +56,14 @@ public:
     m_line += m_csv ? CsvCell(text) : text;
     ++m_cells;
   }
-  void EndLine()
+  // False when standard output takes no more.
+  bool EndLine()
   {
     m_line += '\n';
-    fwrite(m_line.data(), 1, m_line.size(), stdout);
+    const bool written = WriteOutput(m_line);
     m_line.clear();
     m_cells = 0;
+    return written;
   }
 
 private:
@@ -96,12 +99,12 @@ int RunTableCommand(const CliArgs& args)
   table.Cell("N");
   for (int field : *fields)
     table.Cell(FieldName(field));
-  table.EndLine();
-  for (int i = 0; i < track.Count(); ++i) {
+  bool written = table.EndLine();
+  for (int i = 0; written && i < track.Count(); ++i) {
     table.Cell(std::to_string(i + 1));
     for (int field : *fields)
       table.Cell(GetFieldText(track, i, field));
-    table.EndLine();
+    written = table.EndLine();
   }
-  return 0;
+  return 0; // a failed write is reported as the output is finished
 }

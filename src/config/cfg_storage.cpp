@@ -1,9 +1,12 @@
 #include "cfg_storage.h"
 
+#include "file_bytes.h"
 #include "option_path.h"
 #include "storage_link.h"
 #include "support/error.h"
 #include "support/program_folder.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -27,6 +30,7 @@ void HCfgStorage::SetFileName(const std::string& fileName)
     return;
   m_fileName = fileName;
   m_fullPath = PathInFolder(ProgramFolder(), fileName);
+  m_damaged = false; // it spoke of the file before
   if (!fileName.empty() && m_autoLoad)
     LoadSettings();
 }
@@ -43,8 +47,14 @@ bool HCfgStorage::CanUseFile() const
 // A link's handler may leave the list while it runs, so the list is walked by position.
 bool HCfgStorage::LoadSettings()
 {
-  if (!CanUseFile() || !m_tree->Load(m_fullPath.c_str()))
+  m_damaged = false;
+  m_loadError.clear();
+  if (!CanUseFile())
     return false;
+  if (!m_tree->Load(m_fullPath.c_str())) {
+    NoteLoadFailure();
+    return false;
+  }
   if (m_onLoad)
     m_onLoad(*this);
   for (std::size_t i = 0; i < m_links.size(); ++i)
@@ -52,9 +62,29 @@ bool HCfgStorage::LoadSettings()
   return true;
 }
 
+// A missing file is a first start; a folder, pipe or device is refused when saving; any other
+// file that could not be read holds the user's settings in a form this program does not take.
+void HCfgStorage::NoteLoadFailure()
+{
+  HSaveError keep;
+  m_loadError = ErrorText(kErrCurrent);
+  struct stat status;
+  m_damaged = stat(m_fullPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool HCfgStorage::KeepDamagedFile()
+{
+  if (!m_damaged)
+    return true;
+  if (!MoveToFreeName(m_fullPath.c_str(), m_fullPath + ".damaged", m_damagedCopy))
+    return false;
+  m_damaged = false;
+  return true;
+}
+
 bool HCfgStorage::SaveSettings()
 {
-  if (!CanUseFile())
+  if (!CanUseFile() || !KeepDamagedFile())
     return false;
   if (m_onSave)
     m_onSave(*this);

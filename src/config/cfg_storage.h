@@ -23,8 +23,21 @@ public:
 
   // Replaces the tree with the file's content; false with the reason in the last error.
   bool LoadSettings();
-  // Lets the events write into the tree, then writes the file; the previous file survives a failure.
+  // Lets the events write into the tree, then writes the file; the previous file survives a
+  // failure. A damaged file is kept aside first; a folder, pipe or device is never replaced.
   bool SaveSettings();
+
+  // True after a load found a file it could not read (damaged, cut short, too large, not
+  // readable) until that file is kept aside: it is never written over.
+  bool Damaged() const { return m_damaged; }
+  // Why the last load failed; empty after a successful one.
+  const std::string& LoadError() const { return m_loadError; }
+  // Moves a damaged file to FullPath() + ".damaged" (a number added when that is taken), so
+  // the next save starts a fresh file. False, with the reason in the last error, when it
+  // cannot be moved.
+  bool KeepDamagedFile();
+  // Where KeepDamagedFile put the damaged file; empty until it did.
+  const std::string& DamagedCopy() const { return m_damagedCopy; }
 
   const std::string& FileName() const { return m_fileName; }
   // A relative name is taken from the program's folder; with AutoLoad a non-empty name loads at once.
@@ -46,12 +59,16 @@ private:
   void AddLink(HStorageLink* link);
   void RemoveLink(HStorageLink* link);
   bool CanUseFile() const;
+  void NoteLoadFailure();
 
   HTreeConfig* m_tree;
   std::string m_fileName;
   std::string m_fullPath;
   bool m_autoLoad = true;
   bool m_autoSave = true;
+  bool m_damaged = false;
+  std::string m_loadError;
+  std::string m_damagedCopy;
   Event m_onLoad;
   Event m_onSave;
   std::vector<HStorageLink*> m_links; // in registration order

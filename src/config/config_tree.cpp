@@ -9,7 +9,7 @@ HConfigTree::HConfigTree() : m_root(this, nullptr, "") {}
 bool HConfigTree::Load(const char* path)
 {
   std::vector<std::uint8_t> bytes;
-  return ReadFileBytes(path, bytes) && LoadBytes(bytes);
+  return ReadFileBytes(path, bytes, kMaxSettingsFileBytes) && LoadBytes(bytes);
 }
 
 bool HConfigTree::LoadBytes(std::span<const std::uint8_t> bytes)

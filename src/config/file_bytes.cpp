@@ -2,8 +2,12 @@
 
 #include "support/error.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -36,12 +40,36 @@ bool WriteAll(int fd, std::string_view bytes)
   return true;
 }
 
-// A new file beside path that nobody else is writing; the name goes into tempPath.
+// The longest name the folder of path takes.
+std::size_t NameLimit(const std::string& folder)
+{
+  const long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+// The name's first bytes, at most length of them, not ending inside a UTF-8 character.
+std::string CutName(const std::string& name, std::size_t length)
+{
+  if (name.size() <= length)
+    return name;
+  while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+    --length;
+  return name.substr(0, length);
+}
+
+// A new file beside path that nobody else is writing; the name goes into tempPath. It is the
+// target's name, cut where the suffix would take it past the folder's name limit, so any
+// name the folder takes can be written.
 int CreateTempBeside(const std::string& path, std::string& tempPath)
 {
-  const std::string stem = path + ".tmp" + std::to_string(getpid()) + "_";
+  const std::size_t nameStart = path.rfind('/') + 1; // 0 without a folder
+  const std::string folder = path.substr(0, nameStart);
+  const std::string name = path.substr(nameStart);
+  const std::size_t limit = NameLimit(folder);
+  const std::string stem = ".tmp" + std::to_string(getpid()) + "_";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = stem + std::to_string(attempt);
+    const std::string suffix = stem + std::to_string(attempt);
+    tempPath = folder + CutName(name, limit - std::min(limit, suffix.size())) + suffix;
     const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST)
       return fd;
@@ -68,19 +96,60 @@ bool KeepPermissions(int fd, const std::string& target)
   return stat(target.c_str(), &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0;
 }
 
+// A folder, pipe or device in place of a file: it is left as it is.
+bool RefuseNode(const struct stat& status)
+{
+  if (S_ISDIR(status.st_mode))
+    SetLastErrorCode(EISDIR);
+  else
+    SetErrorText("Not a regular file");
+  return false;
+}
+
+// rename without replacing: the kernel's flag, or a check just before where a file system
+// lacks it.
+int RenameWithoutReplacing(const char* from, const char* to)
+{
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+    return 0;
+  if (errno != EINVAL)
+    return -1;
+  struct stat status;
+  if (lstat(to, &status) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return rename(from, to);
+}
+
+bool WriteStandardOutput(std::string_view bytes)
+{
+  errno = 0;
+  if (fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && fflush(stdout) == 0)
+    return true;
+  const int code = errno != 0 ? errno : EIO;
+  clearerr(stdout); // the failure is the caller's to report, not the stream's
+  SetLastErrorCode(code);
+  return false;
+}
+
 } // namespace
 
-bool ReadFileBytes(const char* path, std::vector<std::uint8_t>& bytes)
+bool ReadFileBytes(const char* path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes)
 {
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return FailWithErrno(fd);
-  // A folder, a pipe or a device never ends as a settings file would.
+  // A folder, a pipe or a device never ends as a file to be read whole would.
   struct stat status;
   if (fstat(fd, &status) != 0)
     return FailWithErrno(fd);
   if (!S_ISREG(status.st_mode)) {
     errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    return FailWithErrno(fd);
+  }
+  if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
+    errno = EFBIG;
     return FailWithErrno(fd);
   }
   bytes.clear();
@@ -93,6 +162,11 @@ bool ReadFileBytes(const char* path, std::vector<std::uint8_t>& bytes)
       return FailWithErrno(fd);
     if (count == 0)
       break;
+    // A file that grows while it is read is held to the same limit.
+    if (bytes.size() + static_cast<std::size_t>(count) > maxBytes) {
+      errno = EFBIG;
+      return FailWithErrno(fd);
+    }
     bytes.insert(bytes.end(), chunk, chunk + count);
   }
   close(fd);
@@ -102,6 +176,9 @@ bool ReadFileBytes(const char* path, std::vector<std::uint8_t>& bytes)
 bool ReplaceFileContents(const char* path, std::string_view bytes)
 {
   const std::string target = FinalTarget(path);
+  struct stat status;
+  if (stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    return RefuseNode(status);
   std::string tempPath;
   const int fd = CreateTempBeside(target, tempPath);
   if (fd < 0)
@@ -117,4 +194,42 @@ bool ReplaceFileContents(const char* path, std::string_view bytes)
     return false;
   }
   return true;
+}
+
+bool NamesStandardOutput(const char* path)
+{
+  return strcmp(path, "-") == 0 || strcmp(path, "/dev/stdout") == 0;
+}
+
+bool WriteOutputFile(const char* path, std::string_view bytes)
+{
+  if (NamesStandardOutput(path))
+    return WriteStandardOutput(bytes);
+  struct stat status;
+  if (stat(path, &status) != 0 || S_ISREG(status.st_mode))
+    return ReplaceFileContents(path, bytes);
+  if (S_ISDIR(status.st_mode))
+    return RefuseNode(status);
+  if (!S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode)) {
+    SetErrorText("Not a file, pipe or character device");
+    return false;
+  }
+  // A pipe or a device takes the bytes as they come: there is nothing to replace.
+  const int fd = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0 || !WriteAll(fd, bytes))
+    return FailWithErrno(fd);
+  return close(fd) == 0 || FailWithErrno(-1);
+}
+
+bool MoveToFreeName(const char* path, const std::string& newName, std::string& moved)
+{
+  for (int number = 0; number < 1000; ++number) {
+    moved = number == 0 ? newName : newName + "." + std::to_string(number);
+    if (RenameWithoutReplacing(path, moved.c_str()) == 0)
+      return true;
+    if (errno != EEXIST)
+      break;
+  }
+  moved.clear();
+  return FailWithErrno(-1);
 }

@@ -2,11 +2,15 @@
 // The settings file: "TreE", the signature "RTSm0001", then the root's children block; every
 // entry is its name, its type and payload, and its own children block. Little-endian.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
 class HConfigNode;
+
+// A settings file holds a few kilobytes; a larger file is refused before it is read.
+constexpr std::size_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
 
 // Deeper nesting is a format failure, so a crafted file cannot exhaust the stack.
 constexpr int kMaxSettingsDepth = 64;

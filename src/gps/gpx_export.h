@@ -12,8 +12,9 @@ public:
   // Writes one trk (named as the OziExplorer export names it) with one trkseg and a trkpt per
   // point: latitude and longitude in degrees, the GGA altitude in metres as ele, the record's
   // time in UTC. The text goes to a new file beside the target, which replaces the target
-  // only when complete. False, with the reason in the last error, for an empty list, an index
-  // without a record ("Invalid data index %d") or a failed write (the system's error).
+  // only when complete; a pipe, a character device or "-" takes it as a stream. False, with
+  // the reason in the last error, for an empty list, an index without a record ("Invalid
+  // data index %d") or a failed write (the system's error).
   bool Write(const GPSPointsArray& points, const char* path) const;
 
 private:

@@ -16,7 +16,7 @@ bool WritePointsFile(const GPSDataArray& track, const GPSPointsArray& points, co
     return false;
   }
   std::string text;
-  if (!build(track, indexes, text) || !ReplaceFileContents(path, text))
+  if (!build(track, indexes, text) || !WriteOutputFile(path, text))
     return false;
   LogMessage("%d track points saved to file: %s", static_cast<int>(indexes.size()), path);
   return true;

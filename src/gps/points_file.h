@@ -1,6 +1,7 @@
 #pragma once
 // What the track exports share: the file's text is built whole from the chosen points, then
 // replaces the target only when complete, so a failed export leaves any earlier file as it was.
+// A pipe, a character device or standard output ("-") takes the text as a stream.
 
 #include <string>
 #include <vector>

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -78,16 +80,42 @@ TEST_F(MainFormStartTest, FirstStartShowsTheDefaultsAndLogsTheProgramLines)
   EXPECT_FALSE(std::filesystem::exists(SettingsPath())) << "nothing is written at start";
 }
 
-TEST_F(MainFormStartTest, CorruptSettingsStartWithDefaultsAndStayUntilSaved)
+// Damaged settings start the defaults, are moved aside before anything could write over them
+// and are reported once, with where they are kept.
+TEST_F(MainFormStartTest, DamagedSettingsAreKeptAsideAndReportedOnce)
 {
   const std::string garbage("TreE\x08\0\0\0RTSm0002 and then some", 30);
   std::ofstream(SettingsPath(), std::ios::binary) << garbage;
   TMainForm& form = Start();
   EXPECT_EQ(form.FilterPanel()->edtDOPMin->text(), "4.90");
-  EXPECT_EQ(FileText(SettingsPath()), garbage);
+  ASSERT_EQ(prompt.errors.size(), 1u);
+  EXPECT_EQ(prompt.errors[0], "Error...|Error reading config.\nFile: " + SettingsPath() +
+                                  "\nError: Not a settings file\nThe program starts with the default "
+                                  "settings; the damaged file is kept as " + SettingsPath() + ".damaged");
+  EXPECT_EQ(FileText(SettingsPath() + ".damaged"), garbage);
 
+  form.FilterPanel()->edtDOPMin->setText("7.50");
+  form.btnRefilterClick();
   ASSERT_TRUE(Close()); // AskQuit and Autosave default to on
-  EXPECT_NE(FileText(SettingsPath()), garbage);
+  EXPECT_EQ(FileText(SettingsPath() + ".damaged"), garbage);
+  EXPECT_EQ(prompt.errors.size(), 1u);
+
+  window.reset();
+  TMainForm& again = Start();
+  EXPECT_EQ(again.FilterPanel()->edtDOPMin->text(), "7.50");
+  EXPECT_EQ(prompt.errors.size(), 1u);
+}
+
+TEST_F(MainFormStartTest, SettingsNamingAPipeAreNeverReplaced)
+{
+  ASSERT_EQ(mkfifo(SettingsPath().c_str(), 0600), 0);
+  Start();
+  EXPECT_TRUE(prompt.errors.empty());
+  ASSERT_TRUE(Close());
+  ASSERT_EQ(prompt.errors.size(), 1u);
+  EXPECT_EQ(prompt.errors[0],
+            "Error...|Error storing config.\nFile: " + SettingsPath() + "\nError: Not a regular file");
+  EXPECT_TRUE(std::filesystem::is_fifo(SettingsPath()));
 }
 
 TEST_F(MainFormStartTest, RelativeCfgOptionReadsAndWritesThatFileInTheProgramFolder)

@@ -16,11 +16,9 @@ struct RunResult {
   int exitCode = -1;
 };
 
-// Runs the batch tool in UTC with a settings file that does not exist, so defaults apply.
-inline RunResult RunCli(const std::string& arguments)
+// Runs a shell command line; its standard output (and what it redirects there) is the output.
+inline RunResult RunShell(const std::string& command)
 {
-  const std::string command = std::string("TZ=UTC '") + TRACKEL_CLI_PATH + "' -CFG=" +
-                              testing::TempDir() + "trackel-cli-none.hcfg " + arguments + " 2>&1";
   RunResult result;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr)
@@ -32,6 +30,20 @@ inline RunResult RunCli(const std::string& arguments)
   const int status = pclose(pipe);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+// The batch tool's command line in UTC with the settings file given, by default one that does
+// not exist, so defaults apply.
+inline std::string CliCommand(const std::string& arguments, const std::string& settings = "")
+{
+  const std::string cfg = settings.empty() ? testing::TempDir() + "trackel-cli-none.hcfg" : settings;
+  return std::string("TZ=UTC '") + TRACKEL_CLI_PATH + "' '-CFG=" + cfg + "' " + arguments;
+}
+
+// Runs the batch tool with its standard error and output both in the output.
+inline RunResult RunCli(const std::string& arguments)
+{
+  return RunShell(CliCommand(arguments) + " 2>&1");
 }
 
 } // namespace cli_test

@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -144,6 +149,87 @@ TEST_F(CfgStorage, AFailedSaveGivesTheSystemReason)
   m_storage.SetFileName(m_folder.File("no/folder.hcfg"));
   EXPECT_FALSE(m_storage.SaveSettings());
   EXPECT_EQ(LastErrorCode(), ENOENT);
+}
+
+// The user's settings in a form this program cannot read are theirs all the same: the first
+// save moves them aside, byte for byte, and starts a fresh file.
+TEST_F(CfgStorage, ADamagedFileIsKeptAsideBeforeTheFirstSave)
+{
+  const std::string path = WriteSettings("good.hcfg", 7);
+  const std::vector<std::uint8_t> good = FileBytes(path);
+  std::mt19937 random(15);
+  std::vector<std::uint8_t> noise(200);
+  for (std::uint8_t& byte : noise)
+    byte = static_cast<std::uint8_t>(random());
+  const auto cut = [&good](std::size_t length) {
+    return std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+  };
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::int64_t sparseSize; // grown to this with holes when not 0
+  } cases[] = {
+      {"empty", {}, 0},
+      {"cut in the magic", cut(3), 0},
+      {"cut in the signature", cut(12), 0},
+      {"cut in the value", cut(good.size() - 6), 0},
+      {"cut at the last byte", cut(good.size() - 1), 0},
+      {"random bytes", noise, 0},
+      {"larger than a settings file can be", good, std::int64_t{17} << 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = m_folder.File("damaged.hcfg");
+    WriteFileBytes(file, c.bytes);
+    if (c.sparseSize != 0) {
+      ASSERT_EQ(truncate(file.c_str(), c.sparseSize), 0);
+    }
+    const std::vector<std::uint8_t> original = FileBytes(file);
+
+    HCfgStorage storage;
+    storage.SetAutoLoad(false);
+    storage.SetFileName(file);
+    EXPECT_FALSE(storage.LoadSettings());
+    EXPECT_TRUE(storage.Damaged());
+    EXPECT_FALSE(storage.LoadError().empty());
+    storage.Root()->SetInt("IDE/Value", 8);
+    ASSERT_TRUE(storage.SaveSettings()) << ErrorText(kErrCurrent);
+
+    EXPECT_FALSE(storage.Damaged());
+    EXPECT_EQ(storage.DamagedCopy(), file + ".damaged");
+    EXPECT_TRUE(FileBytes(file + ".damaged") == original) << "the damaged bytes survive";
+    HCfgStorage reader;
+    reader.SetFileName(file);
+    EXPECT_EQ(reader.Root()->GetInt("IDE/Value", 0), 8);
+    std::filesystem::remove(file);
+    std::filesystem::remove(file + ".damaged");
+  }
+}
+
+TEST_F(CfgStorage, AFolderPipeOrDeviceIsNeitherReadNorReplaced)
+{
+  const std::string folder = m_folder.File("folder");
+  const std::string pipe = m_folder.File("pipe");
+  const std::string device = m_folder.File("device");
+  std::filesystem::create_directory(folder);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::vector<std::string> nodes = {folder, pipe};
+  // Only root may make a device node.
+  if (mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+    nodes.push_back(device);
+  for (const std::string& node : nodes) {
+    SCOPED_TRACE(node);
+    const auto type = std::filesystem::status(node).type();
+    HCfgStorage storage;
+    storage.SetAutoLoad(false);
+    storage.SetFileName(node);
+    EXPECT_FALSE(storage.LoadSettings());
+    EXPECT_FALSE(storage.Damaged());
+    EXPECT_FALSE(storage.SaveSettings());
+    EXPECT_STREQ(ErrorText(kErrCurrent), node == folder ? "Is a directory" : "Not a regular file");
+    EXPECT_EQ(std::filesystem::status(node).type(), type);
+  }
+  EXPECT_EQ(FolderEntries(m_folder.Path()).size(), nodes.size());
 }
 
 TEST_F(CfgStorage, AutoSaveIsOnlyKept)

@@ -1,0 +1,150 @@
+#include "cli_run.h"
+#include "common/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli_test::CliCommand;
+using cli_test::RunCli;
+using cli_test::RunResult;
+using cli_test::RunShell;
+
+std::string DataFile(const std::string& name)
+{
+  return std::string(TRACKEL_TEST_DATA_DIR) + "/" + name;
+}
+
+std::string ExportOf(const std::string& output)
+{
+  return "export --interval=0 -o '" + output + "' " + DataFile("export-small.nmea");
+}
+
+const std::string kSavedError = "Error save data\nFile: ";
+
+class CliOutput : public testing::Test {
+protected:
+  std::string Golden() const { return FileText(DataFile("export-small.plt")); }
+
+  TempFolder m_temp;
+};
+
+TEST_F(CliOutput, ExportToStandardOutputStreamsTheTrack)
+{
+  for (const char* output : {"-", "/dev/stdout"}) {
+    SCOPED_TRACE(output);
+    const RunResult run = RunShell(CliCommand(ExportOf(output)) + " 2>/dev/null | cat");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, Golden());
+  }
+  // The tool's own lines go to standard error then.
+  const RunResult report = RunShell(CliCommand(ExportOf("-")) + " 2>&1 >/dev/null");
+  EXPECT_EQ(report.output, "Good 3 of 3: no fix 0, DOP 0, GGA/RMC 0\nData: 3, Good: 3, All: 3\n"
+                           "3 track points saved to file: -\n");
+}
+
+TEST_F(CliOutput, ExportToAPipeStreamsTheTrackAndLeavesThePipe)
+{
+  const std::string pipe = m_temp.File("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = FileText(pipe); });
+  const RunResult run = RunCli(ExportOf(pipe));
+  // Lets the reader go should the tool never have opened the pipe.
+  if (const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
+    close(fd);
+  reader.join();
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(received, Golden());
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(FolderEntries(m_temp.Path()).size(), 1u);
+}
+
+TEST_F(CliOutput, ExportToADeviceWritesThroughIt)
+{
+  const std::string device = m_temp.File("null");
+  fs::create_symlink("/dev/null", device);
+  const RunResult run = RunCli(ExportOf(device));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(fs::is_symlink(device));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(FolderEntries(m_temp.Path()).size(), 1u);
+}
+
+TEST_F(CliOutput, ExportToAFolderIsRefused)
+{
+  const std::string folder = m_temp.File("folder");
+  fs::create_directory(folder);
+  const RunResult run = RunCli(ExportOf(folder));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find(kSavedError + folder + "\nError: Is a directory\n"), std::string::npos)
+      << run.output;
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(FolderEntries(m_temp.Path()).size(), 1u);
+}
+
+TEST_F(CliOutput, ExportToTheLongestNameTheFolderTakes)
+{
+  const std::string out = m_temp.File(std::string(254, 'x'));
+  const RunResult run = RunCli(ExportOf(out));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(FileText(out), Golden());
+  EXPECT_EQ(FolderEntries(m_temp.Path()).size(), 1u);
+}
+
+// A file size limit is a write error like any other: reported, and the earlier file and the
+// folder are as they were.
+TEST_F(CliOutput, ExportPastTheFileSizeLimitFailsCleanly)
+{
+  const std::string out = m_temp.File("track.plt");
+  std::ofstream(out) << "earlier";
+  const std::string log = std::string(TRACKEL_NMEA_LOG_DIR) + "/haicom-305N.log";
+  const RunResult run = RunShell("ulimit -f 1 && " +
+                                 CliCommand("export --interval=0 -o " + out + " " + log) + " 2>&1");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find(kSavedError + out + "\nError: File too large\n"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(FileText(out), "earlier");
+  EXPECT_EQ(FolderEntries(m_temp.Path()), std::vector<std::string>{"track.plt"});
+}
+
+TEST_F(CliOutput, AFailedWriteToStandardOutputIsAnError)
+{
+  for (const std::string& arguments :
+       {"table " + DataFile("table-small.nmea"), "info " + DataFile("table-small.nmea"), std::string("--version")}) {
+    SCOPED_TRACE(arguments);
+    const RunResult run = RunShell(CliCommand(arguments) + " 2>&1 >/dev/full");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "Error writing output: No space left on device\n");
+  }
+  const RunResult run = RunShell(CliCommand(ExportOf("-")) + " 2>&1 >/dev/full");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find(kSavedError + "-\nError: No space left on device\n"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("Error writing output"), std::string::npos) << "reported once";
+}
+
+TEST_F(CliOutput, DamagedSettingsAreReportedAndLeftAsTheyAre)
+{
+  const std::string settings = m_temp.File("damaged.hcfg");
+  std::ofstream(settings) << "garbage";
+  const RunResult run = RunShell(CliCommand("info " + DataFile("table-small.nmea"), settings) + " 2>&1 >/dev/null");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "Settings file " + settings +
+                            " cannot be read (Not a settings file): the defaults are used and the file is left as it is.\n");
+  EXPECT_EQ(FileText(settings), "garbage");
+  EXPECT_EQ(FolderEntries(m_temp.Path()).size(), 1u);
+}
+
+} // namespace

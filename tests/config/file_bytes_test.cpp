@@ -1,0 +1,147 @@
+#include "config/file_bytes.h"
+#include "support/error.h"
+#include "common/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileAccess : public testing::Test {
+protected:
+  TempFolder m_folder;
+};
+
+// The temporary file beside the target must fit the folder's name limit whenever the
+// target's own name does.
+TEST_F(FileAccess, ReplacesFilesWithNamesUpToTheLimitAndLeavesNoTemporaryFile)
+{
+  for (std::size_t length : {1u, 200u, 247u, 254u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string path = m_folder.File(std::string(length, 'n'));
+    ASSERT_TRUE(ReplaceFileContents(path.c_str(), "first")) << ErrorText(kErrCurrent);
+    ASSERT_TRUE(ReplaceFileContents(path.c_str(), "second")) << ErrorText(kErrCurrent);
+    EXPECT_EQ(FileText(path), "second");
+    EXPECT_EQ(FolderEntries(m_folder.Path()).size(), 1u);
+    fs::remove(path);
+  }
+}
+
+TEST_F(FileAccess, ATemporaryNameCutForTheLimitKeepsWholeCharacters)
+{
+  // 127 two-byte characters: the cut must not split one.
+  std::string name;
+  for (int i = 0; i < 127; ++i)
+    name += "\xC3\xA9";
+  const std::string path = m_folder.File(name);
+  ASSERT_TRUE(ReplaceFileContents(path.c_str(), "x")) << ErrorText(kErrCurrent);
+  EXPECT_EQ(FileText(path), "x");
+}
+
+// What is not a regular file is never replaced by one: the node is there afterwards.
+TEST_F(FileAccess, ReplaceRefusesFoldersPipesAndDevices)
+{
+  const std::string folder = m_folder.File("folder");
+  const std::string pipe = m_folder.File("pipe");
+  const std::string device = m_folder.File("device");
+  fs::create_directory(folder);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", device);
+  const struct {
+    std::string path;
+    const char* error;
+  } cases[] = {{folder, "Is a directory"}, {pipe, "Not a regular file"}, {device, "Not a regular file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_FALSE(ReplaceFileContents(c.path.c_str(), "bytes"));
+    EXPECT_STREQ(ErrorText(kErrCurrent), c.error);
+  }
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_TRUE(fs::is_symlink(device));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(FolderEntries(m_folder.Path()).size(), 3u);
+}
+
+TEST_F(FileAccess, AnOutputPipeIsWrittenAsAStream)
+{
+  const std::string pipe = m_folder.File("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = FileText(pipe); });
+  const bool written = WriteOutputFile(pipe.c_str(), "track text");
+  reader.join();
+  EXPECT_TRUE(written) << ErrorText(kErrCurrent);
+  EXPECT_EQ(received, "track text");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+TEST_F(FileAccess, AnOutputDeviceIsWrittenAsAStreamAndOtherNodesAreRefused)
+{
+  const std::string device = m_folder.File("null");
+  fs::create_symlink("/dev/null", device);
+  EXPECT_TRUE(WriteOutputFile(device.c_str(), "gone")) << ErrorText(kErrCurrent);
+  EXPECT_TRUE(fs::is_symlink(device));
+
+  EXPECT_FALSE(WriteOutputFile(m_folder.Path().c_str(), "x"));
+  EXPECT_STREQ(ErrorText(kErrCurrent), "Is a directory");
+
+  const std::string file = m_folder.File("out.plt");
+  EXPECT_TRUE(WriteOutputFile(file.c_str(), "plain")) << ErrorText(kErrCurrent);
+  EXPECT_EQ(FileText(file), "plain");
+}
+
+TEST_F(FileAccess, StandardOutputHasTwoNames)
+{
+  EXPECT_TRUE(NamesStandardOutput("-"));
+  EXPECT_TRUE(NamesStandardOutput("/dev/stdout"));
+  EXPECT_FALSE(NamesStandardOutput("./-"));
+  EXPECT_FALSE(NamesStandardOutput("/dev/stderr"));
+}
+
+TEST_F(FileAccess, AFileLargerThanTheLimitIsRefusedBeforeItIsRead)
+{
+  const std::string sparse = m_folder.File("sparse");
+  WriteFileBytes(sparse, {1, 2, 3});
+  ASSERT_EQ(truncate(sparse.c_str(), std::int64_t{2} << 30), 0); // two gigabytes of holes
+  std::vector<std::uint8_t> bytes;
+  EXPECT_FALSE(ReadFileBytes(sparse.c_str(), bytes, 16 << 20));
+  EXPECT_EQ(LastErrorCode(), EFBIG);
+  EXPECT_TRUE(bytes.empty());
+
+  const std::string small = m_folder.File("small");
+  WriteFileBytes(small, {1, 2, 3});
+  EXPECT_FALSE(ReadFileBytes(small.c_str(), bytes, 2));
+  EXPECT_TRUE(ReadFileBytes(small.c_str(), bytes, 3));
+  EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(FileAccess, MovingToAFreeNameNeverReplacesAFile)
+{
+  const std::string path = m_folder.File("a.hcfg");
+  const std::string expected[] = {"a.hcfg.damaged", "a.hcfg.damaged.1", "a.hcfg.damaged.2"};
+  std::string moved;
+  for (std::uint8_t i = 0; i < 3; ++i) {
+    WriteFileBytes(path, {i});
+    ASSERT_TRUE(MoveToFreeName(path.c_str(), path + ".damaged", moved)) << ErrorText(kErrCurrent);
+    EXPECT_EQ(moved, m_folder.File(expected[i]));
+    EXPECT_FALSE(fs::exists(path));
+  }
+  for (std::uint8_t i = 0; i < 3; ++i)
+    EXPECT_EQ(FileBytes(m_folder.File(expected[i])), std::vector<std::uint8_t>{i});
+  EXPECT_FALSE(MoveToFreeName(m_folder.File("missing").c_str(), m_folder.File("x"), moved));
+  EXPECT_EQ(LastErrorCode(), ENOENT);
+}
+
+} // namespace
