@@ -120,7 +120,10 @@ int RunExportCommand(const CliArgs& args)
   // With the track going to standard output, the tool's own lines go to standard error.
   FILE* report = NamesStandardOutput(settings.output.c_str()) ? stderr : stdout;
   PathPoints path;
-  path.Recalculate(session.Track(), settings.filter, settings.interval, settings.type);
+  if (!path.Recalculate(session.Track(), settings.filter, settings.interval, settings.type)) {
+    fprintf(stderr, "%s\n", ErrorText(kErrCurrent));
+    return 1;
+  }
   fprintf(report, "%s\n", path.CountsText(session.Track()).c_str());
   const int points = static_cast<int>(path.GoodPoints.Indexes.size());
   if (points == 0) {

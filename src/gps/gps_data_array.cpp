@@ -57,20 +57,23 @@ DataGPS* GPSDataArray::Record(int index)
   return const_cast<DataGPS*>(std::as_const(*this).Record(index));
 }
 
+// Space is found before the record is stored, so running out of memory leaves the track as
+// it was: no record pointing at satellites that were never stored.
 void GPSDataArray::Append(const DataGPS& record, std::span<const SatInfo> satellites)
 {
   const auto count = static_cast<uint16_t>(std::min<size_t>(satellites.size(), UINT16_MAX));
+  if (count > 0 && (m_satChunks.empty() || m_satChunks.back().size() + count > kChunkSatellites)) {
+    SatChunk chunk;
+    chunk.reserve(kChunkSatellites);
+    m_satChunks.push_back(std::move(chunk));
+    if (m_satChunks.size() > 1)
+      Populate(m_satChunks.back().data(), kChunkSatellites * sizeof(SatInfo));
+  }
   DataGPS& stored = AddRecord(record);
   stored.GSV.SatFirst = 0;
   stored.GSV.SatCount = count;
   if (count == 0)
     return;
-  if (m_satChunks.empty() || m_satChunks.back().size() + count > kChunkSatellites) {
-    m_satChunks.emplace_back();
-    m_satChunks.back().reserve(kChunkSatellites);
-    if (m_satChunks.size() > 1)
-      Populate(m_satChunks.back().data(), kChunkSatellites * sizeof(SatInfo));
-  }
   SatChunk& chunk = m_satChunks.back();
   stored.GSV.SatFirst =
       static_cast<uint32_t>((m_satChunks.size() - 1) * kChunkSatellites + chunk.size());
@@ -98,8 +101,9 @@ std::span<const SatInfo> GPSDataArray::Satellites(int index) const
 DataGPS& GPSDataArray::AddRecord(const DataGPS& record)
 {
   if (m_count % kChunkRecords == 0) {
-    m_chunks.emplace_back();
-    m_chunks.back().reserve(kChunkRecords);
+    Chunk chunk; // reserved before it joins, so a failed reservation leaves no empty chunk
+    chunk.reserve(kChunkRecords);
+    m_chunks.push_back(std::move(chunk));
     if (m_chunks.size() > 1)
       Populate(m_chunks.back().data(), kChunkRecords * sizeof(DataGPS));
   }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -53,6 +54,39 @@ bool ProgressSaysAbort(HOperation& operation, const char* path, const GPSDataArr
     return false;
   operation.ShowText("Loading [%s]...\n%d", path, track.Count());
   return operation.IsAborted();
+}
+
+// Feeds the file's sentence lines to the builder as a long operation, counting them; true
+// when the user aborted.
+bool ReadSentences(NmeaTrackBuilder& builder, FILE* file, const char* path,
+                   const GPSDataArray& track, int& lines)
+{
+  HOperation& operation = ProgramOperation();
+  operation.BeginOperation();
+  HRop endLevel(&operation);
+  operation.ShowAbort(true);
+  ProgramPeriod().Restart();
+  LogLineReader reader(file);
+  while (const char* text = reader.Next()) {
+    const char* line = SentenceText(text);
+    if (*line != '$')
+      continue;
+    ++lines;
+    if (ProgressSaysAbort(operation, path, track))
+      return true;
+    builder.AddLine(line);
+  }
+  return false;
+}
+
+// After memory ran out: the records read get their dates if even that can be done.
+void DateWhatWasRead(NmeaTrackBuilder* builder)
+{
+  try {
+    if (builder != nullptr)
+      builder->Finish(false);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 } // namespace
@@ -119,33 +153,22 @@ bool LoadNMEAFile(NmeaLoadPolicy& policy, GPSDataArray& track, const char* path,
   }
   setvbuf(file.get(), nullptr, _IONBF, 0); // the reader reads in large chunks of its own
 
-  HOperation& operation = ProgramOperation();
-  operation.BeginOperation();
-  HRop endLevel(&operation);
-  operation.ShowAbort(true);
-  ProgramPeriod().Restart();
-
-  auto builder = std::make_unique<NmeaTrackBuilder>(track, &policy);
   track.Clear();
-  track.NotifyChanged();
-
+  std::unique_ptr<NmeaTrackBuilder> builder;
   int lines = 0;
-  bool aborted = false;
-  LogLineReader reader(file.get());
-  while (const char* text = reader.Next()) {
-    const char* line = SentenceText(text);
-    if (*line != '$')
-      continue;
-    ++lines;
-    if (ProgressSaysAbort(operation, path, track)) {
-      aborted = true;
-      break;
-    }
-    builder->AddLine(line);
+  // Running out of memory stops the load as Abort does: the records read so far stay.
+  try {
+    builder = std::make_unique<NmeaTrackBuilder>(track, &policy);
+    track.NotifyChanged();
+    const bool aborted = ReadSentences(*builder, file.get(), path, track, lines);
+    builder->Finish(!aborted);
+    LogMessage("Loaded %d items from %d lines", track.Count(), lines);
+  } catch (const std::bad_alloc&) {
+    DateWhatWasRead(builder.get());
+    LogMessage("Load stopped: out of memory after %d items", track.Count());
+    SetErrorText("Load stopped: out of memory after %d items", track.Count());
+    return false;
   }
-  builder->Finish(!aborted);
-  file.reset();
-  LogMessage("Loaded %d items from %d lines", track.Count(), lines);
   if (counts != nullptr)
     *counts = {lines, builder->Untimed()};
   return true;

@@ -54,8 +54,9 @@ struct LoadCounts {
   int Untimed = 0;       // records whose sentences gave no time
 };
 
-// Replaces the track's records with the file's. False only when the file cannot be opened:
-// the track is then unchanged and the reason is in the last error code. What was counted
-// goes to counts when given.
+// Replaces the track's records with the file's. False when the file cannot be opened (the
+// track is then unchanged and the reason is in the last error code) or when memory runs out
+// (the track keeps the records read so far; the last error is "Load stopped: out of memory
+// after %d items"). What was counted goes to counts when given.
 bool LoadNMEAFile(NmeaLoadPolicy& policy, GPSDataArray& track, const char* path,
                   LoadCounts* counts = nullptr);

@@ -1,6 +1,7 @@
 #include "path_points.h"
 
 #include "gps_data_array.h"
+#include "support/error.h"
 #include "support/operation.h"
 #include "support/text.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -113,8 +115,27 @@ void BoundsRect::Extend(PlanePoint point)
   Bottom = std::max(Bottom, point.Northing);
 }
 
-void PathPoints::Recalculate(const GPSDataArray& track, const FilterSettings& settings,
+bool PathPoints::Recalculate(const GPSDataArray& track, const FilterSettings& settings,
                              int interval, PathType type)
+{
+  try {
+    TakePoints(track, settings, interval, type);
+    return true;
+  } catch (const std::bad_alloc&) {
+    // Half a path would be exported or drawn as if it were all of it: none is kept instead,
+    // and the memory the lists held goes back.
+    GoodPoints.Indexes = {};
+    AllPoints.Indexes = {};
+    AllChecks = {};
+    GoodBounds = {};
+    AllBounds = {};
+    SetErrorText("Not enough memory for the path of %d records", track.Count());
+    return false;
+  }
+}
+
+void PathPoints::TakePoints(const GPSDataArray& track, const FilterSettings& settings,
+                            int interval, PathType type)
 {
   GoodPoints.Indexes.clear();
   AllPoints.Indexes.clear();

@@ -65,8 +65,9 @@ struct PathPoints {
 
   // Rebuilds the lists and bounds from the track. A good record is taken into GoodPoints
   // when it lies more than `interval` metres (GGA distance) from the last one taken; an
-  // interval of 0 takes every good one.
-  void Recalculate(const GPSDataArray& track, const FilterSettings& settings, int interval,
+  // interval of 0 takes every good one. False, with every list empty and the reason in the
+  // last error, when memory runs out.
+  bool Recalculate(const GPSDataArray& track, const FilterSettings& settings, int interval,
                    PathType type);
   // "Data: %d, Good: %d, All: %d" for the status bar.
   std::string CountsText(const GPSDataArray& track) const;
@@ -74,6 +75,10 @@ struct PathPoints {
   // before it in AllPoints. A good verdict for a record the path does not show.
   FilterVerdict VerdictOf(const GPSDataArray& track, const FilterSettings& settings,
                           int recordIndex) const;
+
+private:
+  void TakePoints(const GPSDataArray& track, const FilterSettings& settings, int interval,
+                  PathType type);
 };
 
 // The largest side a widget can have; pixel positions stay well inside 32 bits with it.

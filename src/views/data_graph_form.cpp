@@ -9,6 +9,7 @@
 #include "gps/filter.h"
 #include "gps/gps_data_array.h"
 #include "support/error.h"
+#include "support/log.h"
 #include "support/operation.h"
 #include "support/prompt.h"
 
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
 
 namespace {
@@ -332,7 +334,7 @@ void TDataGraphForm::FillGraph()
   bool anyValue = false;
   double lo = 0;
   double hi = 0;
-  {
+  try {
     TimeScaleLock lock(*graph);
     for (int i = 0; i < count; ++i) {
       if (ProgramPeriod().IsDue()) {
@@ -352,6 +354,10 @@ void TDataGraphForm::FillGraph()
       if (const int64_t time = m_track.Record(i)->Time; time != 0)
         graph->AddValue(state, i, DayNumber(time), v);
     }
+  } catch (const std::bad_alloc&) {
+    // The values added so far stay, as after Abort.
+    LogMessage("Graph stopped: out of memory after %d values", graph->ValueCount());
+    ShowError("Graph stopped: out of memory after %d values", graph->ValueCount());
   }
   if (count > 0) {
     // Only windows shown over a track's values are kept; a new window's own say nothing.

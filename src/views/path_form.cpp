@@ -245,7 +245,8 @@ PathType TPathForm::Type() const
 
 void TPathForm::Recalculate()
 {
-  m_path.Recalculate(m_track, m_filter, btnInterval->value(), Type());
+  if (!m_path.Recalculate(m_track, m_filter, btnInterval->value(), Type()))
+    ShowError("%s", ErrorText(kErrCurrent));
   SetStatusText(kCountsPanel, QString::fromStdString(m_path.CountsText(m_track)));
   SetZoom(m_zoom);
 }
