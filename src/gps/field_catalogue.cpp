@@ -2,6 +2,7 @@
 
 #include "derived_values.h"
 #include "gps_data_array.h"
+#include "satellite_counts.h"
 #include "support/text.h"
 #include "time_text.h"
 
@@ -29,6 +30,12 @@ template <typename T> bool Assign(FieldValue& value, const std::optional<T>& res
 constexpr uint16_t kComputedDouble = gftComputed | gftDouble;
 constexpr uint16_t kComputedInt = gftComputed | gftInt;
 constexpr int16_t kGGAAndRMC = GPS_GGA | GPS_RMC;
+constexpr int16_t kGSVAndGSA = GPS_GSV | GPS_GSA; // "used" marks come from the GSA lists
+
+template <uint8_t System> FieldValue InViewOf(Record, Sats satellites)
+{
+  return static_cast<int32_t>(CountSatellites(satellites).InView[System]);
+}
 
 // clang-format off
 constexpr std::array<GPSFieldInfo, kFieldCount> kFields = {{
@@ -117,6 +124,20 @@ constexpr std::array<GPSFieldInfo, kFieldCount> kFields = {{
    [](Record r, Previous, Filter, FieldValue& v) { v = EastDiff(r); return true; }},
   {0, gftComputed | gftFilter, nullptr, "Filter", "Filter check the record fails; empty when good",
    [](Record r, Previous p, Filter f, FieldValue& v) { v = CheckRecord(r, f, p); return true; }},
+  {GPS_GSV, gftInt, [](Record r, Sats) -> FieldValue { return r.GSV.SatsInView; },
+   "Sats view", "Satellites in view, all systems", nullptr},
+  {kGSVAndGSA, gftInt, [](Record, Sats s) -> FieldValue { return CountSatellites(s).TotalUsed; },
+   "Sats used", "Satellites in view used in the fix", nullptr},
+  {GPS_GSV, gftInt, InViewOf<gnssGPS>, "GPS view", "GPS satellites in view", nullptr},
+  {GPS_GSV, gftInt, InViewOf<gnssGLONASS>, "GLONASS view", "GLONASS satellites in view", nullptr},
+  {GPS_GSV, gftInt, InViewOf<gnssGalileo>, "Galileo view", "Galileo satellites in view", nullptr},
+  {GPS_GSV, gftInt, InViewOf<gnssBeiDou>, "BeiDou view", "BeiDou satellites in view", nullptr},
+  {GPS_GSV, gftInt, [](Record, Sats s) -> FieldValue { return CountSatellites(s).OtherInView(); },
+   "Other view", "Satellites of other systems in view (QZSS, NavIC, SBAS, unknown)", nullptr},
+  {kGSVAndGSA, gftDouble, [](Record, Sats s) -> FieldValue { return CountSatellites(s).MeanUsedSNR; },
+   "SNR used", "Mean SNR of the used satellites, dB-Hz (0 = none tracked)", nullptr},
+  {GPS_GSV, gftInt, [](Record, Sats s) -> FieldValue { return CountSatellites(s).MaxSNR; },
+   "SNR max", "Strongest SNR of the satellites in view, dB-Hz", nullptr},
 }};
 // clang-format on
 

@@ -1,7 +1,8 @@
 #pragma once
-// The field catalogue: one fixed table of the 41 fields the views show. A view names a field
-// by its identifier (0 to 41) and asks here for its short name, description, display text or
-// numeric value for a record of the track; it never reads record members itself.
+// The field catalogue: one fixed table of the fields the views show. A view names a field by
+// its identifier (0 to kFieldCount - 1) and asks here for its short name, description, display
+// text or numeric value for a record of the track; it never reads record members itself. New
+// fields go at the end, so stored column sets keep their meaning.
 
 #include "data_gps.h"
 #include "filter.h"
@@ -33,7 +34,7 @@ enum GPSFieldType : uint16_t {
 };
 constexpr uint16_t kValueTypeMask = 0x00FF;
 
-constexpr int kFieldCount = 42;
+constexpr int kFieldCount = 51;
 constexpr double kNoFieldValue = -777; // the number that stands for no value
 
 // The stored forms that share a C++ type get their own small types, so that a FieldValue's
@@ -83,12 +84,12 @@ struct GPSFieldInfo {
 };
 
 int FieldCount();
-// The catalogue entry, or null outside 0..41.
+// The catalogue entry, or null outside 0..kFieldCount-1.
 const GPSFieldInfo* FieldInfo(int field);
-// Short name and description; "" outside 0..41.
+// Short name and description; "" outside 0..kFieldCount-1.
 const char* FieldName(int field);
 const char* FieldDescription(int field);
-// The identifier of a field given as its number ("0" to "41") or its short name (in any
+// The identifier of a field given as its number ("0" to "50") or its short name (in any
 // case); -1 when the text names no field.
 int FieldIdFromText(std::string_view text);
 
@@ -99,7 +100,7 @@ std::string GetFieldText(const GPSDataArray& track, int index, int field);
 // value type without a number; 0 when the record lacks a needed sentence or a computed value
 // does not exist.
 double GetFieldValue(const GPSDataArray& track, int index, int field);
-// True for 0..41 except the satellite information, PRN list and flags fields.
+// True for every field except the satellite information, PRN list and flags fields.
 bool IsNumericField(int field);
 
 // The display text and the number of a value of a value type (the low byte of FieldType):

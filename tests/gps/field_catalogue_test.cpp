@@ -32,6 +32,12 @@ enum Field {
   kRMCSpeedKmh = 36,
   kNorthDiff = 39,
   kFilter = 41,
+  kSatsInView = 42,
+  kSatsUsed = 43,
+  kGPSInView = 44,
+  kOtherInView = 48,
+  kMeanUsedSNR = 49,
+  kMaxSNR = 50,
 };
 
 const std::vector<std::string> kFullSecond = {
@@ -92,22 +98,25 @@ TEST(FieldCatalogue, NamesAndDescriptionsKeepTheirExactTexts)
       {37, "RMC SpdM", "RMC speed in m\\s"},
       {40, "E Diff", "GGA/RMC easting difference"},
       {41, "Filter", "Filter check the record fails; empty when good"},
+      {42, "Sats view", "Satellites in view, all systems"},
+      {47, "BeiDou view", "BeiDou satellites in view"},
+      {50, "SNR max", "Strongest SNR of the satellites in view, dB-Hz"},
   };
-  EXPECT_EQ(FieldCount(), 42);
+  EXPECT_EQ(FieldCount(), 51);
   for (const Entry& e : entries) {
     SCOPED_TRACE(e.id);
     EXPECT_STREQ(FieldName(e.id), e.name);
     EXPECT_STREQ(FieldDescription(e.id), e.description);
   }
   EXPECT_EQ(std::string(FieldDescription(36)).find('\\'), 15u); // a backslash, not a slash
-  EXPECT_STREQ(FieldName(42), "");
+  EXPECT_STREQ(FieldName(51), "");
   EXPECT_STREQ(FieldDescription(-1), "");
 }
 
 TEST(FieldCatalogue, FieldIdFromNumberOrShortName)
 {
   const std::pair<const char*, int> cases[] = {
-      {"0", 0},       {"41", 41},     {"42", -1},       {"-1", -1},        {"", -1},
+      {"0", 0},       {"50", 50},     {"51", -1},       {"-1", -1},        {"", -1},
       {"7x", -1},     {"GGA Lat", 2}, {"gga lat", 2},   {"RMS SpdKn", 18}, {"v Spd+", 33},
       {"E Diff", 40}, {"GGA", -1},    {"GGA Lat ", -1}, {"N Diff", 39},  {"filter", 41},
   };
@@ -125,7 +134,7 @@ TEST(FieldCatalogue, NumericFields)
     EXPECT_EQ(IsNumericField(field), !list);
   }
   EXPECT_FALSE(IsNumericField(-1));
-  EXPECT_FALSE(IsNumericField(42));
+  EXPECT_FALSE(IsNumericField(51));
 }
 
 TEST(FieldCatalogue, TextAndNumberOfEveryValueType)
@@ -299,7 +308,7 @@ TEST_F(FieldCatalogueTest, ComputedFieldWithoutAValueGivesEmptyTextAndZero)
 TEST_F(FieldCatalogueTest, InvalidFieldOrRecord)
 {
   Add(Parse(kFullSecond));
-  for (const int field : {-1, 42}) {
+  for (const int field : {-1, 51}) {
     SCOPED_TRACE(field);
     EXPECT_EQ(Text(0, field), "Inv field idx");
     EXPECT_EQ(Value(0, field), -777);
@@ -309,7 +318,7 @@ TEST_F(FieldCatalogueTest, InvalidFieldOrRecord)
     EXPECT_EQ(Text(index, kGGALat), "Inv data idx");
     EXPECT_EQ(Value(index, kGGALat), -777);
   }
-  EXPECT_EQ(Text(5, 42), "Inv field idx"); // the field is checked first
+  EXPECT_EQ(Text(5, 51), "Inv field idx"); // the field is checked first
 }
 
 TEST_F(FieldCatalogueTest, QualityValidityAndFlagsOfRecords)
@@ -346,3 +355,49 @@ TEST_F(FieldCatalogueTest, ARecordWithoutATimeShowsNone)
 }
 
 } // namespace
+
+// One epoch of five systems: GPS 2 (both used), GLONASS 2 (one used), Galileo 1 (used),
+// BeiDou 1 (not used), QZSS 1 (not tracked).
+TEST_F(FieldCatalogueTest, SatelliteFieldsOfAnEpochOfFourConstellations)
+{
+  const int index = Add(Parse({
+      "GNGGA,120000,4807.038,N,01131.000,E,1,05,0.9,545.4,M,,M,,",
+      "GNGSA,A,3,05,07,,,,,,,,,,,1.5,0.9,1.2,1",
+      "GNGSA,A,3,70,,,,,,,,,,,,1.5,0.9,1.2,2",
+      "GNGSA,A,3,11,,,,,,,,,,,,1.5,0.9,1.2,3",
+      "GPGSV,1,1,02,05,40,100,30,07,50,200,41",
+      "GLGSV,1,1,02,70,20,300,35,72,25,310,33",
+      "GAGSV,1,1,01,11,60,010,45",
+      "GBGSV,1,1,01,05,10,090,22",
+      "GQGSV,1,1,01,02,70,120,",
+  }));
+  struct Case {
+    int field;
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {kSatsInView, "7", 7},  {kSatsUsed, "4", 4},       {kGPSInView, "2", 2},
+      {kGPSInView + 1, "2", 2}, {kGPSInView + 2, "1", 1}, {kGPSInView + 3, "1", 1},
+      {kOtherInView, "1", 1}, {kMeanUsedSNR, "37.750000", 37.75}, {kMaxSNR, "45", 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(FieldName(c.field));
+    EXPECT_EQ(Text(index, c.field), c.text);
+    EXPECT_DOUBLE_EQ(Value(index, c.field), c.value);
+    EXPECT_TRUE(IsNumericField(c.field));
+  }
+}
+
+// Without a GSV there are no satellites to count; without a GSA none is known to be used.
+TEST_F(FieldCatalogueTest, SatelliteFieldsNeedTheirSentences)
+{
+  const int noGsa = Add(Parse({"GPGSV,1,1,01,05,40,100,30"}));
+  const int noGsv = Add(Parse({"GPGSA,A,3,05,,,,,,,,,,,,1.5,0.9,1.2"}));
+  EXPECT_EQ(Text(noGsa, kSatsInView), "1");
+  EXPECT_EQ(Text(noGsa, kSatsUsed), "");
+  EXPECT_EQ(Text(noGsa, kMeanUsedSNR), "");
+  EXPECT_EQ(Text(noGsv, kSatsInView), "");
+  EXPECT_EQ(Text(noGsv, kMaxSNR), "");
+  EXPECT_EQ(Value(noGsv, kGPSInView), 0);
+}
