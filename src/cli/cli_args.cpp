@@ -15,7 +15,13 @@ const char* const kCliUsage =
     "      system, the number of records without a time and the filter's summary line\n"
     "  table [--fields=LIST] [--format=tsv|csv] LOGFILE\n"
     "      print the track as the table window shows it; LIST is a comma-separated list of\n"
-    "      field numbers (0-41) or short names (default 0,1,2,3)\n"
+    "      field numbers (0-50) or short names (default 0,1,2,3)\n"
+    "  sats [--record N | --time HH:MM:SS] [--picture OUT.png [--size WxH]] LOGFILE\n"
+    "      print the satellites of one record (N counts from 1; the first record at that\n"
+    "      local time; by default the first record with satellites) as tab-separated text:\n"
+    "      system, PRN, elevation, azimuth, SNR, used and each signal's id:SNR; with\n"
+    "      --picture, draw its sky plot and signal bars as the Satellites window does into\n"
+    "      a PNG file (800x480 unless --size says), no display needed\n"
     "  export [--format=plt|gpx] [--type=gga|rmc] [--interval=N] [--dop=X]\n"
     "         [--move-diff=N|off] [--speed-inc=X|off] [--prev-diff=N|off] -o OUT LOGFILE\n"
     "      write the points a path window would export as an OziExplorer track file\n"
@@ -39,6 +45,12 @@ bool IsFileOption(std::string_view arg)
   return strncasecmp(arg.data() + 1, "CFG", 3) == 0 || strncasecmp(arg.data() + 1, "LOG", 3) == 0;
 }
 
+// Options whose value may also follow as the next argument ("--record 12").
+bool TakesSeparateValue(std::string_view name)
+{
+  return name == "record" || name == "time" || name == "picture" || name == "size";
+}
+
 } // namespace
 
 std::optional<CliArgs> ParseCliArgs(int argc, const char* const* argv)
@@ -57,7 +69,10 @@ std::optional<CliArgs> ParseCliArgs(int argc, const char* const* argv)
     } else if (arg.starts_with("--") && !args.command.empty()) {
       const size_t equals = arg.find('=');
       const std::string_view name = arg.substr(2, equals == arg.npos ? arg.npos : equals - 2);
-      args.options[std::string(name)] = equals == arg.npos ? "" : std::string(arg.substr(equals + 1));
+      if (equals == arg.npos && TakesSeparateValue(name) && i + 1 < argc)
+        args.options[std::string(name)] = argv[++i];
+      else
+        args.options[std::string(name)] = equals == arg.npos ? "" : std::string(arg.substr(equals + 1));
     } else if (arg == "-o" && !args.command.empty() && i + 1 < argc) {
       args.options["o"] = argv[++i];
     } else if (arg.starts_with("-") && arg.size() > 1) {

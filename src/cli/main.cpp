@@ -5,6 +5,7 @@
 #include "config/option_path.h"
 #include "export_command.h"
 #include "info_command.h"
+#include "sats_command.h"
 #include "table_command.h"
 
 #include <clocale>
@@ -50,6 +51,8 @@ try {
     result = RunInfoCommand(*args);
   else if (args->command == "table")
     result = RunTableCommand(*args);
+  else if (args->command == "sats")
+    result = RunSatsCommand(*args);
   else if (args->command == "export")
     result = RunExportCommand(*args);
   return FinishOutput(result == kUsageError ? UsageError() : result);

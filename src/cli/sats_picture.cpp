@@ -1,0 +1,57 @@
+#include "sats_picture.h"
+
+#include "support/log.h"
+#include "views/sky/sky_painter.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+// Qt's own warnings (a missing runtime folder...) are program log lines, not output.
+void LogQtMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+  LogMessage("Qt: %s", message.toLocal8Bit().constData());
+}
+
+// Text needs a Qt Gui application for its fonts. The offscreen platform draws without a
+// display, so the batch tool runs on a server or in a terminal.
+class OffscreenApplication {
+public:
+  OffscreenApplication()
+      : m_previousHandler(qInstallMessageHandler(LogQtMessage)), m_application(m_argc, m_argv.data())
+  {
+  }
+  ~OffscreenApplication() { qInstallMessageHandler(m_previousHandler); }
+  OffscreenApplication(const OffscreenApplication&) = delete;
+  OffscreenApplication& operator=(const OffscreenApplication&) = delete;
+
+private:
+  int m_argc = 3;
+  std::array<char*, 4> m_argv = {m_name, m_platformOption, m_platform, nullptr};
+  char m_name[12] = "trackel-cli";
+  char m_platformOption[10] = "-platform";
+  char m_platform[10] = "offscreen";
+  QtMessageHandler m_previousHandler;
+  QGuiApplication m_application;
+};
+
+} // namespace
+
+bool WriteSatellitesPicture(const GPSDataArray& track, int index, const std::string& path, int width,
+                            int height)
+{
+  const OffscreenApplication application;
+  const QImage picture =
+      SkyPainter(QSize(width, height), QGuiApplication::font()).Picture(SkySceneOf(track, index));
+  QSaveFile file(QFile::decodeName(path.c_str()));
+  if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
+    return true;
+  fprintf(stderr, "Error save data\nFile: %s\nError: %s\n", path.c_str(),
+          file.errorString().toLocal8Bit().constData());
+  return false;
+}
