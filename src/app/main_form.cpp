@@ -21,6 +21,7 @@
 #include "views/data_graph_form.h"
 #include "views/list_form.h"
 #include "views/path_form.h"
+#include "views/satellites_form.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -203,6 +204,9 @@ void TMainForm::BuildMenu()
   });
   P1 = newWindow->addAction("Path", QKeySequence("Ctrl+P"), this, [this] {
     ShowChildWindow(m_mdiArea, new TPathForm(m_track, m_settings, m_filter));
+  });
+  S1 = newWindow->addAction("Satellites", QKeySequence("Ctrl+Shift+L"), this, [this] {
+    ShowChildWindow(m_mdiArea, new TSatellitesForm(m_track, m_settings));
   });
   window->addSeparator();
   Tile1 = window->addAction("Tile", m_mdiArea, &QMdiArea::tileSubWindows);

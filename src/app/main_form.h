@@ -60,6 +60,7 @@ public:
   QAction* T1 = nullptr;
   QAction* G1 = nullptr;
   QAction* P1 = nullptr;
+  QAction* S1 = nullptr;
   QAction* Tile1 = nullptr;
   QAction* Cascade1 = nullptr;
   QAction* ArrangeAll1 = nullptr;

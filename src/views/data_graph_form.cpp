@@ -1,6 +1,7 @@
 #include "data_graph_form.h"
 
-#include "app/last_path.h"
+#include "picture_file.h"
+
 #include "config/storage_link.h"
 #include "controls/day_time.h"
 #include "controls/value_graph.h"
@@ -17,13 +18,11 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -558,25 +557,14 @@ void TDataGraphForm::MenuCommand(int tag)
 
 void TDataGraphForm::SavePictureClick()
 {
-  QFileDialog dialog(this, "Save picture...", QFile::decodeName(LastPathFolder(m_settings).c_str()),
-                     "PNG pictures (*.png)");
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix("png");
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-    SavePicture(dialog.selectedFiles().front());
+  const QString fileName = AskPictureFile(this, m_settings);
+  if (!fileName.isEmpty())
+    SavePicture(fileName);
 }
 
 bool TDataGraphForm::SavePicture(const QString& fileName)
 {
-  const std::string path = QFile::encodeName(fileName).toStdString();
-  RememberLastPath(m_settings, path);
-  QSaveFile file(fileName);
-  if (file.open(QIODevice::WriteOnly) && graph->Picture().save(&file, "PNG") && file.commit())
-    return true;
-  SetErrorText("%s", file.errorString().toLocal8Bit().constData());
-  ShowError("Error save data\nFile: %s\nError: %s", path.c_str(), ErrorText(kErrCurrent));
-  return false;
+  return SavePictureFile(m_settings, graph->Picture(), fileName);
 }
 
 void TDataGraphForm::CopyPicture()

@@ -373,6 +373,7 @@ TEST_F(MainFormMenuTest, MenuHasTheCaptionsAndShortcuts)
       {form.T1, "Table", "Ctrl+T", true},
       {form.G1, "Graph", "Ctrl+G", true},
       {form.P1, "Path", "Ctrl+P", true},
+      {form.S1, "Satellites", "Ctrl+Shift+L", true},
       {form.Tile1, "Tile", "", true},
       {form.Cascade1, "Cascade", "", true},
       {form.ArrangeAll1, "Arrange All", "", true},
@@ -390,6 +391,16 @@ TEST_F(MainFormMenuTest, MenuHasTheCaptionsAndShortcuts)
   ASSERT_EQ(menus.size(), 2);
   EXPECT_EQ(menus[0]->text(), "&F Files");
   EXPECT_EQ(menus[1]->text(), "&Window");
+}
+
+// The satellites window's shortcut takes no key sequence of the desktop's standard actions.
+TEST_F(MainFormMenuTest, SatellitesShortcutClashesWithNoStandardKey)
+{
+  TMainForm& form = Start();
+  for (int key = QKeySequence::HelpContents; key <= QKeySequence::Cancel; ++key)
+    EXPECT_FALSE(QKeySequence::keyBindings(static_cast<QKeySequence::StandardKey>(key))
+                     .contains(form.S1->shortcut()))
+        << "standard key " << key;
 }
 
 TEST_F(MainFormMenuTest, CloseWithoutChildWindowsDoesNothing)
