@@ -1,5 +1,6 @@
 #include "sats_command.h"
 
+#include "cli_output.h"
 #include "cli_session.h"
 #include "sats_picture.h"
 
@@ -136,15 +137,13 @@ std::string SatelliteRow(const SatInfo& sat)
   return row + SignalsText(sat) + '\n';
 }
 
+// False when standard output failed; main reports it.
 bool PrintSatellites(const GPSDataArray& track, int index)
 {
   std::string text = "System\tPRN\tElevation\tAzimuth\tSNR\tUsed\tSignals\n";
   for (const SatInfo& sat : track.Satellites(index))
     text += SatelliteRow(sat);
-  if (fwrite(text.data(), 1, text.size(), stdout) == text.size() && fflush(stdout) == 0)
-    return true;
-  perror("trackel-cli: standard output");
-  return false;
+  return WriteOutput(text);
 }
 
 } // namespace

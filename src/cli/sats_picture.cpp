@@ -1,14 +1,17 @@
 #include "sats_picture.h"
 
+#include "config/file_bytes.h"
+#include "support/error.h"
 #include "support/log.h"
 #include "views/sky/sky_painter.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
-#include <QSaveFile>
 
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -48,10 +51,13 @@ bool WriteSatellitesPicture(const GPSDataArray& track, int index, const std::str
   const OffscreenApplication application;
   const QImage picture =
       SkyPainter(QSize(width, height), QGuiApplication::font()).Picture(SkySceneOf(track, index));
-  QSaveFile file(QFile::decodeName(path.c_str()));
-  if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
+  QByteArray png;
+  QBuffer buffer(&png);
+  const bool encoded = buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG");
+  if (!encoded)
+    SetErrorText("the picture could not be encoded as PNG");
+  if (encoded && WriteOutputFile(path.c_str(), std::string_view(png.constData(), static_cast<size_t>(png.size()))))
     return true;
-  fprintf(stderr, "Error save data\nFile: %s\nError: %s\n", path.c_str(),
-          file.errorString().toLocal8Bit().constData());
+  fprintf(stderr, "Error save data\nFile: %s\nError: %s\n", path.c_str(), ErrorText(kErrCurrent));
   return false;
 }

@@ -103,4 +103,12 @@ TEST(CliSats, PictureIsDrawnWithoutADisplay)
   EXPECT_EQ(PngSize(out), std::make_pair(640, 360));
 }
 
+TEST(CliSats, PictureOverAFolderIsRefused)
+{
+  TempFolder temp;
+  const RunResult run = RunCli("sats --picture " + temp.Path() + " " + DataFile("sats-small.nmea"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.output.rfind("Error save data\nFile: " + temp.Path() + "\nError: ", 0), 0u);
+}
+
 } // namespace
