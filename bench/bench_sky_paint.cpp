@@ -1,7 +1,8 @@
 // The satellites window's frames at 600 x 400: one record's sky plot and signal bars with 60
 // satellites of four systems, dual-band, drawn whole (a picture) and over the kept background (the
 // window), and stepping through 1,000 records of a 10^6-record track as playing does: the
-// record's scene built from the track and drawn over the background. Each reports ms per frame.
+// record's scene built from the track and drawn over the background. A frame must cost under
+// 5 ms.
 
 #include "gps/gps_data_array.h"
 #include "views/sky/sky_painter.h"
@@ -109,8 +110,8 @@ void FrameOverBackground(benchmark::State& state)
 }
 BENCHMARK(FrameOverBackground)->Unit(benchmark::kMillisecond);
 
-// Each iteration steps through 1,000 records from a different start; "frame_ms" is the time of
-// one record's frame.
+// Each iteration steps through 1,000 records from a different start; "frame" is the wall time
+// of one record's frame.
 void PlayThousandRecords(benchmark::State& state)
 {
   const GPSDataArray& track = PlayedTrack();
@@ -130,9 +131,8 @@ void PlayThousandRecords(benchmark::State& state)
     }
     start = (start + 97 * kStepped) % (kRecords - kStepped);
   }
-  state.counters["frame_ms"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * kStepped) / 1000,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["frame"] = benchmark::Counter(static_cast<double>(state.iterations() * kStepped),
+                                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(PlayThousandRecords)->Unit(benchmark::kMillisecond);
 

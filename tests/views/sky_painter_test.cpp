@@ -212,12 +212,14 @@ TEST_F(SkySceneTest, HeaderTellsRecordTimeFixCountsDopAndFilter)
 TEST_F(SkySceneTest, WithoutRecordOrSatellitesItSaysSo)
 {
   EXPECT_EQ(SkySceneOf(track, 0).Message, "No track loaded");
-  nmea_test::BuildTrack(track, {"GPGGA,120000,4807.038,N,01131.000,E,1,03,0.9,545.4,M,,M,,"});
+  nmea_test::BuildTrack(track, {"GPGGA,120000,4807.038,N,01131.000,E,1,03,0.9,545.4,M,,M,,",
+                                "GPGSA,A,1,,,,,,,,,,,,,,,"});
   EXPECT_EQ(SkySceneOf(track, 1).Message, "No record");
   const SkyScene scene = SkySceneOf(track, 0);
   EXPECT_EQ(scene.Message, "No satellites in this record");
   EXPECT_FALSE(scene.HasPlot());
   EXPECT_NE(scene.Title.find("Record 1 of 1"), std::string::npos);
+  EXPECT_EQ(scene.Title.find("DOP"), std::string::npos); // a GSA without a fix gives none
 }
 
 } // namespace

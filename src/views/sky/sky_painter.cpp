@@ -37,7 +37,7 @@ constexpr std::array<Constellation, 7> kConstellations = {{
     {"BeiDou", 0xE69F00},
     {"QZSS", 0xCC79A7},
     {"NavIC", 0x56B4E9},
-    {"other", 0x7F7F7F},
+    {"SBAS, other", 0x7F7F7F},
 }};
 
 int GroupOf(uint8_t system)
@@ -316,7 +316,9 @@ std::vector<SkyPainter::Bar> SkyPainter::BarsOf(const SkyScene& scene, double& u
     const bool newGroup = i > 0 && GroupOf(order[i]->System) != GroupOf(order[i - 1]->System);
     units += SignalBars(*order[i]) + kSatelliteGap + (newGroup ? kGroupGap : 0);
   }
-  unit = std::min(kMaxBarUnit, (m_bars.width() - 2) / std::max(1.0, units));
+  // The last satellite's label may reach half its width past the last bar.
+  const double room = m_bars.width() - 2 - QFontMetrics(m_smallFont).horizontalAdvance("000") / 2.0;
+  unit = std::min(kMaxBarUnit, room / std::max(1.0, units));
   std::vector<Bar> bars;
   bars.reserve(order.size());
   double x = m_bars.left() + 2;

@@ -40,8 +40,8 @@ public:
   // The radius of a satellite's disc.
   double DiscRadius() const;
 
-  // Each constellation's colour; QZSS, NavIC and GPS each have their own, SBAS and unknown
-  // systems share "other".
+  // Each constellation's colour: GPS, GLONASS, Galileo, BeiDou, QZSS and NavIC each have their
+  // own; SBAS and unknown systems share "SBAS, other".
   static QColor SystemColor(uint8_t system);
 
   // The parts that stay while stepping through records: sky grid, SNR scale, legend.

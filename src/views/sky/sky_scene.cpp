@@ -24,7 +24,8 @@ std::string TitleOf(const GPSDataArray& track, int index)
     title += kGap + TimeText(record.Time);
   if (record.Flags & GPS_GGA)
     title += kGap + std::string("Fix ") + GetFieldText(track, index, kQualityField);
-  if (record.Flags & GPS_GSA)
+  // A GSA without a fix leaves its DOP fields empty: no DOP to show then.
+  if ((record.Flags & GPS_GSA) && record.GSA.PDOP > 0)
     title += kGap + FormatText("PDOP %.2f HDOP %.2f VDOP %.2f", record.GSA.PDOP, record.GSA.HDOP,
                                record.GSA.VDOP);
   const std::string reason = GetFieldText(track, index, kFilterField);
