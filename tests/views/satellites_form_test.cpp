@@ -1,6 +1,7 @@
 // The satellites window: follows the current record, steps through the records for every view,
 // plays the log at its own time and keeps its speed.
 
+#include "common/temp_folder.h"
 #include "gps/nmea_test_util.h"
 
 #include "config/cfg_storage.h"
@@ -69,6 +70,7 @@ protected:
   HCfgStorage storage;
   HStorageLink settings;
   GPSDataArray track;
+  TempFolder folder;
   std::unique_ptr<TSatellitesForm> form;
 };
 
@@ -180,6 +182,11 @@ TEST_F(SatellitesFormTest, PictureIsWhatTheViewShows)
   const QImage picture = form->Picture();
   EXPECT_EQ(picture.size(), form->View()->size());
   EXPECT_EQ(picture, form->View()->grab().toImage().convertToFormat(picture.format()));
+
+  const std::string file = folder.File("sky.png");
+  ASSERT_TRUE(form->SavePicture(QString::fromStdString(file)));
+  EXPECT_EQ(QImage(QString::fromStdString(file)).convertToFormat(picture.format()), picture);
+  EXPECT_EQ(settings.ReadString("LastPath", ""), folder.Path());
 }
 
 } // namespace
