@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -22,6 +23,22 @@ TEST(CliSats, SatellitesOfARecordAsTabSeparatedText)
   const RunResult run = RunCli("sats --record 1 " + DataFile("sats-small.nmea"));
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, FileText(DataFile("sats-small.tsv")));
+}
+
+// A dual-band receiver sends a GSV cycle per signal: each satellite lists every signal's SNR.
+TEST(CliSats, EverySignalOfADualBandSatellite)
+{
+  TempFolder temp;
+  const std::string log = temp.File("dual.nmea");
+  std::ofstream(log) << "$GPGGA,120000,4807.038,N,01131.000,E,1,02,0.9,545.4,M,,M,,*56\n"
+                        "$GPGSA,A,3,05,,,,,,,,,,,,1.5,0.9,1.2,1*24\n"
+                        "$GPGSV,1,1,02,05,40,100,34,07,,,,1*56\n"
+                        "$GPGSV,1,1,01,05,40,100,29,6*59\n";
+  const RunResult run = RunCli("sats " + log);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "System\tPRN\tElevation\tAzimuth\tSNR\tUsed\tSignals\n"
+                        "GPS\t5\t40\t100\t34\t1\t1:34 6:29\n"
+                        "GPS\t7\t\t\t\t0\t1:\n");
 }
 
 TEST(CliSats, RecordChosenByNumberOrTime)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -137,6 +138,23 @@ TEST_F(SkyPainterTest, BarHeightIsTheSNROnASixtyDecibelScale)
   const auto [lowest, highest] = std::ranges::minmax(heights);
   EXPECT_NEAR(lowest, chart * 30 / 60, 1.5);
   EXPECT_NEAR(highest, chart * 45 / 60, 1.5);
+}
+
+TEST_F(SkyPainterTest, DualBandSatelliteHasABarPerSignal)
+{
+  SatInfo sat = Satellite(gnssGPS, 1, 10, 10, 45, true);
+  sat.SignalCount = 2;
+  sat.SignalId = {1, 6, 0};
+  sat.SignalSNR = {45, 30, 0};
+  const std::vector<SatInfo> sats = {sat};
+  const std::vector<int> heights = BarHeights(sky.Picture(SceneOf(sats)), sky, gps);
+  const double chart = sky.BarsRect().height();
+  const auto near = [&](int snr) {
+    return std::ranges::count_if(heights, [&](int h) { return std::abs(h - chart * snr / 60) <= 1.5; });
+  };
+  EXPECT_GT(near(45), 3);
+  EXPECT_EQ(near(30), near(45)); // side by side, equally wide
+  EXPECT_EQ(near(30) + near(45), std::ssize(heights));
 }
 
 TEST_F(SkyPainterTest, UnusedSatellitesBarIsOutlined)
