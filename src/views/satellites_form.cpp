@@ -3,6 +3,7 @@
 #include "picture_file.h"
 #include "sky_view.h"
 
+#include "app/window_placement.h"
 #include "config/storage_link.h"
 #include "gps/gps_data_array.h"
 #include "gps/satellite_counts.h"
@@ -15,6 +16,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QShowEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,6 +33,7 @@ constexpr int kPanelHeight = 31;
 // for an hour should not hold the play for an hour.
 constexpr int64_t kLongestStepMs = 5000;
 constexpr int64_t kUntimedStepMs = 1000; // records without a time play one a second
+constexpr const char* kPlacementKey = "Satellites/Window";
 
 QToolButton* NewButton(const QString& caption, const QString& tip, QWidget* parent)
 {
@@ -128,10 +132,29 @@ void TSatellitesForm::WriteSettings() const
   m_settings.WriteInt("Satellites/Speed", cbSpeed->currentIndex());
 }
 
+// The child window frame around the form, when it has one.
+QWidget* TSatellitesForm::Frame() const
+{
+  return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void TSatellitesForm::showEvent(QShowEvent* event)
+{
+  // The frame takes the placement of the last satellites window closed, once, when it first
+  // shows: after the child area placed it.
+  if (!m_placed && Frame() != nullptr && !event->spontaneous()) {
+    m_placed = true;
+    RestoreFormPlacement(m_settings.SubItem(kPlacementKey), Frame());
+  }
+  QWidget::showEvent(event);
+}
+
 void TSatellitesForm::closeEvent(QCloseEvent* event)
 {
   SetPlaying(false);
   WriteSettings();
+  if (Frame() != nullptr)
+    SaveFormPlacement(m_settings.SubItem(kPlacementKey), Frame());
   event->accept();
 }
 

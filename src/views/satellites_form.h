@@ -2,7 +2,8 @@
 // "Satellites": the sky plot and signal bars of the current record. Follows the current record
 // of the other views; its keys and buttons step through the records and make the stepped-to
 // record current for every view; Play steps on a timer at 1x, 10x or 100x of the log's own
-// time. Saves or copies what it shows as a picture.
+// time. Saves or copies what it shows as a picture. Its child window frame keeps the placement of
+// the last one closed ("Satellites/Window"), its speed is "Satellites/Speed".
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -62,9 +63,11 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  QWidget* Frame() const;
   QWidget* BuildPanel();
   void TrackChanged();
   void FilterChanged();
@@ -79,6 +82,7 @@ private:
   const HStorageLink& m_settings;
   TSkyView* m_view = nullptr;
   int m_current = -1;
+  bool m_placed = false;
   QTimer m_timer;
   QElapsedTimer m_clock;
   int64_t m_playBudgetMs = 0; // log time played but not yet stepped over

@@ -14,6 +14,8 @@
 #include "controls/bk_list.h"
 
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QToolButton>
 
@@ -172,6 +174,24 @@ TEST_F(SatellitesFormTest, SpeedIsStoredWhenTheWindowCloses)
   EXPECT_EQ(settings.ReadInt("Satellites/Speed", 0), 2);
   Open();
   EXPECT_EQ(form->Speed(), 100);
+}
+
+TEST_F(SatellitesFormTest, ANewWindowTakesThePlacementOfTheLastOneClosed)
+{
+  QMdiArea area;
+  area.resize(1000, 800);
+  area.show();
+  const auto openInArea = [&] {
+    QMdiSubWindow* frame = area.addSubWindow(new TSatellitesForm(track, settings));
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->show();
+    return frame;
+  };
+  QMdiSubWindow* first = openInArea();
+  first->setGeometry(120, 90, 500, 360);
+  first->close();
+  QMdiSubWindow* second = openInArea();
+  EXPECT_EQ(second->geometry(), QRect(120, 90, 500, 360));
 }
 
 TEST_F(SatellitesFormTest, PictureIsWhatTheViewShows)
