@@ -1,10 +1,10 @@
 #include "gps_data_array.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <utility>
 
 namespace {
@@ -25,25 +25,58 @@ template <class List, class... Args> void CallAll(const List& list, Args... args
     callback(args...);
 }
 
-// Maps a new chunk's pages in one call: a load then fills them without a page fault each,
-// which costs a tenth of a large load on a virtual machine. Only chunks after the first: a
-// small log fills a fraction of its first. Where the kernel cannot, the pages come one fault
-// at a time.
-void Populate(void* data, size_t bytes)
+constexpr size_t kLargePageBytes = GPSDataArray::kChunkBytes;
+
+// Maps whole large pages aligned to their size: a transparent large page needs both.
+void* MapLargePages(size_t bytes)
 {
-#ifdef MADV_POPULATE_WRITE
-  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto start = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
-  const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
-  if (end > start)
-    madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-#else
-  (void)data;
-  (void)bytes;
-#endif
+  const size_t mapped = bytes + kLargePageBytes;
+  void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED)
+    throw std::bad_alloc();
+  const auto start = reinterpret_cast<uintptr_t>(area);
+  const auto aligned = (start + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
+  if (aligned > start)
+    munmap(area, aligned - start);
+  const size_t tail = start + mapped - (aligned + bytes);
+  if (tail > 0)
+    munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+  return reinterpret_cast<void*>(aligned);
+}
+
+size_t RoundToLargePages(size_t bytes)
+{
+  return (bytes + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
 }
 
 } // namespace
+
+// Chunks after the first are mapped in large pages where the kernel offers them, and mapped at
+// once: a large load then takes one page fault per 2 MiB instead of one per 4 KiB, which on a
+// virtual machine is a third of the load. The first chunk stays on ordinary pages, so a small
+// log costs little memory.
+void* AllocateChunk(size_t bytes, bool large)
+{
+  if (!large)
+    return ::operator new(bytes);
+  const size_t rounded = RoundToLargePages(bytes);
+  void* data = MapLargePages(rounded);
+#ifdef MADV_HUGEPAGE
+  madvise(data, rounded, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+  madvise(data, rounded, MADV_POPULATE_WRITE);
+#endif
+  return data;
+}
+
+void FreeChunk(void* data, size_t bytes, bool large)
+{
+  if (large)
+    munmap(data, RoundToLargePages(bytes));
+  else
+    ::operator delete(data);
+}
 
 const DataGPS* GPSDataArray::Record(int index) const
 {
@@ -63,11 +96,9 @@ void GPSDataArray::Append(const DataGPS& record, std::span<const SatInfo> satell
 {
   const auto count = static_cast<uint16_t>(std::min<size_t>(satellites.size(), UINT16_MAX));
   if (count > 0 && (m_satChunks.empty() || m_satChunks.back().size() + count > kChunkSatellites)) {
-    SatChunk chunk;
+    SatChunk chunk(ChunkAllocator<SatInfo>{!m_satChunks.empty()});
     chunk.reserve(kChunkSatellites);
     m_satChunks.push_back(std::move(chunk));
-    if (m_satChunks.size() > 1)
-      Populate(m_satChunks.back().data(), kChunkSatellites * sizeof(SatInfo));
   }
   DataGPS& stored = AddRecord(record);
   stored.GSV.SatFirst = 0;
@@ -101,11 +132,10 @@ std::span<const SatInfo> GPSDataArray::Satellites(int index) const
 DataGPS& GPSDataArray::AddRecord(const DataGPS& record)
 {
   if (m_count % kChunkRecords == 0) {
-    Chunk chunk; // reserved before it joins, so a failed reservation leaves no empty chunk
+    // Reserved before it joins, so a failed reservation leaves no empty chunk.
+    Chunk chunk(ChunkAllocator<DataGPS>{!m_chunks.empty()});
     chunk.reserve(kChunkRecords);
     m_chunks.push_back(std::move(chunk));
-    if (m_chunks.size() > 1)
-      Populate(m_chunks.back().data(), kChunkRecords * sizeof(DataGPS));
   }
   ++m_count;
   return m_chunks.back().emplace_back(record);

@@ -12,13 +12,27 @@
 #include <span>
 #include <vector>
 
+// Storage of one chunk: large chunks on large pages where the kernel offers them.
+void* AllocateChunk(size_t bytes, bool large);
+void FreeChunk(void* data, size_t bytes, bool large);
+
+template <class T> struct ChunkAllocator {
+  using value_type = T;
+  bool Large = false;
+  T* allocate(size_t count) { return static_cast<T*>(AllocateChunk(count * sizeof(T), Large)); }
+  void deallocate(T* data, size_t count) { FreeChunk(data, count * sizeof(T), Large); }
+  bool operator==(const ChunkAllocator&) const = default;
+};
+
 class GPSDataArray {
 public:
   using Callback = BoundMethod<void()>;
   using SelectCallback = BoundMethod<void(int index)>;
 
-  static constexpr int kChunkRecords = 4096;
-  static constexpr int kChunkSatellites = 65536;
+  // A chunk fills one large page of memory.
+  static constexpr size_t kChunkBytes = size_t{2} << 20;
+  static constexpr int kChunkRecords = kChunkBytes / sizeof(DataGPS);
+  static constexpr int kChunkSatellites = kChunkBytes / sizeof(SatInfo);
 
   int Count() const { return m_count; }
   // The record at index, or null outside 0..Count-1.
@@ -52,9 +66,9 @@ public:
   void SelectRecord(int index);
 
 private:
-  using Chunk = std::vector<DataGPS>; // reserved to kChunkRecords, never reallocated
+  using Chunk = std::vector<DataGPS, ChunkAllocator<DataGPS>>; // reserved to kChunkRecords, never reallocated
 
-  using SatChunk = std::vector<SatInfo>; // reserved to kChunkSatellites, never reallocated
+  using SatChunk = std::vector<SatInfo, ChunkAllocator<SatInfo>>; // reserved to kChunkSatellites, never reallocated
 
   DataGPS& AddRecord(const DataGPS& record);
 

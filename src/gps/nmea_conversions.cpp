@@ -15,7 +15,6 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxPower = 22;
-constexpr int kLongDigits = 18; // always fit a long
 
 bool IsDigit(char c)
 {
@@ -57,17 +56,9 @@ double ReadNumber(const char* text)
   return negative ? -value : value;
 }
 
-long ReadInteger(const char* text)
+long ReadIntegerSlowly(const char* text)
 {
-  if (*text == 0)
-    return 0;
-  long value = 0;
-  const char* p = text;
-  for (; IsDigit(*p) && p - text < kLongDigits; ++p)
-    value = value * 10 + (*p - '0');
-  if (p == text || IsDigit(*p))
-    return strtol_l(text, nullptr, 10, CLocale());
-  return value;
+  return strtol_l(text, nullptr, 10, CLocale());
 }
 
 int ReadTwoDigits(const char* text, int position)

@@ -6,7 +6,29 @@
 // strtod: leading blanks skipped, 0 when the text holds no number.
 double ReadNumber(const char* text);
 // atol: blanks, sign, decimal digits up to the first other character.
-long ReadInteger(const char* text);
+long ReadIntegerSlowly(const char* text);
+// The same; inline because a satellite sentence holds twenty of them, nearly all a few plain
+// digits, which this reads without the call.
+inline long ReadInteger(const char* text)
+{
+  constexpr int kLongDigits = 18; // always fit a long
+  auto digitAt = [text](int n) {
+    return static_cast<unsigned>(static_cast<unsigned char>(text[n])) - '0';
+  };
+  if (*text == 0)
+    return 0;
+  unsigned digit = digitAt(0);
+  if (digit > 9)
+    return ReadIntegerSlowly(text);
+  long value = digit;
+  for (int n = 1; n < kLongDigits; ++n) {
+    digit = digitAt(n);
+    if (digit > 9)
+      return value;
+    value = value * 10 + digit;
+  }
+  return ReadIntegerSlowly(text);
+}
 // The two characters from position (0, 2 or 4) read as an integer: hh, mm, ss of hhmmss.
 // 0 when the group lies beyond the end of the text.
 int ReadTwoDigits(const char* text, int position);

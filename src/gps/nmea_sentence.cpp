@@ -52,7 +52,7 @@ NMEASentence::NMEASentence(const char* line)
 {
   const size_t length = strnlen(line, kMaxChars);
   memcpy(m_text, line, length);
-  memset(m_text + length, 0, sizeof m_text - length);
+  memset(m_text + length, 0, kWord + 1); // the end, and the rest of the last word read
   char* star = static_cast<char*>(memchr(m_text, '*', length));
   char* const end = star != nullptr ? star : m_text + length;
   m_computed = XorOf(m_text + 1, end);
