@@ -3,6 +3,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -18,33 +21,75 @@ unsigned HexDigit(char c)
   return code - '0';
 }
 
-// XOR of the bytes in [begin, end), eight at a time: the XOR of the words' bytes is the same.
-unsigned char XorOf(const char* begin, const char* end)
+// A block of the text: sixteen bytes where SSE2 is at hand (every x86-64), else eight in a word.
+#ifdef __SSE2__
+using Block = __m128i;
+
+Block LoadBlock(const char* at)
 {
-  uint64_t words = 0;
-  for (; end - begin >= 8; begin += 8) {
-    uint64_t word;
-    memcpy(&word, begin, sizeof word);
-    words ^= word;
-  }
-  unsigned char result = 0;
-  for (; begin < end; ++begin)
-    result ^= static_cast<unsigned char>(*begin);
-  for (int shift = 0; shift < 64; shift += 8)
-    result ^= static_cast<unsigned char>(words >> shift);
-  return result;
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
-// The top bit of every byte of word that is a comma, as the word lies in memory: byte k of the
-// text is bits 8k to 8k+7 on a little-endian machine.
-uint64_t CommaBytes(uint64_t word)
+Block XorBlocks(Block a, Block b)
+{
+  return _mm_xor_si128(a, b);
+}
+
+// Bit k set where byte k of the block is a comma.
+uint64_t CommaBits(Block block)
+{
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
+}
+
+unsigned char FoldBytes(Block block)
+{
+  uint64_t halves[2];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), block);
+  uint64_t word = halves[0] ^ halves[1];
+  unsigned char result = 0;
+  for (int shift = 0; shift < 64; shift += 8)
+    result ^= static_cast<unsigned char>(word >> shift);
+  return result;
+}
+#else
+using Block = uint64_t;
+
+Block LoadBlock(const char* at)
+{
+  uint64_t word;
+  memcpy(&word, at, sizeof word);
+  return word;
+}
+
+Block XorBlocks(Block a, Block b)
+{
+  return a ^ b;
+}
+
+// Bit k set where byte k of the word, as it lies in memory, is a comma.
+uint64_t CommaBits(Block word)
 {
   static_assert(std::endian::native == std::endian::little);
   constexpr uint64_t kCommas = 0x2C2C2C2C2C2C2C2CULL;
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
   const uint64_t x = word ^ kCommas; // a comma byte becomes 0
-  return ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+  const uint64_t high = ~(((x & kLow7) + kLow7) | x) & ~kLow7; // top bit of each comma byte
+  uint64_t bits = 0;
+  for (uint64_t rest = high; rest != 0; rest &= rest - 1)
+    bits |= uint64_t{1} << (std::countr_zero(rest) / 8);
+  return bits;
 }
+
+unsigned char FoldBytes(Block word)
+{
+  unsigned char result = 0;
+  for (int shift = 0; shift < 64; shift += 8)
+    result ^= static_cast<unsigned char>(word >> shift);
+  return result;
+}
+#endif
+
+static_assert(sizeof(Block) <= NMEASentence::kBlock);
 
 } // namespace
 
@@ -52,37 +97,40 @@ NMEASentence::NMEASentence(const char* line)
 {
   const size_t length = strnlen(line, kMaxChars);
   memcpy(m_text, line, length);
-  memset(m_text + length, 0, kWord + 1); // the end, and the rest of the last word read
+  memset(m_text + length, 0, kBlock + 1); // the end, and the rest of the last block read
   char* star = static_cast<char*>(memchr(m_text, '*', length));
   char* const end = star != nullptr ? star : m_text + length;
-  m_computed = XorOf(m_text + 1, end);
-  SplitFields(static_cast<size_t>(end - m_text));
   if (star != nullptr)
-    ReadChecksum(star);
+    ReadChecksum(star, m_text + length);
+  SplitFields(static_cast<size_t>(end - m_text));
 }
 
-// Cuts the first size characters at their commas, eight characters at a time: fields are
-// short, and a test per character costs more than the rest of a sentence's reading.
+// One pass over the data, a block at a time, both computes the checksum and cuts the fields at
+// their commas: fields are short, and a test per character costs more than the rest of a
+// sentence's reading. Everything from size on is zero, so it adds nothing to the XOR.
 void NMEASentence::SplitFields(size_t size)
 {
-  for (size_t at = 0; at < size; at += kWord) {
-    uint64_t word;
-    memcpy(&word, m_text + at, kWord);
-    for (uint64_t commas = CommaBytes(word); commas != 0; commas &= commas - 1) {
-      const size_t comma = at + static_cast<size_t>(std::countr_zero(commas)) / 8;
-      if (comma >= size)
-        return;
+  const char first = m_text[0];
+  Block sum{};
+  for (size_t at = 0; at < size; at += sizeof(Block)) {
+    const Block block = LoadBlock(m_text + at);
+    sum = XorBlocks(sum, block);
+    for (uint64_t commas = CommaBits(block); commas != 0; commas &= commas - 1) {
+      const size_t comma = at + static_cast<size_t>(std::countr_zero(commas));
       m_text[comma] = 0;
       m_fields[m_count++] = m_text + comma + 1;
     }
   }
+  // The '$' is not part of the checksum.
+  m_computed = static_cast<unsigned char>(FoldBytes(sum) ^ static_cast<unsigned char>(first));
 }
 
-// The checksum characters must lie within the 260 kept; the copy ends there.
-void NMEASentence::ReadChecksum(char* star)
+// The checksum characters must lie within the 260 kept; the copy ends there. The star and what
+// follows it are cleared, so the data ends at the star.
+void NMEASentence::ReadChecksum(char* star, char* end)
 {
   m_hasChecksum = true;
   if (star[1] != 0 && star[2] != 0)
     m_received = static_cast<unsigned char>(16 * HexDigit(star[1]) + HexDigit(star[2]));
-  *star = 0;
+  memset(star, 0, static_cast<size_t>(end - star));
 }

@@ -25,13 +25,13 @@ public:
   // Field n (1-based) of the data; "" when the data has fewer fields.
   const char* operator[](int n) const { return n >= 1 && n <= m_count ? m_fields[n - 1] : ""; }
 
+  static constexpr size_t kBlock = 16; // the most read past the end of the data at once
 private:
-  static constexpr size_t kWord = 8;
 
   void SplitFields(size_t size);
-  void ReadChecksum(char* star);
+  void ReadChecksum(char* star, char* end);
 
-  char m_text[kMaxChars + 1 + kWord]; // zero-padded, so words may be read past the end
+  char m_text[kMaxChars + 1 + kBlock]; // zero-padded, so blocks may be read past the end
   const char* m_fields[kMaxChars];
   int m_count = 0;
   bool m_hasChecksum = false;
