@@ -21,6 +21,15 @@ unsigned HexDigit(char c)
   return code - '0';
 }
 
+// XOR of the eight bytes of word.
+unsigned char FoldWord(uint64_t word)
+{
+  word ^= word >> 32;
+  word ^= word >> 16;
+  word ^= word >> 8;
+  return static_cast<unsigned char>(word);
+}
+
 // A block of the text: sixteen bytes where SSE2 is at hand (every x86-64), else eight in a word.
 #ifdef __SSE2__
 using Block = __m128i;
@@ -45,11 +54,7 @@ unsigned char FoldBytes(Block block)
 {
   uint64_t halves[2];
   _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), block);
-  uint64_t word = halves[0] ^ halves[1];
-  unsigned char result = 0;
-  for (int shift = 0; shift < 64; shift += 8)
-    result ^= static_cast<unsigned char>(word >> shift);
-  return result;
+  return FoldWord(halves[0] ^ halves[1]);
 }
 #else
 using Block = uint64_t;
@@ -82,10 +87,7 @@ uint64_t CommaBits(Block word)
 
 unsigned char FoldBytes(Block word)
 {
-  unsigned char result = 0;
-  for (int shift = 0; shift < 64; shift += 8)
-    result ^= static_cast<unsigned char>(word >> shift);
-  return result;
+  return FoldWord(word);
 }
 #endif
 
@@ -111,16 +113,20 @@ NMEASentence::NMEASentence(const char* line)
 void NMEASentence::SplitFields(size_t size)
 {
   const char first = m_text[0];
+  // The count in a local: a store of a char may alias any member, which would be reloaded.
+  int count = 0;
+  char* const text = m_text;
   Block sum{};
   for (size_t at = 0; at < size; at += sizeof(Block)) {
-    const Block block = LoadBlock(m_text + at);
+    const Block block = LoadBlock(text + at);
     sum = XorBlocks(sum, block);
     for (uint64_t commas = CommaBits(block); commas != 0; commas &= commas - 1) {
       const size_t comma = at + static_cast<size_t>(std::countr_zero(commas));
-      m_text[comma] = 0;
-      m_fields[m_count++] = m_text + comma + 1;
+      text[comma] = 0;
+      m_fieldStarts[count++] = static_cast<uint16_t>(comma + 1);
     }
   }
+  m_count = count;
   // The '$' is not part of the checksum.
   m_computed = static_cast<unsigned char>(FoldBytes(sum) ^ static_cast<unsigned char>(first));
 }

@@ -1,9 +1,11 @@
 #pragma once
 // One sentence line prepared for the handlers in a single pass over it: its first 260
 // characters copied, the checksum computed and cut off at the first '*', and the data after the
-// first comma split into fields, so that reading a field costs no scan of the line.
+// first comma split into fields, so that reading a field costs no scan of the line. Fields are
+// kept as offsets, so a sentence may be prepared in one place and read in another.
 
 #include <cstddef>
+#include <cstdint>
 
 class NMEASentence {
 public:
@@ -23,16 +25,19 @@ public:
   // The number of fields of the data.
   int Count() const { return m_count; }
   // Field n (1-based) of the data; "" when the data has fewer fields.
-  const char* operator[](int n) const { return n >= 1 && n <= m_count ? m_fields[n - 1] : ""; }
+  const char* operator[](int n) const
+  {
+    return n >= 1 && n <= m_count ? m_text + m_fieldStarts[n - 1] : "";
+  }
 
   static constexpr size_t kBlock = 16; // the most read past the end of the data at once
-private:
 
+private:
   void SplitFields(size_t size);
   void ReadChecksum(char* star, char* end);
 
   char m_text[kMaxChars + 1 + kBlock]; // zero-padded, so blocks may be read past the end
-  const char* m_fields[kMaxChars];
+  uint16_t m_fieldStarts[kMaxChars];
   int m_count = 0;
   bool m_hasChecksum = false;
   unsigned char m_computed = 0;
