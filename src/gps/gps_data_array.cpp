@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -27,21 +28,23 @@ template <class List, class... Args> void CallAll(const List& list, Args... args
 
 constexpr size_t kLargePageBytes = GPSDataArray::kChunkBytes;
 
-// Maps whole large pages aligned to their size: a transparent large page needs both.
-void* MapLargePages(size_t bytes)
+// Large pages must be aligned to their size. The allocation is made larger by one page and the
+// aligned part handed out, with the start of the allocation stored just before it.
+void* AllocateAligned(size_t bytes)
 {
-  const size_t mapped = bytes + kLargePageBytes;
-  void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (area == MAP_FAILED)
-    throw std::bad_alloc();
-  const auto start = reinterpret_cast<uintptr_t>(area);
-  const auto aligned = (start + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
-  if (aligned > start)
-    munmap(area, aligned - start);
-  const size_t tail = start + mapped - (aligned + bytes);
-  if (tail > 0)
-    munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-  return reinterpret_cast<void*>(aligned);
+  char* raw = static_cast<char*>(::operator new(bytes + kLargePageBytes));
+  const auto aligned = (reinterpret_cast<uintptr_t>(raw) + sizeof(void*) + kLargePageBytes - 1) &
+                       ~(kLargePageBytes - 1);
+  char* data = raw + (aligned - reinterpret_cast<uintptr_t>(raw));
+  memcpy(data - sizeof(void*), &raw, sizeof raw);
+  return data;
+}
+
+void FreeAligned(void* data)
+{
+  char* raw;
+  memcpy(&raw, static_cast<char*>(data) - sizeof(void*), sizeof raw);
+  ::operator delete(raw);
 }
 
 size_t RoundToLargePages(size_t bytes)
@@ -60,7 +63,7 @@ void* AllocateChunk(size_t bytes, bool large)
   if (!large)
     return ::operator new(bytes);
   const size_t rounded = RoundToLargePages(bytes);
-  void* data = MapLargePages(rounded);
+  void* data = AllocateAligned(rounded);
 #ifdef MADV_HUGEPAGE
   madvise(data, rounded, MADV_HUGEPAGE);
 #endif
@@ -70,10 +73,10 @@ void* AllocateChunk(size_t bytes, bool large)
   return data;
 }
 
-void FreeChunk(void* data, size_t bytes, bool large)
+void FreeChunk(void* data, bool large)
 {
   if (large)
-    munmap(data, RoundToLargePages(bytes));
+    FreeAligned(data);
   else
     ::operator delete(data);
 }

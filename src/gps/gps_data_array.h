@@ -14,13 +14,13 @@
 
 // Storage of one chunk: large chunks on large pages where the kernel offers them.
 void* AllocateChunk(size_t bytes, bool large);
-void FreeChunk(void* data, size_t bytes, bool large);
+void FreeChunk(void* data, bool large);
 
 template <class T> struct ChunkAllocator {
   using value_type = T;
   bool Large = false;
   T* allocate(size_t count) { return static_cast<T*>(AllocateChunk(count * sizeof(T), Large)); }
-  void deallocate(T* data, size_t count) { FreeChunk(data, count * sizeof(T), Large); }
+  void deallocate(T* data, size_t) { FreeChunk(data, Large); }
   bool operator==(const ChunkAllocator&) const = default;
 };
 

@@ -1,7 +1,5 @@
 #include "sentence_feed.h"
 
-#include "log_line_reader.h"
-
 #include <cstring>
 #include <utility>
 
@@ -46,7 +44,7 @@ void SentenceBatch::Add(const char* line, size_t length)
   m_sentences.emplace_back(line);
 }
 
-SentenceFeed::SentenceFeed(FILE* file) : m_reader([this, file] { Read(file); }) {}
+SentenceFeed::SentenceFeed(FILE* file) : m_lines(file), m_reader([this] { Read(); }) {}
 
 SentenceFeed::~SentenceFeed()
 {
@@ -83,10 +81,9 @@ bool SentenceFeed::WaitForFreeBatch(std::unique_lock<std::mutex>& lock)
   return !m_stop;
 }
 
-void SentenceFeed::Read(FILE* file)
+void SentenceFeed::Read()
 {
   try {
-    LogLineReader reader(file);
     bool more = true;
     for (int slot = 0; more; ++slot) {
       {
@@ -97,7 +94,7 @@ void SentenceFeed::Read(FILE* file)
       SentenceBatch& batch = m_batches[slot % kBatches];
       batch.Clear();
       while (!batch.IsFull()) {
-        const char* text = reader.Next();
+        const char* text = m_lines.Next();
         if (text == nullptr) {
           more = false;
           break;

@@ -3,6 +3,7 @@
 // already prepared (checksum computed, fields split), so that on a machine of two or more cores
 // reading and preparing the next lines overlaps the parsing of these.
 
+#include "log_line_reader.h"
 #include "nmea_sentence.h"
 
 #include <condition_variable>
@@ -49,10 +50,13 @@ public:
 private:
   static constexpr int kBatches = 4;
 
-  void Read(FILE* file);
+  void Read();
   bool WaitForFreeBatch(std::unique_lock<std::mutex>& lock);
 
+  // Everything the reading thread needs is made here, on the calling thread, so that the
+  // reading allocates nothing.
   SentenceBatch m_batches[kBatches];
+  LogLineReader m_lines;
   std::mutex m_mutex;
   std::condition_variable m_changed;
   int m_filled = 0;          // batches read and not yet released by the consumer
