@@ -44,7 +44,7 @@ void NearestOfWindingPath(benchmark::State& state)
   std::uniform_int_distribution<int32_t> easting(490000, 510000);
   std::uniform_int_distribution<int32_t> northing(5990000, 6010000);
   for (auto _ : state) {
-    const PlanePoint mouse{easting(random), northing(random)};
+    const PlanePoint mouse{static_cast<double>(easting(random)), static_cast<double>(northing(random))};
     benchmark::DoNotOptimize(NearestRecord(points, track, PathType::RMC, mouse));
   }
   state.SetItemsProcessed(state.iterations());

@@ -52,10 +52,9 @@ void RepaintAtZoom(benchmark::State& state)
   PathPoints path;
   path.Recalculate(track, FilterSettings{}, 10, PathType::RMC);
   const int side = static_cast<int>(PaintBoxSide(kBaseSize, static_cast<int>(state.range(0))));
-  const BoundsRect plot = FitPlotRect(side, side, path.ViewBounds);
-  StorePixelPositions(track, PathMapping(path.ViewBounds, plot));
+  const BoundsRect plot{0, 0, side, side};
   PathPixels pixels;
-  pixels.Build(path.AllPoints, track, PathType::RMC);
+  pixels.Build(path.AllPoints, track, PathType::RMC, PathMapping(path.ViewBounds, plot));
   const QRect visible(side / 2 - kViewWidth / 2, side / 2 - kViewHeight / 2, kViewWidth,
                       kViewHeight);
   const QRect plotRect(QPoint(plot.Left, plot.Top), QPoint(plot.Right - 1, plot.Bottom - 1));

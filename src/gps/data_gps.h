@@ -1,7 +1,6 @@
 #pragma once
 // One record of the track: what one receiver epoch said, with the values of sentence types the
-// epoch lacked carried over from earlier epochs, plus the pixel positions the path view draws it
-// at. Plain data: copying is a memberwise copy. The satellites in view live in the track.
+// epoch lacked carried over from earlier epochs. Plain data: copying is a memberwise copy. The satellites in view live in the track.
 
 #include "gps_blocks.h"
 
@@ -22,12 +21,6 @@ struct DataGPS {
   RMCBlock RMC;
   RMBBlock RMB;
   VTGBlock VTG;
-
-  // Pixel positions of the RMC and GGA plane points in the last path drawing; (0, 0) = none.
-  int32_t RMCX = 0;
-  int32_t RMCY = 0;
-  int32_t GGAX = 0;
-  int32_t GGAY = 0;
 
   // The number of non-empty slots of the GSA PRN list.
   int UsedSatCount() const

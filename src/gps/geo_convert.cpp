@@ -129,10 +129,13 @@ bool GeoTransStatus(unsigned status, void* sinkArgument, GeoMessageSink sink)
   return false;
 }
 
-void SetPlanePosition(double latitude, double longitude, int32_t& northing, int32_t& easting)
+void SetPlanePosition(double latitude, double longitude, int32_t& northing, int32_t& easting,
+                      PlaneFraction* fraction)
 {
   northing = 0;
   easting = 0;
+  if (fraction != nullptr)
+    *fraction = {};
   GeoTuple grid{};
   if (latitude == 0 || longitude == 0 ||
       !GeodeticToGrid(longitude, latitude, kGeoDatumWGS84, grid, nullptr, kGeoMercator,
@@ -140,4 +143,6 @@ void SetPlanePosition(double latitude, double longitude, int32_t& northing, int3
     return;
   northing = static_cast<int32_t>(std::trunc(grid[1]));
   easting = static_cast<int32_t>(std::trunc(grid[0]));
+  if (fraction != nullptr)
+    *fraction = {static_cast<float>(grid[1] - northing), static_cast<float>(grid[0] - easting)};
 }

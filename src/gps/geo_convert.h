@@ -3,6 +3,7 @@
 // calls, and the engine's status bits turned into error texts (last error code 20001).
 
 #include "geo_engine.h"
+#include "gps_blocks.h"
 
 #include <cstdint>
 
@@ -25,5 +26,7 @@ bool GeoConvert(const GeoTuple& source, const GeoParameters* sourceParameters,
 bool GeoTransStatus(unsigned status, void* sinkArgument, GeoMessageSink sink);
 
 // The plane position of a latitude and longitude in degrees: Mercator metres truncated toward
-// zero, or (0, 0) when either coordinate is 0 or the conversion fails.
-void SetPlanePosition(double latitude, double longitude, int32_t& northing, int32_t& easting);
+// zero, and the rest into fraction when given; all 0 when either coordinate is 0 or the
+// conversion fails.
+void SetPlanePosition(double latitude, double longitude, int32_t& northing, int32_t& easting,
+                      PlaneFraction* fraction = nullptr);

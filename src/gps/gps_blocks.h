@@ -22,6 +22,14 @@ constexpr int kSatSlots = 36;     // GSA PRN slots
 constexpr int kGsaPrnFields = 12; // PRN slots a GSA sentence fills
 constexpr int kIdTextSize = 32;   // RMB waypoint identifiers, zero-terminated
 
+// The sub-metre rest of a plane position, which the whole metres beside it (truncated toward
+// zero, as the filter and the field texts use them) leave out; same sign as the metres.
+struct PlaneFraction {
+  float Northing = 0;
+  float Easting = 0;
+  bool operator==(const PlaneFraction&) const = default;
+};
+
 // Fix data.
 struct GGABlock {
   double Lat = 0;
@@ -31,6 +39,7 @@ struct GGABlock {
   int32_t SatsInUse = 0;
   int32_t Northing = 0;
   int32_t Easting = 0;
+  PlaneFraction Fraction;
   uint8_t Hour = 0;
   uint8_t Minute = 0;
   uint8_t Second = 0;
@@ -113,6 +122,7 @@ struct RMCBlock {
   double MagVar = 0; // east positive
   int32_t Northing = 0;
   int32_t Easting = 0;
+  PlaneFraction Fraction;
   int16_t Year = 0;
   uint8_t Hour = 0;
   uint8_t Minute = 0;

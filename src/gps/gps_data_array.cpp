@@ -149,6 +149,7 @@ void GPSDataArray::Clear()
   m_chunks.clear();
   m_satChunks.clear();
   m_count = 0;
+  m_current = -1;
 }
 
 const FilterSettings& GPSDataArray::Filter() const
@@ -199,6 +200,8 @@ void GPSDataArray::NotifyFilterChanged()
 
 void GPSDataArray::SelectRecord(int index)
 {
-  if (index >= 0 && index < m_count)
-    CallAll(SelectSubscribers, index);
+  if (index < 0 || index >= m_count)
+    return;
+  m_current = index;
+  CallAll(SelectSubscribers, index);
 }

@@ -62,8 +62,11 @@ public:
   // Calls the subscribers in subscription order.
   void NotifyChanged();
   void NotifyFilterChanged();
-  // Calls the current-record subscribers when 0 <= index < Count; otherwise nobody.
+  // Makes the record the current one and calls the current-record subscribers when
+  // 0 <= index < Count; otherwise nothing happens.
   void SelectRecord(int index);
+  // The record every view marks as current; -1 for none, as after Clear.
+  int CurrentRecord() const { return m_current; }
 
 private:
   using Chunk = std::vector<DataGPS, ChunkAllocator<DataGPS>>; // reserved to kChunkRecords, never reallocated
@@ -76,6 +79,7 @@ private:
   std::vector<Chunk> m_chunks;
   std::vector<SatChunk> m_satChunks;
   int m_count = 0;
+  int m_current = -1;
   std::vector<Callback> ChangedSubscribers;
   std::vector<SelectCallback> SelectSubscribers;
   std::vector<Callback> FilterSubscribers;

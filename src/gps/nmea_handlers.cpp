@@ -221,7 +221,7 @@ bool GPS_NMEAParser::ParseGGA(const NMEASentence& fields)
   if (const char* failure = ReadFields<GGABlock>(GGA, fields, kMap))
     Failed(failure);
   ReadClockField(fields[1]);
-  SetPlanePosition(GGA.Lat, GGA.Lon, GGA.Northing, GGA.Easting);
+  SetPlanePosition(GGA.Lat, GGA.Lon, GGA.Northing, GGA.Easting, &GGA.Fraction);
   Flags |= GPS_GGA;
   return true;
 }
@@ -422,7 +422,7 @@ bool GPS_NMEAParser::ParseRMC(const NMEASentence& fields)
   RMC = RMCBlock{};
   if (const char* failure = ReadFields<RMCBlock>(RMC, fields, kMap))
     Failed(failure);
-  SetPlanePosition(RMC.Lat, RMC.Lon, RMC.Northing, RMC.Easting);
+  SetPlanePosition(RMC.Lat, RMC.Lon, RMC.Northing, RMC.Easting, &RMC.Fraction);
   if (const char* text = fields[9]; HasText(text)) {
     const NMEADate date{kCentury + ReadTwoDigits(text, 4), ReadTwoDigits(text, 2),
                         ReadTwoDigits(text, 0)};

@@ -2,7 +2,6 @@
 
 #include "gps_data_array.h"
 #include "support/error.h"
-#include "support/operation.h"
 #include "support/text.h"
 
 #include <algorithm>
@@ -13,44 +12,28 @@
 
 namespace {
 
-// value * numerator / denominator with a 64-bit product, rounded to nearest (halves away
-// from zero), as the pixel mapping needs at any zoom.
-int64_t MulDiv(int64_t value, int64_t numerator, int64_t denominator)
+int64_t MulDivRounded(int64_t value, int64_t numerator, int64_t denominator)
 {
   const int64_t product = value * numerator;
   int64_t quotient = product / denominator;
-  const int64_t remainder = product % denominator;
-  if (2 * std::llabs(remainder) >= std::llabs(denominator))
+  if (2 * std::llabs(product % denominator) >= std::llabs(denominator))
     quotient += (product < 0) == (denominator < 0) ? 1 : -1;
   return quotient;
 }
 
-int32_t ToInt32(int64_t value)
+int32_t RoundToInt32(double value)
 {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  constexpr double kMin = std::numeric_limits<int32_t>::min();
+  constexpr double kMax = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(std::clamp(std::round(value), kMin, kMax));
 }
 
-int64_t AtLeastOne(int64_t extent)
+// Pixels per metre that put an extent of the bounds into `pixels` pixels from first to last;
+// infinite for a zero extent, which any scale fits.
+double FitScale(double extent, int64_t pixels)
 {
-  return std::max<int64_t>(extent, 1);
-}
-
-// Widens the shorter side equally on both ends, so the view keeps its centre.
-BoundsRect SquareAboutCentre(BoundsRect bounds)
-{
-  const int64_t width = bounds.Width();
-  const int64_t height = bounds.Height();
-  if (height < width) {
-    const int64_t half = (width - height) / 2;
-    bounds.Top = ToInt32(bounds.Top - half);
-    bounds.Bottom = ToInt32(bounds.Bottom + half);
-  } else if (width < height) {
-    const int64_t half = (height - width) / 2;
-    bounds.Left = ToInt32(bounds.Left - half);
-    bounds.Right = ToInt32(bounds.Right + half);
-  }
-  return bounds;
+  return extent > 0 ? static_cast<double>(std::max<int64_t>(pixels - 1, 0)) / extent
+                    : std::numeric_limits<double>::infinity();
 }
 
 // A good record is taken when it keeps the path interval from the last one taken; without a
@@ -61,37 +44,17 @@ bool KeepsInterval(const DataGPS& lastTaken, const DataGPS& record, int interval
          GGADistance(lastTaken, record) > interval;
 }
 
-// The pixel of a sentence's point, or (0, 0) when the record lacks the sentence or the point.
-PixelPoint SentencePixel(const DataGPS& record, uint16_t flag, int32_t easting, int32_t northing,
-                         const PathMapping& mapping)
-{
-  if ((record.Flags & flag) == 0 || easting == 0 || northing == 0)
-    return {};
-  return mapping.ToPixel({easting, northing});
-}
-
-void StoreRecordPixels(DataGPS& record, const PathMapping& mapping)
-{
-  const PixelPoint gga =
-      SentencePixel(record, GPS_GGA, record.GGA.Easting, record.GGA.Northing, mapping);
-  const PixelPoint rmc =
-      SentencePixel(record, GPS_RMC, record.RMC.Easting, record.RMC.Northing, mapping);
-  record.GGAX = gga.X;
-  record.GGAY = gga.Y;
-  record.RMCX = rmc.X;
-  record.RMCY = rmc.Y;
-}
-
-// Metres from the element's record to the point, truncated; -1 when the record does not exist.
-int64_t ElementDistance(const GPSDataArray& track, int recordIndex, PathType type, PlanePoint point)
+// The squared distance from the element's record to the point; -1 when the record does not
+// exist.
+double SquaredDistance(const GPSDataArray& track, int recordIndex, PathType type, PlanePoint point)
 {
   const DataGPS* record = track.Record(recordIndex);
   if (record == nullptr)
     return -1;
   const PlanePoint own = RecordPoint(*record, type);
-  const double dx = static_cast<double>(own.Easting) - point.Easting;
-  const double dy = static_cast<double>(own.Northing) - point.Northing;
-  return static_cast<int64_t>(std::sqrt(dx * dx + dy * dy));
+  const double dx = own.Easting - point.Easting;
+  const double dy = own.Northing - point.Northing;
+  return dx * dx + dy * dy;
 }
 
 } // namespace
@@ -99,14 +62,16 @@ int64_t ElementDistance(const GPSDataArray& track, int recordIndex, PathType typ
 PlanePoint RecordPoint(const DataGPS& record, PathType type)
 {
   if (type == PathType::GGA)
-    return {record.GGA.Easting, record.GGA.Northing};
-  return {record.RMC.Easting, record.RMC.Northing};
+    return {record.GGA.Easting + double{record.GGA.Fraction.Easting},
+            record.GGA.Northing + double{record.GGA.Fraction.Northing}};
+  return {record.RMC.Easting + double{record.RMC.Fraction.Easting},
+          record.RMC.Northing + double{record.RMC.Fraction.Northing}};
 }
 
-void BoundsRect::Extend(PlanePoint point)
+void PlaneBounds::Extend(PlanePoint point)
 {
-  if (IsEmpty()) {
-    *this = {point.Easting, point.Northing, point.Easting, point.Northing};
+  if (Empty) {
+    *this = {point.Easting, point.Northing, point.Easting, point.Northing, false};
     return;
   }
   Left = std::min(Left, point.Easting);
@@ -166,12 +131,11 @@ void PathPoints::TakePoints(const GPSDataArray& track, const FilterSettings& set
   }
   if (AllPoints.Indexes.empty())
     return;
-  BoundsRect view = AllBounds;
+  ViewBounds = AllBounds;
   if (!GoodPoints.Indexes.empty()) {
-    view.Extend({GoodBounds.Left, GoodBounds.Top});
-    view.Extend({GoodBounds.Right, GoodBounds.Bottom});
+    ViewBounds.Extend({GoodBounds.Left, GoodBounds.Top});
+    ViewBounds.Extend({GoodBounds.Right, GoodBounds.Bottom});
   }
-  ViewBounds = SquareAboutCentre(view);
 }
 
 std::string PathPoints::CountsText(const GPSDataArray& track) const
@@ -195,7 +159,7 @@ FilterVerdict PathPoints::VerdictOf(const GPSDataArray& track, const FilterSetti
 
 int64_t PaintBoxSide(int baseSize, int zoom)
 {
-  return MulDiv(baseSize, zoom, 100);
+  return MulDivRounded(baseSize, zoom, 100);
 }
 
 int MaxZoom(int baseSize)
@@ -206,59 +170,29 @@ int MaxZoom(int baseSize)
   return static_cast<int>(std::min<int64_t>(limit, std::numeric_limits<int>::max()));
 }
 
-BoundsRect FitPlotRect(int32_t width, int32_t height, const BoundsRect& bounds)
+PathMapping::PathMapping(const PlaneBounds& viewBounds, const BoundsRect& plotRect)
+    : m_viewCentreE((viewBounds.Left + viewBounds.Right) / 2),
+      m_viewCentreN((viewBounds.Top + viewBounds.Bottom) / 2),
+      m_plotCentreX(plotRect.Left + static_cast<double>(std::max<int64_t>(plotRect.Width() - 1, 0)) / 2),
+      m_plotCentreY(plotRect.Top + static_cast<double>(std::max<int64_t>(plotRect.Height() - 1, 0)) / 2),
+      m_scale(std::min(FitScale(viewBounds.Width(), plotRect.Width()),
+                       FitScale(viewBounds.Height(), plotRect.Height())))
 {
-  const int64_t boundsWidth = AtLeastOne(bounds.Width());
-  const int64_t boundsHeight = AtLeastOne(bounds.Height());
-  int64_t plotWidth = width;
-  int64_t plotHeight = boundsHeight * width / boundsWidth;
-  if (plotHeight >= height) {
-    plotWidth = boundsWidth * height / boundsHeight;
-    plotHeight = height;
-  }
-  const int64_t left = (width - plotWidth) / 2;
-  const int64_t top = (height - plotHeight) / 2;
-  return {ToInt32(left), ToInt32(top), ToInt32(left + plotWidth), ToInt32(top + plotHeight)};
-}
-
-PathMapping::PathMapping(const BoundsRect& viewBounds, const BoundsRect& plotRect)
-    : m_view(viewBounds), m_plot(plotRect), m_viewWidth(AtLeastOne(viewBounds.Width())),
-      m_viewHeight(AtLeastOne(viewBounds.Height())), m_plotWidth(AtLeastOne(plotRect.Width())),
-      m_plotHeight(AtLeastOne(plotRect.Height()))
-{
+  // A single point, or a plot of one pixel: any scale shows it; one pixel a metre is as good.
+  if (!std::isfinite(m_scale) || m_scale <= 0)
+    m_scale = 1;
 }
 
 PixelPoint PathMapping::ToPixel(PlanePoint point) const
 {
-  const int64_t x =
-      m_plot.Left + MulDiv(int64_t{point.Easting} - m_view.Left, m_plotWidth, m_viewWidth);
-  const int64_t y =
-      m_plot.Bottom + MulDiv(int64_t{m_view.Top} - point.Northing, m_plotHeight, m_viewHeight);
-  return {ToInt32(x), ToInt32(y)};
+  return {RoundToInt32(m_plotCentreX + (point.Easting - m_viewCentreE) * m_scale),
+          RoundToInt32(m_plotCentreY - (point.Northing - m_viewCentreN) * m_scale)};
 }
 
 PlanePoint PathMapping::ToPlane(PixelPoint pixel) const
 {
-  const int64_t easting =
-      m_view.Left + MulDiv(int64_t{pixel.X} - m_plot.Left, m_viewWidth, m_plotWidth);
-  const int64_t northing =
-      m_view.Top + MulDiv(int64_t{m_plot.Bottom} - pixel.Y, m_viewHeight, m_plotHeight);
-  return {ToInt32(easting), ToInt32(northing)};
-}
-
-void StorePixelPositions(GPSDataArray& track, const PathMapping& mapping)
-{
-  HOperation& operation = ProgramOperation();
-  operation.BeginOperation();
-  HRop level(&operation);
-  ProgramPeriod().Restart();
-  const int count = track.Count();
-  for (int i = 0; i < count; ++i) {
-    if (ProgramPeriod().IsDue())
-      operation.ShowText("Calc points...\n%d of %d (%d%%)", i + 1, count,
-                         static_cast<int>(int64_t{i} * 100 / count));
-    StoreRecordPixels(*track.Record(i), mapping);
-  }
+  return {m_viewCentreE + (pixel.X - m_plotCentreX) / m_scale,
+          m_viewCentreN - (pixel.Y - m_plotCentreY) / m_scale};
 }
 
 int NearestRecord(const GPSPointsArray& points, const GPSDataArray& track, PathType type,
@@ -272,9 +206,9 @@ int NearestRecord(const GPSPointsArray& points, const GPSDataArray& track, PathT
   for (;;) {
     const size_t step = std::max<size_t>(size / 100, 1);
     size_t best = start;
-    int64_t bestDistance = ElementDistance(track, list[start], type, point);
+    double bestDistance = SquaredDistance(track, list[start], type, point);
     for (size_t k = start + step; k < start + size; k += step) {
-      const int64_t distance = ElementDistance(track, list[k], type, point);
+      const double distance = SquaredDistance(track, list[k], type, point);
       if (distance >= 0 && (bestDistance < 0 || distance < bestDistance)) {
         best = k;
         bestDistance = distance;

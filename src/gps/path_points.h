@@ -1,8 +1,8 @@
 #pragma once
 // The plan view's core, without any drawing: which records the path shows (every usable
-// position, and the good ones thinned to a minimum spacing), their bounds, the fit of the
-// bounds into the paint box, the plane-to-pixel mapping both ways, the pixel positions kept in
-// the records, and the nearest-point search behind the mouse.
+// position, and the good ones thinned to a minimum spacing), their bounds, the plane-to-pixel
+// mapping both ways, and the nearest-point search behind the mouse. Positions keep the
+// sub-metre part the conversion gave, so that DGPS and RTK tracks draw as they were measured.
 
 #include "filter.h"
 
@@ -15,9 +15,10 @@ class GPSDataArray;
 // Which sentence gives a record's point; the values are the item indexes of the type list.
 enum class PathType : int { GGA = 0, RMC = 1 };
 
+// Mercator metres.
 struct PlanePoint {
-  int32_t Easting = 0;
-  int32_t Northing = 0;
+  double Easting = 0;
+  double Northing = 0;
   bool operator==(const PlanePoint&) const = default;
 };
 
@@ -27,7 +28,7 @@ struct PixelPoint {
   bool operator==(const PixelPoint&) const = default;
 };
 
-// The record's plane point of the chosen sentence.
+// The record's plane point of the chosen sentence, whole metres and their fraction.
 PlanePoint RecordPoint(const DataGPS& record, PathType type);
 
 // Record indexes of the track, and the record nearest to the mouse (-1: none yet).
@@ -36,20 +37,35 @@ struct GPSPointsArray {
   int HoverIndex = -1;
 };
 
-// An integer rectangle: plane bounds (Left = smallest easting, Top = smallest northing, Right
-// = largest easting, Bottom = largest northing) or pixels (right and bottom exclusive).
-// All zero means empty.
+// Plane bounds: Left = smallest easting, Top = smallest northing, Right = largest easting,
+// Bottom = largest northing.
+struct PlaneBounds {
+  double Left = 0;
+  double Top = 0;
+  double Right = 0;
+  double Bottom = 0;
+  bool Empty = true;
+
+  double Width() const { return Right - Left; }
+  double Height() const { return Bottom - Top; }
+  // Grows to take the point in; an empty rectangle becomes the point itself.
+  void Extend(PlanePoint point);
+  bool operator==(const PlaneBounds&) const = default;
+};
+
+// A pixel rectangle, right and bottom exclusive.
 struct BoundsRect {
   int32_t Left = 0;
   int32_t Top = 0;
   int32_t Right = 0;
   int32_t Bottom = 0;
 
-  bool IsEmpty() const { return Left == 0 && Top == 0 && Right == 0 && Bottom == 0; }
   int64_t Width() const { return int64_t{Right} - Left; }
   int64_t Height() const { return int64_t{Bottom} - Top; }
-  // Grows to take the point in; an empty rectangle becomes the point itself.
-  void Extend(PlanePoint point);
+  bool Contains(PixelPoint point) const
+  {
+    return point.X >= Left && point.X < Right && point.Y >= Top && point.Y < Bottom;
+  }
   bool operator==(const BoundsRect&) const = default;
 };
 
@@ -57,9 +73,9 @@ struct BoundsRect {
 struct PathPoints {
   GPSPointsArray GoodPoints;
   GPSPointsArray AllPoints;
-  BoundsRect GoodBounds;
-  BoundsRect AllBounds;
-  BoundsRect ViewBounds; // kept as it was when no record has a usable position
+  PlaneBounds GoodBounds;
+  PlaneBounds AllBounds;
+  PlaneBounds ViewBounds; // kept as it was when no record has a usable position
   // The filter's check of each record of AllPoints (FilterCheck::None for a good one).
   std::vector<FilterCheck> AllChecks;
 
@@ -84,35 +100,30 @@ private:
 // The largest side a widget can have; pixel positions stay well inside 32 bits with it.
 constexpr int kMaxPaintBoxSide = 16777215;
 
-// The side of the square paint box: baseSize * zoom / 100, rounded to nearest.
+// A side of the paint box: baseSize * zoom / 100, rounded to nearest.
 int64_t PaintBoxSide(int baseSize, int zoom);
 // The largest zoom (percent) whose paint box side is at most kMaxPaintBoxSide.
 int MaxZoom(int baseSize);
-// The rectangle with the aspect ratio of the bounds fitted into a paint box of
-// width x height, centred where there is space to spare.
-BoundsRect FitPlotRect(int32_t width, int32_t height, const BoundsRect& bounds);
 
-// Plane bounds drawn into a pixel rectangle, north up. Products are taken in 64 bits and
-// quotients rounded to nearest; an extent of 0 counts as 1.
+// Plane bounds drawn into a pixel rectangle, north up, one scale for both axes: the bounds are
+// centred in the rectangle and their longer extent (for its shape) spans it from its first to
+// its last pixel, so every point of the bounds lands inside it. Pixels are rounded to nearest.
 class PathMapping {
 public:
-  PathMapping(const BoundsRect& viewBounds, const BoundsRect& plotRect);
+  PathMapping(const PlaneBounds& viewBounds, const BoundsRect& plotRect);
 
   PixelPoint ToPixel(PlanePoint point) const;
   PlanePoint ToPlane(PixelPoint pixel) const;
+  // Pixels per metre.
+  double Scale() const { return m_scale; }
 
 private:
-  BoundsRect m_view;
-  BoundsRect m_plot;
-  int64_t m_viewWidth;
-  int64_t m_viewHeight;
-  int64_t m_plotWidth;
-  int64_t m_plotHeight;
+  double m_viewCentreE;
+  double m_viewCentreN;
+  double m_plotCentreX;
+  double m_plotCentreY;
+  double m_scale;
 };
-
-// Stores every record's GGA and RMC pixel positions (GGAX, GGAY, RMCX, RMCY), (0, 0) for a
-// point the record does not have. Runs as a long operation without Abort.
-void StorePixelPositions(GPSDataArray& track, const PathMapping& mapping);
 
 // The record index of the list element nearest to the plane point, by a coarse-to-fine scan
 // that looks at about 100 elements per level (so not always the nearest of all); ties keep

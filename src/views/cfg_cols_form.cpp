@@ -2,7 +2,7 @@
 
 #include "controls/bk_list_header.h"
 
-#include "app/window_placement.h"
+#include "controls/window_placement.h"
 #include "config/storage_link.h"
 #include "gps/field_catalogue.h"
 

@@ -3,7 +3,7 @@
 #include "path_paint_box.h"
 #include "path_painter.h"
 
-#include "app/last_path.h"
+#include "config/last_path.h"
 #include "config/storage_link.h"
 #include "gps/filter_summary.h"
 #include "gps/gps_data_array.h"
@@ -43,6 +43,7 @@ constexpr int kMinWidth = 150;
 constexpr int kMinHeight = 250;
 constexpr int kTopPanelHeight = 25;
 constexpr int kPaintOffset = 10; // the paint box's place in the scroll box, and the margin after it
+constexpr int kPlotMargin = 10;  // grey around the plot, where the marks of its edge points show
 constexpr int kKeyScroll = 50;
 constexpr int kMaxInterval = 1000000;
 constexpr int kStatusWidths[TPathForm::kStatusPanels] = {20, 80, 20, 80, 100, 100, 100, 200, 50};
@@ -193,11 +194,15 @@ QStatusBar* TPathForm::BuildStatusBar()
 {
   auto* status = new QStatusBar(this);
   status->setSizeGripEnabled(false);
+  // The coordinates' panels hold a Mercator position in centimetres in the desktop's font.
+  const int coordinates = status->fontMetrics().horizontalAdvance("-20037508.34") + 8;
   for (int panel = 0; panel < kStatusPanels; ++panel) {
     auto* label = new QLabel(status);
-    label->setMinimumWidth(kStatusWidths[panel]);
+    const int width =
+        panel == 1 || panel == 3 ? std::max(kStatusWidths[panel], coordinates) : kStatusWidths[panel];
+    label->setMinimumWidth(width);
     if (panel != kStatusPanels - 1)
-      label->setFixedWidth(kStatusWidths[panel]);
+      label->setFixedWidth(width);
     status->addWidget(label, panel == kStatusPanels - 1 ? 1 : 0);
     m_status[panel] = label;
   }
@@ -243,33 +248,56 @@ PathType TPathForm::Type() const
   return cbType->currentIndex() == 0 ? PathType::GGA : PathType::RMC;
 }
 
+// The hover records and the readouts belong to the lists being replaced; the current record
+// is the track's (none after a load or Clear).
 void TPathForm::Recalculate()
 {
   if (!m_path.Recalculate(m_track, m_filter, btnInterval->value(), Type()))
     ShowError("%s", ErrorText(kErrCurrent));
+  m_path.GoodPoints.HoverIndex = -1;
+  m_path.AllPoints.HoverIndex = -1;
+  m_currentIndex = m_track.CurrentRecord();
   SetStatusText(kCountsPanel, QString::fromStdString(m_path.CountsText(m_track)));
   SetZoom(m_zoom);
+  ShowRecordStatus(m_currentIndex);
 }
 
-// The records keep the pixels of the last window that computed them; this window draws from
-// its own copy, so several path windows at different zooms do not draw each other's pixels.
+QSize TPathForm::BaseSize() const
+{
+  const QSize viewport = m_scroll->maximumViewportSize();
+  return QSize(std::max(viewport.width() - 2 * kPaintOffset, 1),
+               std::max(viewport.height() - 2 * kPaintOffset, 1));
+}
+
+// Each window maps its own lists, so several path windows at different zooms draw their own
+// pixels.
 void TPathForm::SetZoom(int percent)
 {
   m_zoom = percent;
-  const int side = static_cast<int>(PaintBoxSide(m_baseSize, m_zoom));
-  m_paint->resize(side, side);
-  m_scrollContent->resize(side + 2 * kPaintOffset, side + 2 * kPaintOffset);
-  m_plotRect = FitPlotRect(side, side, m_path.ViewBounds);
-  StorePixelPositions(m_track, PathMapping(m_path.ViewBounds, m_plotRect));
-  m_goodPixels.Build(m_path.GoodPoints, m_track, Type());
-  m_allPixels.Build(m_path.AllPoints, m_track, Type());
+  m_zoomedBase = BaseSize();
+  const int width = static_cast<int>(PaintBoxSide(m_zoomedBase.width(), m_zoom));
+  const int height = static_cast<int>(PaintBoxSide(m_zoomedBase.height(), m_zoom));
+  m_paint->resize(width, height);
+  m_scrollContent->resize(width + 2 * kPaintOffset, height + 2 * kPaintOffset);
+  const int margin = std::min({kPlotMargin, width / 4, height / 4});
+  m_plotRect = {margin, margin, width - margin, height - margin};
+  const PathMapping mapping = Mapping();
+  m_goodPixels.Build(m_path.GoodPoints, m_track, Type(), mapping);
+  m_allPixels.Build(m_path.AllPoints, m_track, Type(), mapping);
   m_paint->update();
 }
 
 void TPathForm::SetCurrent(int index)
 {
   m_currentIndex = index;
+  ShowRecordStatus(index);
   m_paint->update();
+}
+
+bool TPathForm::HasPathPoint(int index) const
+{
+  const std::vector<int>& all = m_path.AllPoints.Indexes;
+  return std::binary_search(all.begin(), all.end(), index);
 }
 
 void TPathForm::ZoomIn()
@@ -288,7 +316,7 @@ void TPathForm::ZoomAt(bool in, QPoint globalPoint)
   const QPoint scrollPoint = m_scroll->viewport()->mapFromGlobal(globalPoint);
   if (!in) {
     ZoomKeeping(std::max(m_zoom / 2, 100), scrollPoint);
-  } else if (int64_t{m_zoom} * 2 <= MaxZoom(m_baseSize)) {
+  } else if (int64_t{m_zoom} * 2 <= MaxZoom(std::max(m_zoomedBase.width(), m_zoomedBase.height()))) {
     ZoomKeeping(m_zoom * 2, scrollPoint);
   }
 }
@@ -296,12 +324,17 @@ void TPathForm::ZoomAt(bool in, QPoint globalPoint)
 void TPathForm::ZoomKeeping(int percent, QPoint scrollPoint)
 {
   const QPoint before = m_paint->mapFrom(m_scroll->viewport(), scrollPoint);
-  const PlanePoint plane =
-      PathMapping(m_path.ViewBounds, m_plotRect).ToPlane({before.x(), before.y()});
+  const PlanePoint plane = Mapping().ToPlane({before.x(), before.y()});
   SetZoom(percent);
-  const PixelPoint after = PathMapping(m_path.ViewBounds, m_plotRect).ToPixel(plane);
+  const PixelPoint after = Mapping().ToPixel(plane);
   m_scroll->horizontalScrollBar()->setValue(kPaintOffset + after.X - scrollPoint.x());
   m_scroll->verticalScrollBar()->setValue(kPaintOffset + after.Y - scrollPoint.y());
+}
+
+void TPathForm::FollowWindowSize()
+{
+  if (BaseSize() != m_zoomedBase)
+    ZoomKeeping(m_zoom, m_scroll->viewport()->rect().center());
 }
 
 QRect TPathForm::VisibleRect() const
@@ -321,7 +354,7 @@ void TPathForm::paintPaint(QPainter& painter)
   painter.fillRect(area, kBoxColor);
   painter.fillRect(ToQRect(m_plotRect).intersected(area), Qt::white);
   const auto start = std::chrono::steady_clock::now();
-  const PathMarks marks{m_currentIndex, chDX->isChecked()};
+  const PathMarks marks{chDX->isChecked()};
   int segments = 0;
   if (chDAll->isChecked())
     segments += PaintPointList(painter, visible, m_path.AllPoints, m_allPixels, m_track.Count(),
@@ -333,6 +366,8 @@ void TPathForm::paintPaint(QPainter& painter)
     PaintReasons(painter, visible, m_allPixels, m_path.AllChecks);
     PaintReasonLegend(painter, area, m_path.AllChecks);
   }
+  if (HasPathPoint(m_currentIndex))
+    PaintCurrentMark(painter, Mapping().ToPixel(RecordPoint(*m_track.Record(m_currentIndex), Type())));
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   SetStatusText(5, QString::asprintf("%d (%1.3lf)", segments, elapsed.count()));
 }
@@ -355,8 +390,7 @@ void TPathForm::paintMouseMove(QPoint point, bool leftButton)
     m_dragStart = at;
     return;
   }
-  const PlanePoint plane =
-      PathMapping(m_path.ViewBounds, m_plotRect).ToPlane({point.x(), point.y()});
+  const PlanePoint plane = Mapping().ToPlane({point.x(), point.y()});
   const int good = HoverIndexAt(m_path.GoodPoints, m_track, Type(), plane);
   const int all = HoverIndexAt(m_path.AllPoints, m_track, Type(), plane);
   if (good != m_path.GoodPoints.HoverIndex || all != m_path.AllPoints.HoverIndex) {
@@ -364,11 +398,50 @@ void TPathForm::paintMouseMove(QPoint point, bool leftButton)
     m_path.AllPoints.HoverIndex = all;
     m_paint->update();
   }
-  SetStatusText(1, QString::number(plane.Northing));
-  SetStatusText(3, QString::number(plane.Easting));
-  SetStatusText(4, QString("%1/%2").arg(good).arg(all));
-  SetStatusText(kReasonPanel, QString::fromStdString(FilterReasonText(
-                                  m_path.VerdictOf(m_track, m_filter, m_path.AllPoints.HoverIndex))));
+  ShowPointStatus(plane, good, all);
+}
+
+namespace {
+
+QString RecordNumber(int index)
+{
+  return index >= 0 ? QString::number(index + 1) : QString("-");
+}
+
+QString Metres(double value)
+{
+  return QString::number(value, 'f', 2);
+}
+
+} // namespace
+
+void TPathForm::ShowPointStatus(PlanePoint plane, int good, int all)
+{
+  SetStatusText(1, Metres(plane.Northing));
+  SetStatusText(3, Metres(plane.Easting));
+  SetStatusText(4, QString("%1/%2").arg(RecordNumber(good), RecordNumber(all)));
+  SetStatusText(kReasonPanel,
+                QString::fromStdString(FilterReasonText(m_path.VerdictOf(m_track, m_filter, all))));
+}
+
+void TPathForm::ShowRecordStatus(int index)
+{
+  if (!HasPathPoint(index)) {
+    ClearPointStatus();
+    return;
+  }
+  const PlanePoint plane = RecordPoint(*m_track.Record(index), Type());
+  SetStatusText(1, Metres(plane.Northing));
+  SetStatusText(3, Metres(plane.Easting));
+  SetStatusText(4, RecordNumber(index));
+  SetStatusText(kReasonPanel,
+                QString::fromStdString(FilterReasonText(m_path.VerdictOf(m_track, m_filter, index))));
+}
+
+void TPathForm::ClearPointStatus()
+{
+  for (int panel : {1, 3, 4, kReasonPanel})
+    SetStatusText(panel, QString());
 }
 
 void TPathForm::paintDblClick()
@@ -378,6 +451,8 @@ void TPathForm::paintDblClick()
 
 bool TPathForm::eventFilter(QObject* watched, QEvent* event)
 {
+  if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+    FollowWindowSize();
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (KeyDown(key->key(), key->modifiers()))

@@ -1,9 +1,11 @@
 #pragma once
 // "Data path": the plan view of the track. Draws the records' plane positions (GGA or RMC)
-// as two polylines, all usable points in red and the filtered, thinned ones in navy; zooms in
-// steps, pans with the mouse, reports the point nearest to the mouse, makes it the current
-// record on a double click, and exports the filtered points as a track file or the view as a
-// picture. It follows the track's changes, its refilter and its current record.
+// as two polylines, all usable points in red and the filtered, thinned ones in navy; at 100 %
+// the plot fits the window, and zoom steps from there; pans with the mouse, reports the point
+// nearest to the mouse, makes it the current record on a double click, and exports the
+// filtered points as a track file or the view as a picture. It follows the track's changes,
+// its refilter and its current record, whose position, number and filter reason the status
+// bar shows until the mouse points elsewhere.
 
 #include "path_pixels.h"
 
@@ -48,8 +50,10 @@ public:
 
   // Rebuilds the point lists and bounds, then SetZoom with the current zoom.
   void Recalculate();
-  // Sizes the paint box, fits the plot and stores every record's pixel positions.
+  // Sizes the paint box (the window's size at 100 %), fits the plot into it and maps the
+  // point lists to pixels.
   void SetZoom(int percent);
+  // Marks the record and shows it in the status bar.
   void SetCurrent(int index);
   // "+" (up to the largest paint box) and "-" (down to 100 %), about the middle of the view.
   void ZoomIn();
@@ -73,6 +77,9 @@ public:
   int CurrentIndex() const { return m_currentIndex; }
   const PathPoints& Points() const { return m_path; }
   const BoundsRect& PlotRect() const { return m_plotRect; }
+  PathMapping Mapping() const { return PathMapping(m_path.ViewBounds, m_plotRect); }
+  // The paint box's size at 100 %: what the scroll box shows without scroll bars.
+  QSize BaseSize() const;
   QString StatusText(int panel) const;
   TPathPaintBox* PaintBox() const { return m_paint; }
   QScrollArea* ScrollBox() const { return m_scroll; }
@@ -105,8 +112,17 @@ private:
   bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
   PathType Type() const;
   void SetStatusText(int panel, const QString& text);
+  // Panels 1, 3, 4 and the reason: the plane point and the record numbers (the table's)
+  // of the nearest good and usable records; empty for none.
+  void ShowPointStatus(PlanePoint plane, int good, int all);
+  // The same panels for the record itself; empty when it has no point in the path.
+  void ShowRecordStatus(int index);
+  void ClearPointStatus();
+  bool HasPathPoint(int index) const;
   // Keeps the plane point shown at the scroll box's point there after a zoom change.
   void ZoomKeeping(int percent, QPoint scrollPoint);
+  // After the scroll box changed size: the same zoom of the new size, about the same point.
+  void FollowWindowSize();
   QPoint ToScrollBox(QPoint paintPoint) const;
   bool HasPointsFor(ExportKind kind) const;
   bool WriteExport(ExportKind kind, const std::string& path) const;
@@ -120,7 +136,7 @@ private:
   PathPixels m_allPixels;
   BoundsRect m_plotRect;
   int m_currentIndex = -1;
-  int m_baseSize = 300;
+  QSize m_zoomedBase; // the base size SetZoom last used
   int m_zoom = 100;
   QPoint m_dragStart;
   QScrollArea* m_scroll = nullptr;

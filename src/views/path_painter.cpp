@@ -45,10 +45,7 @@ void DrawDot(QPainter& painter, PixelPoint at, const QColor& color)
 // Marks the point; true when the pen changed.
 bool DrawMark(QPainter& painter, int index, PixelPoint at, int hoverIndex, const PathMarks& marks)
 {
-  if (index == marks.CurrentIndex) {
-    DrawCross(painter, at, kCurrentCrossHalf);
-    DrawDot(painter, at, kCurrentDot);
-  } else if (index == hoverIndex) {
+  if (index == hoverIndex) {
     DrawDot(painter, at, kHoverDot);
   } else if (marks.Crosses) {
     DrawCross(painter, at, kSmallCrossHalf);
@@ -139,6 +136,12 @@ int PaintPointList(QPainter& painter, const QRect& visible, const GPSPointsArray
                    const PathMarks& marks)
 {
   return ListWalk(painter, visible, list, pixels, trackCount, color, marks).Run();
+}
+
+void PaintCurrentMark(QPainter& painter, PixelPoint at)
+{
+  DrawCross(painter, at, kCurrentCrossHalf);
+  DrawDot(painter, at, kCurrentDot);
 }
 
 namespace {

@@ -13,17 +13,19 @@ class QPainter;
 
 // Which points carry a mark besides the list's hover record.
 struct PathMarks {
-  int CurrentIndex = -1; // the track's current record: a black cross and a green dot
-  bool Crosses = false;  // every other point reached: a small black cross ("dX")
+  bool Crosses = false; // every point reached: a small black cross ("dX")
 };
 
 // Draws the segments that have an end inside `visible` (paint-box pixels, right and bottom
 // exclusive), passing over a point equal to the one before, and marks the end point of every
-// segment drawn. An element without a record stops the drawing with the log line
+// segment drawn (the hover record with a lime dot, the others with dX's crosses). An element without a record stops the drawing with the log line
 // "Indexes mitsmatch! (%d)". Returns the number of segments drawn.
 int PaintPointList(QPainter& painter, const QRect& visible, const GPSPointsArray& list,
                    const PathPixels& pixels, int trackCount, const QColor& color,
                    const PathMarks& marks);
+
+// The track's current record: a black cross and a green dot over everything drawn.
+void PaintCurrentMark(QPainter& painter, PixelPoint at);
 
 // The colour of a bad point's group of filter checks.
 QColor ReasonColor(FilterGroup group);

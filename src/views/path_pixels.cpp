@@ -6,13 +6,9 @@
 
 namespace {
 
-PixelPoint RecordPixel(const DataGPS* record, PathType type)
+PixelPoint RecordPixel(const DataGPS* record, PathType type, const PathMapping& mapping)
 {
-  if (record == nullptr)
-    return {};
-  if (type == PathType::GGA)
-    return {record->GGAX, record->GGAY};
-  return {record->RMCX, record->RMCY};
+  return record == nullptr ? PixelPoint{} : mapping.ToPixel(RecordPoint(*record, type));
 }
 
 PathPixels::Block BlockOf(const std::vector<PixelPoint>& pixels, const std::vector<int>& indexes,
@@ -33,13 +29,14 @@ PathPixels::Block BlockOf(const std::vector<PixelPoint>& pixels, const std::vect
 
 } // namespace
 
-void PathPixels::Build(const GPSPointsArray& points, const GPSDataArray& track, PathType type)
+void PathPixels::Build(const GPSPointsArray& points, const GPSDataArray& track, PathType type,
+                       const PathMapping& mapping)
 {
   const std::vector<int>& indexes = points.Indexes;
   m_points.clear();
   m_points.reserve(indexes.size());
   for (int index : indexes)
-    m_points.push_back(RecordPixel(track.Record(index), type));
+    m_points.push_back(RecordPixel(track.Record(index), type, mapping));
   m_blocks.clear();
   for (size_t begin = 0; begin < indexes.size(); begin += kBlockSize)
     m_blocks.push_back(

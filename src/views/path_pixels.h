@@ -1,5 +1,5 @@
 #pragma once
-// One point list's pixel positions as its path window computed them, in blocks that know the
+// One point list's pixel positions at its path window's zoom, in blocks that know the
 // pixel bounds of their points, so that a repaint passes over every stretch of the path that
 // lies outside the visible part without looking at its points.
 
@@ -24,9 +24,10 @@ public:
     int MaxIndex = 0;
   };
 
-  // Copies, for every element of the list, the pixel position its record holds for the
-  // sentence type (GGAX, GGAY or RMCX, RMCY); (0, 0) for an element without a record.
-  void Build(const GPSPointsArray& points, const GPSDataArray& track, PathType type);
+  // Maps, for every element of the list, its record's point of the sentence type to pixels;
+  // (0, 0) for an element without a record.
+  void Build(const GPSPointsArray& points, const GPSDataArray& track, PathType type,
+             const PathMapping& mapping);
 
   // Parallel to the list's elements.
   const std::vector<PixelPoint>& Points() const { return m_points; }

@@ -182,6 +182,31 @@ TEST_F(GeoConvertTest, RepeatedPositionsGiveTheSameResult)
   EXPECT_EQ(first, again);
 }
 
+// The record keeps whole metres truncated toward zero and the rest beside them, so that the
+// path can draw centimetres while the metres stay what the filter and the field texts use.
+TEST_F(GeoConvertTest, PlanePositionKeepsTheSubMetreRest)
+{
+  for (const auto& [lat, lon] : {std::pair{47.3000001, 8.5000003}, {-33.8688197, -151.2092955}}) {
+    SCOPED_TRACE(testing::Message() << lat << "," << lon);
+    GeoTuple grid{};
+    ASSERT_TRUE(ToMercator(lon, lat, grid));
+    int32_t northing = 0;
+    int32_t easting = 0;
+    PlaneFraction fraction;
+    SetPlanePosition(lat, lon, northing, easting, &fraction);
+    EXPECT_EQ(northing, static_cast<int32_t>(std::trunc(grid[1])));
+    EXPECT_EQ(easting, static_cast<int32_t>(std::trunc(grid[0])));
+    EXPECT_NEAR(northing + double{fraction.Northing}, grid[1], 1e-4);
+    EXPECT_NEAR(easting + double{fraction.Easting}, grid[0], 1e-4);
+    EXPECT_LT(std::abs(fraction.Northing), 1.0f);
+  }
+  int32_t northing = 1;
+  int32_t easting = 1;
+  PlaneFraction fraction{0.5f, 0.5f};
+  SetPlanePosition(0, 8.5, northing, easting, &fraction);
+  EXPECT_EQ(fraction, PlaneFraction{});
+}
+
 TEST_F(GeoConvertTest, StatusBitsBecomeTextsAndSinkCalls)
 {
   // Known messages on both sides.

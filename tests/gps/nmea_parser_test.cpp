@@ -220,7 +220,6 @@ TEST_F(NmeaParserTest, ConstructionClearsEveryBlock)
   EXPECT_EQ(fresh.RMB.ArrivalStatus, 'V');
   EXPECT_EQ(fresh.GGA.Lat, 0);
   EXPECT_TRUE(fresh.Satellites().empty());
-  EXPECT_EQ(fresh.RMCX | fresh.RMCY | fresh.GGAX | fresh.GGAY, 0);
 }
 
 TEST(NmeaGetFieldTest, FieldsRunBetweenCommas)

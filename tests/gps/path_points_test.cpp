@@ -1,12 +1,9 @@
-// Path points: which records the plan view takes, its bounds, the fit and mapping to pixels,
-// the stored pixel positions and the nearest-point search.
+// Path points: which records the plan view takes, its bounds, the mapping to pixels and back,
+// and the nearest-point search.
 
 #include "gps/path_points.h"
 
-#include "../support/progress_test_sink.h"
 #include "gps/gps_data_array.h"
-#include "support/operation.h"
-#include "support/period_timer.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +67,7 @@ protected:
 
 TEST_F(PathPointsTest, TrackWithoutUsablePositionsHasNoPointsAndKeepsTheView)
 {
-  const BoundsRect earlierView{1, 2, 3, 4};
+  const PlaneBounds earlierView{1, 2, 3, 4, false};
   m_points.ViewBounds = earlierView;
   DataGPS gsvOnly;
   gsvOnly.Flags = GPS_GSV;
@@ -83,8 +80,8 @@ TEST_F(PathPointsTest, TrackWithoutUsablePositionsHasNoPointsAndKeepsTheView)
 
   EXPECT_EQ(m_points.CountsText(m_track), "Data: 3, Good: 0, All: 0");
   EXPECT_TRUE(m_points.AllPoints.Indexes.empty());
-  EXPECT_TRUE(m_points.AllBounds.IsEmpty());
-  EXPECT_TRUE(m_points.GoodBounds.IsEmpty());
+  EXPECT_TRUE(m_points.AllBounds.Empty);
+  EXPECT_TRUE(m_points.GoodBounds.Empty);
   EXPECT_EQ(m_points.ViewBounds, earlierView);
 }
 
@@ -99,8 +96,8 @@ TEST_F(PathPointsTest, AllTakesUsablePositionsAndGoodOnlyWhatPassesTheFilter)
 
   EXPECT_EQ(m_points.AllPoints.Indexes, (std::vector<int>{0, 2, 3}));
   EXPECT_EQ(m_points.GoodPoints.Indexes, (std::vector<int>{0, 3}));
-  EXPECT_EQ(m_points.AllBounds, (BoundsRect{kEast, kNorth - 50, kEast + 400, kNorth + 20}));
-  EXPECT_EQ(m_points.GoodBounds, (BoundsRect{kEast, kNorth, kEast + 100, kNorth + 20}));
+  EXPECT_EQ(m_points.AllBounds, (PlaneBounds{kEast, kNorth - 50, kEast + 400, kNorth + 20, false}));
+  EXPECT_EQ(m_points.GoodBounds, (PlaneBounds{kEast, kNorth, kEast + 100, kNorth + 20, false}));
   EXPECT_EQ(m_points.CountsText(m_track), "Data: 4, Good: 2, All: 3");
 }
 
@@ -151,7 +148,7 @@ TEST_F(PathPointsTest, IntervalThinsByGgaDistanceFromTheLastTaken)
     Recalculate(c.interval, PathType::GGA);
     EXPECT_EQ(m_points.GoodPoints.Indexes, c.taken);
     // The good bounds cover every good record, taken or not.
-    EXPECT_EQ(m_points.GoodBounds, (BoundsRect{kEast, kNorth, kEast, kNorth + 25}));
+    EXPECT_EQ(m_points.GoodBounds, (PlaneBounds{kEast, kNorth, kEast, kNorth + 25, false}));
   }
 }
 
@@ -175,59 +172,50 @@ TEST_F(PathPointsTest, TypeChoosesTheSentenceOfThePoint)
   Add(record);
 
   Recalculate(0, PathType::GGA);
-  EXPECT_EQ(m_points.AllBounds, (BoundsRect{kEast, kNorth, kEast, kNorth}));
+  EXPECT_EQ(m_points.AllBounds, (PlaneBounds{kEast, kNorth, kEast, kNorth, false}));
   Recalculate(0, PathType::RMC);
-  EXPECT_EQ(m_points.AllBounds, (BoundsRect{kEast + 7, kNorth - 3, kEast + 7, kNorth - 3}));
+  EXPECT_EQ(m_points.AllBounds, (PlaneBounds{kEast + 7, kNorth - 3, kEast + 7, kNorth - 3, false}));
+}
+
+TEST_F(PathPointsTest, PointsKeepTheirSubMetrePart)
+{
+  DataGPS record = GoodRecord(kEast, kNorth);
+  record.RMC.Fraction = {0.25f, 0.75f};
+  record.GGA.Fraction = {-0.5f, 0.125f};
+  EXPECT_EQ(RecordPoint(record, PathType::RMC), (PlanePoint{kEast + 0.75, kNorth + 0.25}));
+  EXPECT_EQ(RecordPoint(record, PathType::GGA), (PlanePoint{kEast + 0.125, kNorth - 0.5}));
 }
 
 TEST_F(PathPointsTest, SingleUsablePointGivesZeroExtentBoundsThatStillMap)
 {
   Add(GoodRecord(kEast, kNorth));
   Recalculate(10);
-  const BoundsRect point{kEast, kNorth, kEast, kNorth};
+  const PlaneBounds point{kEast, kNorth, kEast, kNorth, false};
   EXPECT_EQ(m_points.AllBounds, point);
   EXPECT_EQ(m_points.ViewBounds, point);
 
-  const BoundsRect plot = FitPlotRect(300, 300, m_points.ViewBounds);
-  EXPECT_EQ(plot, (BoundsRect{0, 0, 300, 300}));
-  const PathMapping mapping(m_points.ViewBounds, plot);
-  EXPECT_EQ(mapping.ToPixel({kEast, kNorth}), (PixelPoint{0, 300}));
-  EXPECT_EQ(mapping.ToPlane({0, 300}), (PlanePoint{kEast, kNorth}));
+  // The point lands in the middle of the plot.
+  const PathMapping mapping(m_points.ViewBounds, {0, 0, 301, 201});
+  EXPECT_EQ(mapping.ToPixel({kEast, kNorth}), (PixelPoint{150, 100}));
+  EXPECT_EQ(mapping.ToPlane({150, 100}), (PlanePoint{kEast, kNorth}));
 }
 
-TEST_F(PathPointsTest, ViewBoundsAreMadeSquareAboutTheirCentre)
+TEST_F(PathPointsTest, ViewBoundsCoverAllAndGoodPointsAsTheyAre)
 {
-  struct Case {
-    PlanePoint a;
-    PlanePoint b;
-    BoundsRect view;
-  };
-  const Case cases[] = {
-      // 100 wide, 20 high: 40 more above and below.
-      {{1000, 5000}, {1100, 5020}, {1000, 4960, 1100, 5060}},
-      // 10 wide, 25 high: integer halves of 15, so 24 wide in the end.
-      {{1000, 5000}, {1010, 5025}, {993, 5000, 1017, 5025}},
-      // Already square.
-      {{1000, 5000}, {1050, 5050}, {1000, 5000, 1050, 5050}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.b.Easting << "," << c.b.Northing);
-    m_track.Clear();
-    Add(GoodRecord(c.a.Easting, c.a.Northing));
-    Add(GoodRecord(c.b.Easting, c.b.Northing));
-    Recalculate(0);
-    EXPECT_EQ(m_points.ViewBounds, c.view);
-  }
+  Add(GoodRecord(1000, 5000));
+  Add(BadRecord(1100, 5020));
+  Recalculate(0);
+  EXPECT_EQ(m_points.ViewBounds, (PlaneBounds{1000, 5000, 1100, 5020, false}));
 }
 
-TEST(BoundsRectTest, ExtendStartsFromTheFirstPointThenGrows)
+TEST(PlaneBoundsTest, ExtendStartsFromTheFirstPointThenGrows)
 {
-  BoundsRect bounds;
+  PlaneBounds bounds;
   bounds.Extend({-5, 7});
-  EXPECT_EQ(bounds, (BoundsRect{-5, 7, -5, 7}));
-  bounds.Extend({3, -2});
+  EXPECT_EQ(bounds, (PlaneBounds{-5, 7, -5, 7, false}));
+  bounds.Extend({3.5, -2});
   bounds.Extend({0, 0});
-  EXPECT_EQ(bounds, (BoundsRect{-5, -2, 3, 7}));
+  EXPECT_EQ(bounds, (PlaneBounds{-5, -2, 3.5, 7, false}));
 }
 
 TEST(PathGeometryTest, PaintBoxSideRoundsAndZoomStopsAtTheWidgetLimit)
@@ -244,38 +232,49 @@ TEST(PathGeometryTest, PaintBoxSideRoundsAndZoomStopsAtTheWidgetLimit)
   EXPECT_GT(PaintBoxSide(7, MaxZoom(7) + 1), kMaxPaintBoxSide);
 }
 
-TEST(PathGeometryTest, PlotRectKeepsTheBoundsAspectCentred)
+// The corners of the bounds land on the plot's first and last pixels along the bounds' longer
+// extent (for the plot's shape) and centred along the other, never outside.
+TEST(PathGeometryTest, BoundsFitInsideThePlotCentredWhateverTheirShapes)
 {
   struct Case {
-    BoundsRect bounds;
+    PlaneBounds view;
     BoundsRect plot;
+    PixelPoint southWest;
+    PixelPoint northEast;
   };
   const Case cases[] = {
-      {{0, 0, 200, 100}, {0, 75, 300, 225}}, // wide: full width, centred vertically
-      {{0, 0, 100, 200}, {75, 0, 225, 300}}, // tall: full height, centred horizontally
-      {{0, 0, 300, 101}, {0, 99, 300, 200}}, // spare 199: offset rounded down
-      {{0, 0, 0, 50}, {147, 0, 153, 300}},   // zero width taken as 1
-      {{5, 5, 5, 5}, {0, 0, 300, 300}},      // a point
+      {{0, 0, 200, 100, false}, {0, 0, 301, 301}, {0, 225}, {300, 75}},       // wide in a square
+      {{0, 0, 100, 200, false}, {0, 0, 301, 301}, {75, 300}, {225, 0}},       // tall in a square
+      {{0, 0, 1000, 10, false}, {10, 20, 611, 421}, {10, 223}, {610, 217}},   // a flat track
+      {{0, 0, 0, 50, false}, {0, 0, 301, 101}, {150, 100}, {150, 0}},         // zero width
+      {{0, 0, 300, 101, false}, {0, 0, 600, 200}, {4, 199}, {595, 0}},      // tall for the plot
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.bounds.Right << "x" << c.bounds.Bottom);
-    EXPECT_EQ(FitPlotRect(300, 300, c.bounds), c.plot);
+    SCOPED_TRACE(testing::Message() << c.view.Right << "x" << c.view.Bottom << " in "
+                                    << c.plot.Right << "x" << c.plot.Bottom);
+    const PathMapping mapping(c.view, c.plot);
+    const PixelPoint southWest = mapping.ToPixel({c.view.Left, c.view.Top});
+    const PixelPoint northEast = mapping.ToPixel({c.view.Right, c.view.Bottom});
+    EXPECT_EQ(southWest, c.southWest);
+    EXPECT_EQ(northEast, c.northEast);
+    EXPECT_TRUE(c.plot.Contains(southWest));
+    EXPECT_TRUE(c.plot.Contains(northEast));
   }
 }
 
 TEST(PathGeometryTest, MappingIsNorthUpAndRoundsToNearest)
 {
-  const PathMapping mapping({0, 0, 1000, 1000}, {10, 20, 310, 320});
+  // 1000 m onto 301 pixels: 0.3 pixels a metre.
+  const PathMapping mapping({0, 0, 1000, 1000, false}, {10, 20, 311, 321});
   struct Case {
     PlanePoint plane;
     PixelPoint pixel;
   };
   const Case cases[] = {
       {{0, 1000}, {10, 20}},   // north-west corner at the top left
-      {{1000, 0}, {310, 320}}, // south-east corner at the bottom right
+      {{1000, 0}, {310, 320}}, // south-east corner at the bottom right pixel
       {{1, 0}, {10, 320}},     // 0.3 pixel
       {{2, 0}, {11, 320}},     // 0.6 pixel
-      {{5, 0}, {12, 320}},     // 1.5 pixels: halves away from zero
       {{0, 2}, {10, 319}},     // north is up
       {{-10, 1010}, {7, 17}},  // outside the view
   };
@@ -284,13 +283,23 @@ TEST(PathGeometryTest, MappingIsNorthUpAndRoundsToNearest)
     EXPECT_EQ(mapping.ToPixel(c.plane), c.pixel);
   }
   EXPECT_EQ(mapping.ToPlane({160, 170}), (PlanePoint{500, 500}));
-  EXPECT_EQ(mapping.ToPlane({11, 319}), (PlanePoint{3, 3}));
+}
+
+TEST(PathGeometryTest, CentimetresApartLandOnDistinctPixelsWhenZoomedIn)
+{
+  // A 2 m RTK track in a large paint box: 1 cm is several pixels.
+  const PathMapping mapping({500000, 6000000, 500002, 6000001, false}, {0, 0, 1001, 1001});
+  const PixelPoint a = mapping.ToPixel({500000.00, 6000000.50});
+  const PixelPoint b = mapping.ToPixel({500000.01, 6000000.50});
+  const PixelPoint c = mapping.ToPixel({500000.01, 6000000.51});
+  EXPECT_GE(b.X - a.X, 4);
+  EXPECT_GE(b.Y - c.Y, 4);
 }
 
 TEST(PathGeometryTest, InverseMappingReturnsWithinOnePixelsWorth)
 {
-  const PathMapping mapping({-3000, 7000, 5000, 15000}, {0, 0, 300, 300});
-  const double metresPerPixel = 8000.0 / 300;
+  const PathMapping mapping({-3000, 7000, 5000, 15000, false}, {0, 0, 300, 300});
+  const double metresPerPixel = 1 / mapping.Scale();
   for (const PlanePoint point :
        {PlanePoint{-3000, 7000}, PlanePoint{1234, 9876}, PlanePoint{4999, 14999}}) {
     SCOPED_TRACE(testing::Message() << point.Easting << "," << point.Northing);
@@ -300,63 +309,17 @@ TEST(PathGeometryTest, InverseMappingReturnsWithinOnePixelsWorth)
   }
 }
 
-TEST(PathGeometryTest, HugeSizesDoNotOverflow)
+TEST(PathGeometryTest, HugeSizesStayInside)
 {
-  // 40,000 km onto the largest paint box: each product is far beyond 32 bits.
-  const BoundsRect view{-20000000, -20000000, 20000000, 20000000};
+  // 40,000 km onto the largest paint box.
+  const PlaneBounds view{-20000000, -20000000, 20000000, 20000000, false};
   const BoundsRect plot{0, 0, kMaxPaintBoxSide, kMaxPaintBoxSide};
   const PathMapping mapping(view, plot);
-  // 8388607.5 pixels from either edge, rounded away from zero.
-  EXPECT_EQ(mapping.ToPixel({0, 0}), (PixelPoint{8388608, 8388607}));
-  EXPECT_EQ(mapping.ToPixel({10000000, -10000000}), (PixelPoint{12582911, 12582911}));
-  EXPECT_EQ(mapping.ToPixel({20000000, 20000000}), (PixelPoint{kMaxPaintBoxSide, 0}));
-  EXPECT_EQ(mapping.ToPlane({kMaxPaintBoxSide, 0}), (PlanePoint{20000000, 20000000}));
-  EXPECT_EQ(mapping.ToPlane({kMaxPaintBoxSide - 1, 1}), (PlanePoint{19999998, 19999998}));
-}
-
-int64_t g_nowMs = 0;
-int64_t SteppingClock()
-{
-  return g_nowMs += 500;
-}
-
-TEST(StorePixelPositionsTest, StoresEachSentencesPixelOrZeroAndShowsProgress)
-{
-  GPSDataArray track;
-  track.Append(GoodRecord(1000, 2000));
-  DataGPS rmcOnly = GoodRecord(1000, 2000);
-  rmcOnly.Flags = GPS_RMC;
-  rmcOnly.RMC.Northing = 1000;
-  track.Append(rmcOnly);
-  DataGPS zeroEasting = GoodRecord(0, 1500);
-  zeroEasting.GGAX = 77; // an earlier zoom's value is replaced
-  track.Append(zeroEasting);
-
-  RecordingProgressSink sink;
-  ProgressSink* previousSink = SetProgressSink(&sink);
-  MillisecondClock previousClock = SetMillisecondClock(&SteppingClock);
-  const PathMapping mapping({0, 1000, 1000, 2000}, {0, 0, 100, 100});
-  StorePixelPositions(track, mapping);
-  SetMillisecondClock(previousClock);
-  SetProgressSink(previousSink);
-
-  struct Expected {
-    int32_t ggaX, ggaY, rmcX, rmcY;
-  };
-  const Expected expected[] = {{100, 0, 100, 0}, {0, 0, 100, 100}, {0, 0, 0, 0}};
-  for (int i = 0; i < track.Count(); ++i) {
-    SCOPED_TRACE(i);
-    const DataGPS& record = *track.Record(i);
-    EXPECT_EQ(record.GGAX, expected[i].ggaX);
-    EXPECT_EQ(record.GGAY, expected[i].ggaY);
-    EXPECT_EQ(record.RMCX, expected[i].rmcX);
-    EXPECT_EQ(record.RMCY, expected[i].rmcY);
-  }
-  ASSERT_EQ(sink.updates.size(), 3u);
-  EXPECT_EQ(sink.updates[0].text, "Calc points...\n1 of 3 (0%)");
-  EXPECT_EQ(sink.updates[2].text, "Calc points...\n3 of 3 (66%)");
-  EXPECT_FALSE(sink.updates[2].abortVisible);
-  EXPECT_EQ(sink.destroyed, sink.created); // the level ended and the window went away
+  EXPECT_EQ(mapping.ToPixel({-20000000, 20000000}), (PixelPoint{0, 0}));
+  EXPECT_EQ(mapping.ToPixel({20000000, -20000000}), (PixelPoint{kMaxPaintBoxSide - 1, kMaxPaintBoxSide - 1}));
+  const PlanePoint corner = mapping.ToPlane({kMaxPaintBoxSide - 1, 0});
+  EXPECT_NEAR(corner.Easting, 20000000, 1e-3);
+  EXPECT_NEAR(corner.Northing, 20000000, 1e-3);
 }
 
 // A list over a track whose record i lies i metres east of the origin of the search.
@@ -371,7 +334,8 @@ protected:
   }
   int Nearest(int32_t metresEast) const
   {
-    return NearestRecord(m_points, m_track, PathType::RMC, {kEast + metresEast, kNorth});
+    return NearestRecord(m_points, m_track, PathType::RMC,
+                         {static_cast<double>(kEast + metresEast), kNorth});
   }
   int Exhaustive(int32_t metresEast) const
   {

@@ -41,7 +41,9 @@ TEST_F(PathFormTest, OpensWithTheWrittenControlsAndDefaults)
   EXPECT_EQ(path.btnInterval->minimum(), 0);
   EXPECT_FALSE(path.btnInterval->wrapping());
   EXPECT_EQ(path.Zoom(), 100);
-  EXPECT_EQ(path.PaintBox()->size(), QSize(300, 300));
+  // At 100 % the paint box fills what the scroll box shows.
+  EXPECT_EQ(path.PaintBox()->size(), path.BaseSize());
+  EXPECT_EQ(path.BaseSize() + QSize(20, 20), path.ScrollBox()->maximumViewportSize());
   EXPECT_EQ(path.CurrentIndex(), -1);
   EXPECT_EQ(path.StatusText(0), "N");
   EXPECT_EQ(path.StatusText(2), "E");
@@ -77,12 +79,14 @@ TEST_F(PathFormTest, TrackWithoutUsablePositionsDrawsNothing)
   Append({noFix, noFix, noFix});
   TPathForm& path = Open();
   EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), "Data: 3, Good: 0, All: 0");
-  // With nothing to fit, the plot is the whole box: white, without a line on it.
+  // The plot is white, its margin grey, without a line on either.
   const QImage picture = Picture();
   ASSERT_FALSE(picture.isNull());
+  const BoundsRect plot = path.PlotRect();
   for (int y = 0; y < picture.height(); ++y) {
     for (int x = 0; x < picture.width(); ++x)
-      ASSERT_EQ(picture.pixelColor(x, y), Qt::white) << x << "," << y;
+      ASSERT_EQ(ColorAt(picture, {x, y}), plot.Contains({x, y}) ? QColor(Qt::white) : QColor(128, 128, 128))
+          << x << "," << y;
   }
   EXPECT_TRUE(path.StatusText(5).startsWith("0 ("));
 }
@@ -162,17 +166,20 @@ TEST_F(PathFormTest, ZoomStepsAndLimits)
   EXPECT_EQ(path.Zoom(), 100);
   path.btnZoomIn->click();
   EXPECT_EQ(path.Zoom(), 200);
-  EXPECT_EQ(path.PaintBox()->width(), 600);
-  // The paint box stops short of the largest widget: 300 px * 32768 = 9830400 px.
+  const QSize base = path.BaseSize();
+  EXPECT_EQ(path.PaintBox()->size(), base * 2);
+  // The paint box stops short of the largest widget.
   for (int i = 0; i < 20; ++i)
     path.btnZoomIn->click();
-  EXPECT_EQ(path.Zoom(), 3276800);
-  EXPECT_EQ(path.PaintBox()->width(), 9830400);
-  EXPECT_EQ(path.PlotRect(), (BoundsRect{0, 0, 9830400, 9830400}));
+  const int largest = path.Zoom();
+  const int side = std::max(base.width(), base.height());
+  EXPECT_LE(PaintBoxSide(side, largest), kMaxPaintBoxSide);
+  EXPECT_GT(PaintBoxSide(side, 2 * largest), kMaxPaintBoxSide);
+  EXPECT_EQ(path.PaintBox()->width(), PaintBoxSide(base.width(), largest));
   QTest::keyClick(&path, Qt::Key_Minus);
-  EXPECT_EQ(path.Zoom(), 1638400);
+  EXPECT_EQ(path.Zoom(), largest / 2);
   QTest::keyClick(&path, Qt::Key_Plus, Qt::KeypadModifier);
-  EXPECT_EQ(path.Zoom(), 3276800);
+  EXPECT_EQ(path.Zoom(), largest);
 }
 
 // Opposite corners of the plane, far apart: their pixels at the largest zoom stay exact, and
@@ -181,20 +188,21 @@ TEST_F(PathFormTest, MappingAndItsInverseAtLargeExtentsDoNotOverflow)
 {
   Append({Fix(-30000000, -30000000), Fix(30000000, 30000000), Fix(123456, -654321)});
   TPathForm& path = Open();
-  for (int i = 0; i < 15; ++i)
+  for (int i = 0; i < 30; ++i)
     path.ZoomIn();
-  ASSERT_EQ(path.Zoom(), 3276800);
+  ASSERT_GE(path.Zoom(), 1000000);
   const BoundsRect plot = path.PlotRect();
-  const DataGPS& southWest = *track.Record(0);
-  const DataGPS& northEast = *track.Record(1);
-  EXPECT_EQ(PixelPoint(southWest.RMCX, southWest.RMCY), PixelPoint(plot.Left, plot.Bottom));
-  EXPECT_EQ(PixelPoint(southWest.GGAX, southWest.GGAY), PixelPoint(plot.Left, plot.Bottom));
-  EXPECT_EQ(PixelPoint(northEast.RMCX, northEast.RMCY), PixelPoint(plot.Right, plot.Top));
+  // A square track in a wider than high plot: it spans the plot's height, centred.
+  const PixelPoint southWest = PixelOf(0);
+  const PixelPoint northEast = PixelOf(1);
+  EXPECT_EQ(southWest.Y, plot.Bottom - 1);
+  EXPECT_EQ(northEast.Y, plot.Top);
+  EXPECT_TRUE(plot.Contains(southWest));
+  EXPECT_TRUE(plot.Contains(northEast));
+  EXPECT_NEAR(southWest.X - plot.Left, plot.Right - 1 - northEast.X, 1);
 
-  const BoundsRect& view = path.Points().ViewBounds;
-  const double metresPerPixel = static_cast<double>(view.Width()) / plot.Width();
-  const DataGPS& inside = *track.Record(2);
-  const PlanePoint back = Mapping().ToPlane({inside.RMCX, inside.RMCY});
+  const double metresPerPixel = 1 / Mapping().Scale();
+  const PlanePoint back = Mapping().ToPlane(PixelOf(2));
   EXPECT_LE(std::abs(back.Easting - 123456), metresPerPixel);
   EXPECT_LE(std::abs(back.Northing + 654321), metresPerPixel);
 }
@@ -204,11 +212,11 @@ TEST_F(PathFormTest, SinglePointHasZeroExtentAndIsDrawnWithoutError)
   Append({Fix(500000, 6000000)});
   TPathForm& path = Open();
   EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), "Data: 1, Good: 1, All: 1");
-  EXPECT_EQ(path.Points().ViewBounds, (BoundsRect{500000, 6000000, 500000, 6000000}));
+  EXPECT_EQ(path.Points().ViewBounds, (PlaneBounds{500000, 6000000, 500000, 6000000, false}));
   EXPECT_FALSE(Picture().isNull());
   EXPECT_TRUE(path.StatusText(5).startsWith("0 ("));
   Hover(QPoint(150, 150));
-  EXPECT_EQ(path.StatusText(4), "0/0");
+  EXPECT_EQ(path.StatusText(4), "1/1"); // the table's numbers
 }
 
 TEST_F(PathFormTest, KeysScrollAndZoomBeforeTheControlsSeeThem)
@@ -255,11 +263,11 @@ TEST_F(PathFormTest, HoverReportsTheNearestPointAndDoubleClickSelectsIt)
   Hover(QPoint(bad.X + 2, bad.Y - 3));
   EXPECT_EQ(path.Points().AllPoints.HoverIndex, 1);
   EXPECT_EQ(path.Points().GoodPoints.HoverIndex, 2); // the bad fix is not in the filtered list
-  EXPECT_EQ(path.StatusText(4), "2/1");
+  EXPECT_EQ(path.StatusText(4), "3/2"); // the table's numbers of records 2 and 1
   EXPECT_EQ(path.StatusText(TPathForm::kReasonPanel), "HDOP 5.50 > 4.90");
   const PlanePoint plane = Mapping().ToPlane({bad.X + 2, bad.Y - 3});
-  EXPECT_EQ(path.StatusText(1), QString::number(plane.Northing));
-  EXPECT_EQ(path.StatusText(3), QString::number(plane.Easting));
+  EXPECT_EQ(path.StatusText(1), QString::number(plane.Northing, 'f', 2));
+  EXPECT_EQ(path.StatusText(3), QString::number(plane.Easting, 'f', 2));
 
   QTest::mouseDClick(path.PaintBox(), Qt::LeftButton, {}, QPoint(bad.X + 2, bad.Y - 3));
   EXPECT_EQ(selected, 1);
@@ -294,7 +302,7 @@ TEST_F(PathFormTest, DoubleClickWithoutPointsSelectsNothing)
   TPathForm& path = Open();
   Hover(QPoint(100, 100));
   QTest::mouseDClick(path.PaintBox(), Qt::LeftButton, {}, QPoint(100, 100));
-  EXPECT_EQ(path.StatusText(4), "-1/-1");
+  EXPECT_EQ(path.StatusText(4), "-/-");
   EXPECT_EQ(path.CurrentIndex(), -1);
 }
 
@@ -336,8 +344,7 @@ TEST_F(PathFormTest, WheelZoomsAboutThePointer)
   EXPECT_EQ(path.Zoom(), 800);
   const QPoint after = path.PaintBox()->mapFromGlobal(onScreen);
   const PlanePoint there = Mapping().ToPlane({after.x(), after.y()});
-  const double metresPerPixel =
-      static_cast<double>(path.Points().ViewBounds.Width()) / path.PlotRect().Width();
+  const double metresPerPixel = 1 / Mapping().Scale();
   EXPECT_LE(std::abs(there.Easting - before.Easting), 2 * metresPerPixel);
   EXPECT_LE(std::abs(there.Northing - before.Northing), 2 * metresPerPixel);
 
@@ -348,3 +355,197 @@ TEST_F(PathFormTest, WheelZoomsAboutThePointer)
 }
 
 } // namespace
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kNavy(0, 0, 128);
+
+// A line's pixels lie at the point or beside it (a line's end pixel is not drawn).
+bool LineAt(const QImage& picture, const QRect& shown, PixelPoint at)
+{
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      const QPoint pixel(at.X + dx - shown.left(), at.Y + dy - shown.top());
+      if (picture.rect().contains(pixel) &&
+          (picture.pixelColor(pixel) == kRed || picture.pixelColor(pixel) == kNavy))
+        return true;
+    }
+  }
+  return false;
+}
+
+// The pixels of the picture outside the plot that show a line's colour.
+int LinePixelsOutside(const QImage& picture, const QRect& shown, const BoundsRect& plot)
+{
+  int count = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor color = picture.pixelColor(x, y);
+      if ((color == kRed || color == kNavy) &&
+          !plot.Contains({x + shown.left(), y + shown.top()}))
+        ++count;
+    }
+  }
+  return count;
+}
+
+} // namespace
+
+// Tracks much wider than high and the other way round, in windows of either shape: at 100 %
+// every point lies on the white plot, and the track's extremes reach its edges.
+TEST_F(PathFormTest, AtTheSmallestZoomNoPointLeavesThePlot)
+{
+  struct Case {
+    int32_t east;
+    int32_t north;
+    QSize window;
+  };
+  const Case cases[] = {{1000, 30, {602, 450}}, {30, 1000, {602, 450}}, {1000, 30, {300, 600}},
+                        {400, 250, {602, 300}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.east << "x" << c.north);
+    track.Clear();
+    Append({Fix(500000, 6000000), Fix(500000 + c.east, 6000000 + c.north, true),
+            Fix(500000 + c.east, 6000000), Fix(500000, 6000000 + c.north)});
+    TPathForm& path = Open();
+    path.resize(c.window);
+    QApplication::processEvents();
+    ASSERT_EQ(path.Zoom(), 100);
+    const QRect shown = path.VisibleRect().intersected(path.PaintBox()->rect());
+    const QImage picture = Picture();
+    EXPECT_EQ(LinePixelsOutside(picture, shown, path.PlotRect()), 0);
+    const BoundsRect plot = path.PlotRect();
+    const PixelPoint southWest = PixelOf(0);
+    const PixelPoint northEast = PixelOf(1);
+    EXPECT_TRUE(southWest.X == plot.Left || southWest.Y == plot.Bottom - 1);
+    EXPECT_TRUE(northEast.X == plot.Right - 1 || northEast.Y == plot.Top);
+    EXPECT_TRUE(LineAt(picture, shown, PixelOf(2)));
+  }
+}
+
+// The scroll bars move the view the way they point: right shows the east end, down the south.
+TEST_F(PathFormTest, ScrollBarsMoveTheViewTheWayTheyPoint)
+{
+  Append({Fix(500000, 6000000), Fix(502000, 6000000), Fix(502000, 5999000)});
+  TPathForm& path = Open();
+  path.resize(602, 450);
+  QApplication::processEvents();
+  path.ZoomIn();
+  ASSERT_EQ(path.Zoom(), 200);
+  QScrollBar* horizontal = path.ScrollBox()->horizontalScrollBar();
+  QScrollBar* vertical = path.ScrollBox()->verticalScrollBar();
+  const auto shows = [&](int record) {
+    const PixelPoint at = PixelOf(record);
+    const QRect shown = path.VisibleRect().intersected(path.PaintBox()->rect());
+    return shown.contains(at.X, at.Y) && LineAt(Picture(), shown, at);
+  };
+  vertical->setValue(vertical->minimum());
+  horizontal->setValue(horizontal->maximum());
+  EXPECT_TRUE(shows(1));
+  EXPECT_FALSE(shows(0));
+  horizontal->setValue(horizontal->minimum());
+  EXPECT_TRUE(shows(0));
+  EXPECT_FALSE(shows(1));
+  horizontal->setValue(horizontal->maximum());
+  vertical->setValue(vertical->maximum());
+  EXPECT_TRUE(shows(2));
+}
+
+// An RTK receiver's centimetres: a circle of 40 cm radius, drawn from the positions' fractions
+// on distinct pixels at a high zoom, with no point of it lost to whole metres.
+TEST_F(PathFormTest, SubMetreTrackLandsOnDistinctPixelsWhenZoomedIn)
+{
+  std::vector<DataGPS> records;
+  for (int i = 0; i < 24; ++i) {
+    const double angle = i * 2 * 3.14159265358979 / 24;
+    const double east = 500000.5 + 0.4 * std::cos(angle);
+    const double north = 6000000.5 + 0.4 * std::sin(angle);
+    DataGPS record = Fix(static_cast<int32_t>(east), static_cast<int32_t>(north));
+    record.RMC.Fraction = {static_cast<float>(north - std::trunc(north)),
+                           static_cast<float>(east - std::trunc(east))};
+    records.push_back(record);
+  }
+  Append(records);
+  TPathForm& path = Open();
+  path.btnInterval->setValue(0);
+  path.btnRefresh->click();
+  path.SetZoom(400);
+  std::vector<std::pair<int, int>> pixels;
+  for (int i = 0; i < track.Count(); ++i)
+    pixels.emplace_back(PixelOf(i).X, PixelOf(i).Y);
+  std::sort(pixels.begin(), pixels.end());
+  EXPECT_EQ(std::unique(pixels.begin(), pixels.end()), pixels.end());
+  // The hover search works in centimetres too: the point under the pointer is found.
+  const PixelPoint seventh = PixelOf(7);
+  Hover(QPoint(seventh.X, seventh.Y));
+  EXPECT_EQ(path.Points().AllPoints.HoverIndex, 7);
+}
+
+// At 100 % the paint box follows the window's size; a zoom stays relative to it.
+TEST_F(PathFormTest, PaintBoxGrowsWithTheWindow)
+{
+  Append(Line(20));
+  TPathForm& path = Open();
+  path.resize(800, 600);
+  QApplication::processEvents();
+  const QSize base = path.BaseSize();
+  EXPECT_EQ(path.PaintBox()->size(), base);
+  EXPECT_GT(base.width(), 700);
+  EXPECT_GT(base.height(), 450);
+  path.ZoomIn();
+  path.resize(1000, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(path.Zoom(), 200);
+  EXPECT_EQ(path.PaintBox()->size(), path.BaseSize() * 2);
+}
+
+// Whoever makes a record current, the window marks it and its status bar shows it: position,
+// the table's number and the filter's reason, until the mouse points elsewhere.
+TEST_F(PathFormTest, TheCurrentRecordShowsInTheStatusBarAndIsMarked)
+{
+  Append({Fix(500000, 6000000), Fix(500100, 6000000, true), Fix(500200, 6000000)});
+  TPathForm& path = Open();
+  path.resize(602, 450);
+  QApplication::processEvents();
+  track.SelectRecord(1);
+  EXPECT_EQ(path.StatusText(1), "6000000.00");
+  EXPECT_EQ(path.StatusText(3), "500100.00");
+  EXPECT_EQ(path.StatusText(4), "2");
+  EXPECT_EQ(path.StatusText(TPathForm::kReasonPanel), "HDOP 5.50 > 4.90");
+  // The bad fix is on the red line only; its mark is drawn all the same.
+  const PixelPoint bad = PixelOf(1);
+  EXPECT_EQ(ColorAt(Picture(), {bad.X, bad.Y - 2}), QColor(0, 128, 0));
+  EXPECT_EQ(ColorAt(Picture(), {bad.X - 8, bad.Y}), Qt::black);
+
+  // A new window starts on the current record.
+  TPathForm other(track, settings, filter);
+  EXPECT_EQ(other.CurrentIndex(), 1);
+  EXPECT_EQ(other.StatusText(4), "2");
+}
+
+// A load after another log, or Clear, leaves nothing of the previous track's readouts.
+TEST_F(PathFormTest, LoadAndClearResetTheReadouts)
+{
+  TPathForm& path = Open();
+  ASSERT_TRUE(Load(NmeaLog("haicom-305N.log")));
+  track.SelectRecord(20);
+  const PixelPoint at = PixelOf(30);
+  Hover(QPoint(at.X, at.Y));
+  ASSERT_FALSE(path.StatusText(1).isEmpty());
+  ASSERT_GE(path.Points().AllPoints.HoverIndex, 0);
+
+  ASSERT_TRUE(Load(NmeaLog("nmea-rtk.log")));
+  EXPECT_EQ(path.CurrentIndex(), -1);
+  EXPECT_EQ(path.Points().AllPoints.HoverIndex, -1);
+  for (int panel : {1, 3, 4, TPathForm::kReasonPanel})
+    EXPECT_EQ(path.StatusText(panel), "") << panel;
+
+  track.SelectRecord(3);
+  EXPECT_FALSE(path.StatusText(1).isEmpty());
+  track.Clear();
+  track.NotifyChanged();
+  EXPECT_EQ(path.CurrentIndex(), -1);
+  EXPECT_EQ(path.StatusText(1), "");
+  EXPECT_EQ(path.StatusText(4), "");
+}

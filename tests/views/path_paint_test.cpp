@@ -53,14 +53,13 @@ protected:
     return false;
   }
   // Draws what a list should show of its segments: those between different pixels with an
-  // end inside the visible part, taken one by one from the pixels the records hold. Returns
-  // their number.
+  // end inside the visible part, each record mapped on its own. Returns their number.
   int DrawExpected(QPainter& painter, const GPSPointsArray& list, const QColor& color) const
   {
     const QRect visible = form->VisibleRect();
     auto pixel = [&](int index) {
-      const DataGPS& record = *track.Record(index);
-      return QPoint(record.RMCX, record.RMCY);
+      const PixelPoint at = PixelOf(index);
+      return QPoint(at.X, at.Y);
     };
     painter.setPen(QPen(color, 1, Qt::SolidLine, Qt::FlatCap));
     int segments = 0;
@@ -107,7 +106,7 @@ TEST_F(PathPaintTest, RedAllPointsNavyFilteredPointsOnWhite)
   EXPECT_EQ(ColorAt(picture, {(p0.X + p2.X) / 2, p0.Y}), kNavy);          // good to good
   EXPECT_TRUE(Near(picture, (p0.X + p1.X) / 2, (p0.Y + p1.Y) / 2, kRed)); // good to bad
   EXPECT_EQ(ColorAt(picture, {p1.X, p0.Y - 10}), kWhite);                 // inside the plot
-  EXPECT_EQ(ColorAt(picture, {2, 2}), kWhite); // the plot fills the square box
+  EXPECT_EQ(ColorAt(picture, {2, 2}), QColor(128, 128, 128)); // the plot's margin
   EXPECT_TRUE(path.StatusText(5).startsWith("6 ("))
       << path.StatusText(5).toStdString(); // 4 red, 2 navy
 
@@ -133,13 +132,13 @@ TEST_F(PathPaintTest, CurrentRecordCrossHoverDotAndDxCrosses)
   path.chDX->click();
 
   const QImage picture = Picture();
-  // The cross is 20 pixels long each way, from P - 10 up to P + 9; the navy line on to the
-  // next good fix covers its right arm.
-  for (const auto& [dx, dy] : {std::pair{-10, 0}, {-9, 0}, {0, -10}, {0, -9}, {0, 9}})
+  // The cross is 20 pixels long each way, from P - 10 up to P + 9, drawn over the lines: the
+  // navy line on to the next good fix shows past its right arm.
+  for (const auto& [dx, dy] : {std::pair{-10, 0}, {-9, 0}, {0, -10}, {0, -9}, {0, 9}, {9, 0}})
     EXPECT_EQ(ColorAt(picture, {p2.X + dx, p2.Y + dy}), kBlack) << dx << "," << dy;
   EXPECT_EQ(ColorAt(picture, {p2.X, p2.Y + 10}), kWhite);
   EXPECT_EQ(ColorAt(picture, {p2.X, p2.Y - 2}), kGreen);
-  EXPECT_EQ(ColorAt(picture, {p2.X + 5, p2.Y}), kNavy);
+  EXPECT_EQ(ColorAt(picture, {p2.X + 12, p2.Y}), kNavy);
   EXPECT_EQ(ColorAt(picture, {p3.X, p3.Y - 2}), kLime);
   // dX: a small cross from P - 4 to P + 3 at the other points reached.
   EXPECT_EQ(ColorAt(picture, {p1.X - 4, p1.Y}), kBlack);
@@ -205,7 +204,7 @@ TEST_F(PathPaintTest, AListThatNoLongerFitsTheTrackStopsWithALogLine)
   EXPECT_EQ(ColorAt(picture, {p0.X + 5, p0.Y}), kWhite);
 }
 
-// Every window stores its pixels in the same records; each draws from what it computed itself.
+// Each window maps the track at its own zoom and draws from what it computed itself.
 TEST_F(PathPaintTest, TwoWindowsAtDifferentZoomsDrawTheirOwnPixels)
 {
   Append(Zigzag());
@@ -215,7 +214,6 @@ TEST_F(PathPaintTest, TwoWindowsAtDifferentZoomsDrawTheirOwnPixels)
   TPathForm other(track, settings, filter);
   other.show();
   other.SetZoom(400);
-  EXPECT_NE(track.Record(2)->RMCX, p2.X); // the records now hold the other window's pixels
   path.PaintBox()->update();
   const QImage picture = Picture();
   EXPECT_EQ(ColorAt(picture, {(p0.X + p2.X) / 2, p0.Y}), kNavy);

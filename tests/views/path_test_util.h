@@ -73,7 +73,7 @@ protected:
                      Qt::NoModifier);
     QApplication::sendEvent(form->PaintBox(), &move);
   }
-  PathMapping Mapping() const { return PathMapping(form->Points().ViewBounds, form->PlotRect()); }
+  PathMapping Mapping() const { return form->Mapping(); }
   PixelPoint PixelOf(int record) const
   {
     return Mapping().ToPixel(RecordPoint(*track.Record(record), PathType::RMC));

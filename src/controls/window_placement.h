@@ -7,4 +7,7 @@ class HConfigItem;
 class QWidget;
 
 void SaveFormPlacement(HConfigItem* item, const QWidget* form);
-void RestoreFormPlacement(HConfigItem* item, QWidget* form);
+// True when a placement was stored and applied; false leaves the window as it is.
+bool RestoreFormPlacement(HConfigItem* item, QWidget* form);
+// Sizes the window to the part of its screen's available area and centres it there.
+void FitFormToScreen(QWidget* form, double part);

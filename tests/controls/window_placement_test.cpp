@@ -1,4 +1,4 @@
-#include "app/window_placement.h"
+#include "controls/window_placement.h"
 
 #include "config/cfg_storage.h"
 #include "config/config_item.h"

@@ -39,10 +39,10 @@ void SaveFormPlacement(HConfigItem* item, const QWidget* form)
   WriteFormPlacement(item, HFormBounds{normal.x(), normal.y(), normal.width(), normal.height()}, state);
 }
 
-void RestoreFormPlacement(HConfigItem* item, QWidget* form)
+bool RestoreFormPlacement(HConfigItem* item, QWidget* form)
 {
   if (item == nullptr || form == nullptr)
-    return;
+    return false;
   const QSize screen = ScreenSize(form);
   const HFormPlacement placement = ReadFormPlacement(item, screen.width(), screen.height());
   if (placement.windowState == kStateMinimised) {
@@ -52,5 +52,20 @@ void RestoreFormPlacement(HConfigItem* item, QWidget* form)
   } else if (placement.bounds) {
     form->move(placement.bounds->left, placement.bounds->top);
     form->resize(placement.bounds->width, placement.bounds->height);
+  } else {
+    return false;
   }
+  return true;
+}
+
+void FitFormToScreen(QWidget* form, double part)
+{
+  const QScreen* screen = form->screen() != nullptr ? form->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr)
+    return;
+  const QRect area = screen->availableGeometry();
+  QRect frame(QPoint(0, 0), (area.size().toSizeF() * part).toSize());
+  frame.moveCenter(area.center());
+  form->move(frame.topLeft());
+  form->resize(frame.size());
 }
