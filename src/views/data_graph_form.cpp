@@ -38,7 +38,9 @@ constexpr int kWidth = 615;
 constexpr int kHeight = 391;
 constexpr int kPanelHeight = 31;
 constexpr int kTypesWidth = 145;
+constexpr int kTypesMaxWidth = 420;
 constexpr int kTypesDropDownWidth = 300;
+constexpr int kTypesArrowWidth = 36; // the drop-down button and the frame
 constexpr int kStatusHeight = 19;
 constexpr int kStatusWidths[TDataGraphForm::kStatusPanels] = {30, 50, 100, 150, 100};
 constexpr double kTiny = 1e-6;
@@ -114,17 +116,28 @@ TDataGraphForm::TDataGraphForm(GPSDataArray& track, const HStorageLink& settings
   graph->SetColor(kStateZero, {clSilver, clGray, 0});
   graph->SetColor(kStateGood, {clBlack, clWhite, 0});
   ReadSettings();
-  m_track.SubscribeChanged(BindMethod<&TDataGraphForm::FillGraph>(this));
+  m_track.SubscribeChanged(BindMethod<&TDataGraphForm::TrackChanged>(this));
   m_track.SubscribeSelect(BindMethod<&TDataGraphForm::ShowRecord>(this));
   m_track.SubscribeFilter(BindMethod<&TDataGraphForm::RefreshStates>(this));
   const int position = m_settings.ReadInt("GraphType", -1);
-  cbTypes->setCurrentIndex(position >= 0 && position < cbTypes->count() ? position : -1);
+  cbTypes->setCurrentIndex(position >= 0 && position < cbTypes->count() ? position
+                                                                        : DefaultPosition());
   FillGraph();
+  ShowRecordStatus(m_track.CurrentRecord());
+}
+
+int TDataGraphForm::DefaultPosition() const
+{
+  for (int i = 0; i < m_track.Count(); ++i) {
+    if (m_track.Record(i)->Flags & GPS_GGA)
+      return cbTypes->findData(FieldIdFromText("GGA HDOP"));
+  }
+  return -1;
 }
 
 TDataGraphForm::~TDataGraphForm()
 {
-  m_track.UnsubscribeChanged(BindMethod<&TDataGraphForm::FillGraph>(this));
+  m_track.UnsubscribeChanged(BindMethod<&TDataGraphForm::TrackChanged>(this));
   m_track.UnsubscribeSelect(BindMethod<&TDataGraphForm::ShowRecord>(this));
   m_track.UnsubscribeFilter(BindMethod<&TDataGraphForm::RefreshStates>(this));
 }
@@ -146,6 +159,8 @@ QWidget* TDataGraphForm::BuildTopPanel()
   cbTypes->view()->setMinimumWidth(kTypesDropDownWidth);
   ToolbarButton971 = FlatButton("&Fill", panel, {200, 5, 61, 22});
   ToolbarButton972 = FlatButton("Cfg", panel, {270, 5, 46, 22});
+  // Choosing a value fills the graph; Fill fills it again.
+  connect(cbTypes, &QComboBox::activated, this, &TDataGraphForm::FillGraph);
   BuildMenu();
   ToolbarButton972->setMenu(HPopupMenu1);
   ToolbarButton972->setPopupMode(QToolButton::InstantPopup);
@@ -270,6 +285,23 @@ void TDataGraphForm::FillFieldList()
       cbTypes->addItem(QString::asprintf("%s - %s", FieldName(field), FieldDescription(field)),
                        field);
   }
+  FitFieldList();
+}
+
+// The box and its list are as wide as the longest text in the desktop's font (the box up to a
+// limit); the buttons follow the box.
+void TDataGraphForm::FitFieldList()
+{
+  const QFontMetrics metrics = cbTypes->fontMetrics();
+  int widest = 0;
+  for (int i = 0; i < cbTypes->count(); ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(cbTypes->itemText(i)));
+  const int box = std::clamp(widest + kTypesArrowWidth, kTypesWidth, kTypesMaxWidth);
+  cbTypes->resize(box, cbTypes->height());
+  cbTypes->view()->setMinimumWidth(std::max(kTypesDropDownWidth, widest + kTypesArrowWidth));
+  const int right = cbTypes->geometry().right();
+  ToolbarButton971->move(right + 6, ToolbarButton971->y());
+  ToolbarButton972->move(ToolbarButton971->geometry().right() + 10, ToolbarButton972->y());
 }
 
 void TDataGraphForm::ReadSettings()
@@ -376,6 +408,12 @@ void TDataGraphForm::SetValueAxis(bool anyValue, double lo, double hi, bool keep
     const double pad = span * 0.001;
     bar.SetRange(lo - pad, hi + pad, lo - pad, hi + pad);
     bar.SetStep(span * 0.01);
+  } else if (anyValue) {
+    // A constant series: a range of 2 about its value, with the steps of such a range, so that
+    // the scale has labels and a grid.
+    graph->VScale().SetSteps(0.02, 0.2);
+    bar.SetStep(0.02);
+    SetRangeKeepingWindow(bar, lo - 1, hi + 1, keepWindow);
   } else {
     graph->VScale().SetSteps(1, 1);
     bar.SetStep(1);
@@ -424,11 +462,23 @@ void TDataGraphForm::RefreshStates()
   graph->update();
 }
 
+void TDataGraphForm::TrackChanged()
+{
+  m_windowsShown = false;
+  graph->HScale().SetCursorValue(std::nan(""));
+  graph->VScale().SetCursorValue(std::nan(""));
+  ShowRecordStatus(-1);
+  graph->ClearValues();
+  FillGraph();
+}
+
 void TDataGraphForm::ShowRecord(int index)
 {
   const DataGPS* record = m_track.Record(index);
+  ShowRecordStatus(index);
   if (record == nullptr || record->Time == 0)
     return;
+  graph->HScale().SetCursorValue(DayNumber(record->Time));
   const double from = DayNumber(record->Time - kMsPerSecond);
   const double to = DayNumber(record->Time + kMsPerSecond);
   graph->HScale().SelectionStart().SetValue(from);
@@ -448,8 +498,12 @@ int TDataGraphForm::CursorRecord() const
 
 void TDataGraphForm::GraphCursorChange()
 {
+  ShowRecordStatus(CursorRecord());
+}
+
+void TDataGraphForm::ShowRecordStatus(int record)
+{
   const int field = CurrentField();
-  const int record = CursorRecord();
   SetStatusText(0, "Idx");
   if (field >= 0 && m_track.Record(record) != nullptr) {
     SetStatusText(1, QString::number(record + 1));

@@ -3,7 +3,8 @@
 // whether the record has the data and passes the filter; the user zooms and scrolls both axes,
 // follows the record under the cursor in the status bar, drags out a time span to zoom into,
 // and double-clicks to make the record under the cursor the current record of every view. The
-// window follows the track's changes, its refilter and its current record.
+// window follows the track's changes (a new track is shown whole, with empty readouts), its
+// refilter and its current record, which the status bar shows until the cursor moves.
 
 #include <QWidget>
 
@@ -48,9 +49,14 @@ public:
   // The designed client size, which a new child window takes.
   QSize sizeHint() const override;
 
-  // Puts one value per record of the chosen field into the graph and sets both axes.
+  // Puts one value per record of the chosen field into the graph and sets both axes; the
+  // time window is kept from the last fill of the same track.
   void FillGraph();
-  // Marks the record on the time strip and widens the time window to show it.
+  // A new track (a load or Clear): nothing of the previous one stays, and the fill shows the
+  // whole of it.
+  void TrackChanged();
+  // Marks the record on the time strip, widens the time window to show it, puts the cursor
+  // on it and shows it in the status bar.
   void ShowRecord(int index);
   // Recolours the values by the filter.
   void RefreshStates();
@@ -93,6 +99,11 @@ private:
   void SetValueAxis(bool anyValue, double lo, double hi, bool keepWindow);
   void SetTimeAxis(bool keepWindow);
   void GraphCursorChange();
+  // Panels 1 to 4 for the record, or empty for none.
+  void ShowRecordStatus(int record);
+  // The field a new window starts on: "GGA HDOP" when the track has GGA sentences.
+  int DefaultPosition() const;
+  void FitFieldList();
   void GraphDblClick();
   void GraphSelectFinish(double hsStart, double hsEnd);
   void SetStatusText(int panel, const QString& text);

@@ -1,6 +1,6 @@
 #include "picture_file.h"
 
-#include "app/last_path.h"
+#include "config/last_path.h"
 #include "support/error.h"
 #include "support/prompt.h"
 

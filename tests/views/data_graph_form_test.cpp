@@ -15,6 +15,9 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 std::vector<DataGPS> EverySecond(int count, double hdop = 1.0)
@@ -154,8 +157,8 @@ TEST_F(DataGraphFormTest, FillSetsBothAxesFromTheValuesAndTheTrack)
   EXPECT_EQ(h.Start(), h.Min());
   EXPECT_EQ(h.Finish(), h.Max());
 
-  // A refill keeps the window where it lies inside the new range, also after the track was
-  // emptied and loaded again.
+  // A refill keeps the window where it lies inside the new range; a new track (after Clear,
+  // or a load) is shown whole.
   Graph().HBar()->SetWindow(DaySeconds(kStart2010 + 1), DaySeconds(kStart2010 + 2));
   form->FillGraph();
   EXPECT_DOUBLE_EQ(h.Start(), DaySeconds(kStart2010 + 1));
@@ -168,8 +171,90 @@ TEST_F(DataGraphFormTest, FillSetsBothAxesFromTheValuesAndTheTrack)
   EXPECT_EQ(Graph().ValueCount(), 0);
   Append(records);
   track.NotifyChanged();
-  EXPECT_DOUBLE_EQ(h.Start(), DaySeconds(kStart2010 + 1));
-  EXPECT_DOUBLE_EQ(h.Finish(), DaySeconds(kStart2010 + 2));
+  EXPECT_EQ(h.Start(), h.Min());
+  EXPECT_EQ(h.Finish(), h.Max());
+}
+
+// A log of another year after a zoomed-in one: the graph shows all of the new log, and the
+// readouts of the old one are gone until the cursor or the current record gives them values.
+TEST_F(DataGraphFormTest, ALoadAfterAnotherLogShowsTheNewTrackWithEmptyReadouts)
+{
+  ASSERT_TRUE(Load(NmeaLog("haicom-305N.log")));
+  Open();
+  ASSERT_EQ(form->CurrentField(), FieldIdFromText("GGA HDOP")); // a new graph's start
+  const TZoomler& h = *Graph().HBar();
+  Graph().HBar()->SetWindow(h.Min() + (h.Max() - h.Min()) * 0.4, h.Min() + (h.Max() - h.Min()) * 0.5);
+  track.SelectRecord(10);
+  EXPECT_EQ(form->StatusText(1), "11"); // the table's number
+  EXPECT_FALSE(form->StatusText(3).isEmpty());
+  EXPECT_DOUBLE_EQ(Graph().HScale().CursorValue(), DayNumber(track.Record(10)->Time));
+
+  ASSERT_TRUE(Load(NmeaLog("nmea-rtk.log")));
+  int64_t earliest = INT64_MAX;
+  int64_t latest = INT64_MIN;
+  for (int i = 0; i < track.Count(); ++i) {
+    if (const int64_t time = track.Record(i)->Time; time != 0) {
+      earliest = std::min(earliest, time);
+      latest = std::max(latest, time);
+    }
+  }
+  EXPECT_LE(h.Start(), DayNumber(earliest));
+  EXPECT_GE(h.Finish(), DayNumber(latest));
+  EXPECT_EQ(h.Start(), h.Min());
+  EXPECT_EQ(h.Finish(), h.Max());
+  for (int panel = 1; panel < TDataGraphForm::kStatusPanels; ++panel)
+    EXPECT_EQ(form->StatusText(panel), "") << panel;
+  EXPECT_TRUE(std::isnan(Graph().HScale().CursorValue()));
+
+  track.Clear();
+  track.NotifyChanged();
+  EXPECT_EQ(Graph().ValueCount(), 0);
+  EXPECT_EQ(form->StatusText(1), "");
+}
+
+// A series of one value (a receiver that reports HDOP 1.6 throughout) gets a value axis about
+// it, with labels.
+TEST_F(DataGraphFormTest, AConstantSeriesGetsAnAxisWithLabelsAroundItsValue)
+{
+  Append(std::vector<DataGPS>(20, Fix(kStart2010, 1.6)));
+  for (int i = 0; i < track.Count(); ++i)
+    track.Record(i)->Time = (kStart2010 + i) * 1000;
+  Open();
+  FillWith("GGA HDOP");
+  const TZoomler& v = *Graph().VBar();
+  EXPECT_DOUBLE_EQ(v.Start(), 0.6);
+  EXPECT_DOUBLE_EQ(v.Finish(), 2.6);
+  QStringList texts;
+  Graph().VScale().OnDrawLabel = [&texts](HCustomGraphScale*, HCanvas&, const MyRect&,
+                                          const QString& label) {
+    texts << label;
+    return false;
+  };
+  Graph().Picture();
+  EXPECT_TRUE(texts.contains("1.6")) << texts.join(" ").toStdString();
+  EXPECT_TRUE(texts.contains("2")) << texts.join(" ").toStdString();
+}
+
+// Choosing a value fills the graph at once; a new graph starts on GGA HDOP where the track has
+// GGA sentences, and on nothing where it has none.
+TEST_F(DataGraphFormTest, ChoosingAValueFillsAndNewGraphsStartOnHdop)
+{
+  Append(EverySecond(5));
+  Open();
+  EXPECT_EQ(form->CurrentField(), FieldIdFromText("GGA HDOP"));
+  EXPECT_EQ(Graph().ValueCount(), 5);
+  const int altitude = form->cbTypes->findData(FieldIdFromText("GGA Alt"));
+  ASSERT_GE(altitude, 0);
+  form->cbTypes->setCurrentIndex(altitude);
+  Graph().ClearValues();
+  emit form->cbTypes->activated(altitude);
+  EXPECT_EQ(Graph().ValueCount(), 5);
+
+  form.reset();
+  track.Clear();
+  Append({Fix(kStart2010, 0, false)});
+  Open();
+  EXPECT_EQ(form->CurrentField(), -1);
 }
 
 // Records without a date at the start of a log are dated the day of loading, later than the
@@ -335,8 +420,8 @@ TEST_F(DataGraphFormTest, SettingsAreReadAtCreationAndWrittenAtClose)
   EXPECT_TRUE(g.DrawAllValues());
   EXPECT_EQ(g.GraphLineType(), gltBar);
   EXPECT_EQ(g.PointType(), gptCircle);
-  EXPECT_EQ(form->cbTypes->currentIndex(), -1);
-  EXPECT_EQ(g.ValueCount(), 0);
+  // The chosen field is not kept: a new graph starts on GGA HDOP.
+  EXPECT_EQ(form->CurrentField(), FieldIdFromText("GGA HDOP"));
 }
 
 TEST_F(DataGraphFormTest, StoredGraphTypeChoosesAndFillsTheField)
@@ -346,11 +431,11 @@ TEST_F(DataGraphFormTest, StoredGraphTypeChoosesAndFillsTheField)
   Open();
   EXPECT_EQ(form->cbTypes->currentIndex(), 5);
   EXPECT_EQ(Graph().ValueCount(), 5);
-  // A type outside the list chooses nothing.
+  // A type outside the list chooses the start of a new graph.
   form.reset();
   settings.WriteInt("GraphType", 99);
   Open();
-  EXPECT_EQ(form->cbTypes->currentIndex(), -1);
+  EXPECT_EQ(form->CurrentField(), FieldIdFromText("GGA HDOP"));
   settings.WriteInt("Graph/Line", 42);
   form.reset();
   Open();
