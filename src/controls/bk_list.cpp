@@ -213,9 +213,50 @@ void HCustomBkList::SetItemIndex(int index)
 {
   if (index != -1 && (index < 0 || index >= RowCount()))
     return;
+  if (m_options.Contains(bkoMultiSelect)) {
+    m_anchorIndex = index;
+    m_selection.SelectOnly(index, index);
+    viewport()->update();
+  }
+  MoveItemIndex(index);
+}
+
+void HCustomBkList::MoveItemIndex(int index)
+{
   if (index != m_itemIndex)
     ChangeSelection(index);
   ScrollIntoView(index);
+}
+
+void HCustomBkList::SelectWith(int index, Qt::KeyboardModifiers modifiers)
+{
+  if (!m_options.Contains(bkoMultiSelect) || index < 0 || index >= RowCount() ||
+      !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier))) {
+    SetItemIndex(index);
+    return;
+  }
+  if (modifiers & Qt::ShiftModifier) {
+    m_selection.SelectOnly(m_anchorIndex < 0 ? index : m_anchorIndex, index);
+  } else {
+    m_selection.Toggle(index);
+    m_anchorIndex = index;
+  }
+  viewport()->update();
+  MoveItemIndex(index);
+}
+
+std::vector<HRowSelection::Run> HCustomBkList::SelectedRuns() const
+{
+  if (m_options.Contains(bkoMultiSelect))
+    return m_selection.Runs();
+  if (ItemIndex() < 0)
+    return {};
+  return {{ItemIndex(), ItemIndex()}};
+}
+
+bool HCustomBkList::IsSelected(int index) const
+{
+  return m_options.Contains(bkoMultiSelect) ? m_selection.Contains(index) : index == ItemIndex();
 }
 
 void HCustomBkList::ChangeSelection(int index)
@@ -232,6 +273,9 @@ void HCustomBkList::KeepSelectionWithin(int count)
 {
   if (m_trackedIndex >= count)
     m_trackedIndex = -1;
+  m_selection.KeepBelow(count);
+  if (m_anchorIndex >= count)
+    m_anchorIndex = -1;
   if (m_itemIndex >= count)
     ChangeSelection(-1);
 }
@@ -332,9 +376,11 @@ int HCustomBkList::SectionAtX(int x) const
 
 TOwnerDrawState HCustomBkList::StateOf(int index) const
 {
-  if (index != m_itemIndex)
+  const bool selected = index == m_itemIndex || (m_options.Contains(bkoMultiSelect) &&
+                                                 m_selection.Contains(index));
+  if (!selected)
     return 0;
-  return odSelected | (hasFocus() ? odFocused : 0);
+  return odSelected | (index == m_itemIndex && hasFocus() ? odFocused : 0);
 }
 
 // --- painting on request ---
@@ -454,6 +500,8 @@ void HCustomBkList::ClearItems()
 {
   m_items.clear();
   m_itemIndex = -1;
+  m_anchorIndex = -1;
+  m_selection.Clear();
   m_trackedIndex = -1;
   UpdateScrollBars();
   viewport()->update();
@@ -491,7 +539,8 @@ void HCustomBkList::keyPressEvent(QKeyEvent* event)
     return;
   }
   if (count > 0)
-    SetItemIndex(std::clamp(current < 0 ? 0 : target, 0, count - 1));
+    SelectWith(std::clamp(current < 0 ? 0 : target, 0, count - 1),
+               event->modifiers() & Qt::ShiftModifier);
 }
 
 void HCustomBkList::mousePressEvent(QMouseEvent* event)
@@ -504,10 +553,12 @@ void HCustomBkList::mousePressEvent(QMouseEvent* event)
     if (processed)
       return;
   }
-  // The right button selects too, so that a context menu acts on the row it was opened on.
-  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
-    SelectItemAt(point);
-  }
+  // The right button selects too, so that a context menu acts on the row it was opened on;
+  // on a selected row it keeps the selection the menu is meant for.
+  if (event->button() == Qt::LeftButton)
+    SelectItemAt(point, event->modifiers(), false);
+  else if (event->button() == Qt::RightButton)
+    SelectItemAt(point, Qt::NoModifier, true);
   event->accept();
 }
 
@@ -516,7 +567,7 @@ void HCustomBkList::mouseDoubleClickEvent(QMouseEvent* event)
 {
   if (event->button() != Qt::LeftButton)
     return;
-  SelectItemAt(event->position().toPoint());
+  SelectItemAt(event->position().toPoint(), Qt::NoModifier, false);
   if (OnDblClick)
     OnDblClick(this);
   event->accept();
@@ -527,11 +578,15 @@ void HCustomBkList::mouseReleaseEvent(QMouseEvent* event)
   event->accept();
 }
 
-void HCustomBkList::SelectItemAt(QPoint point)
+void HCustomBkList::SelectItemAt(QPoint point, Qt::KeyboardModifiers modifiers, bool keepSelected)
 {
   const int index = ItemAtPos(point);
-  if (index >= 0)
-    SetItemIndex(index);
+  if (index < 0)
+    return;
+  if (keepSelected && IsSelected(index))
+    MoveItemIndex(index);
+  else
+    SelectWith(index, modifiers);
 }
 
 void HCustomBkList::mouseMoveEvent(QMouseEvent* event)

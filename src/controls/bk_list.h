@@ -7,6 +7,7 @@
 #include "canvas.h"
 #include "colors.h"
 #include "my_rect.h"
+#include "row_selection.h"
 
 #include <QAbstractScrollArea>
 #include <QBrush>
@@ -36,7 +37,8 @@ enum HBkListOptions_t {
   bkoLimitedSize,
   bkoRemoveOnLimitExceed,
   bkoFlat,
-  bkoShowItemHint
+  bkoShowItemHint,
+  bkoMultiSelect // Shift and Ctrl with the mouse or the arrow keys select several items
 };
 
 // A set of HBkListOptions_t, one bit per member.
@@ -126,6 +128,9 @@ public:
   // The first item shown.
   int TopIndex() const;
   void SetTopIndex(int index);
+  // The selected items in order: ItemIndex alone, or with bkoMultiSelect every run of them.
+  std::vector<HRowSelection::Run> SelectedRuns() const;
+  bool IsSelected(int index) const;
   // The item under a point of the viewport, or -1.
   int ItemAtPos(QPoint point) const;
   // The item's rectangle in the viewport; empty when the item is not on screen.
@@ -249,7 +254,10 @@ private:
   void UpdateScrollBars();
   void UpdateBorder();
   void ScrollIntoView(int index);
-  void SelectItemAt(QPoint point);
+  void SelectItemAt(QPoint point, Qt::KeyboardModifiers modifiers, bool keepSelected);
+  // With bkoMultiSelect: the anchor, Shift's range from it, or Ctrl's toggle, then the item.
+  void SelectWith(int index, Qt::KeyboardModifiers modifiers);
+  void MoveItemIndex(int index);
   void ChangeSelection(int index);
   void KeepSelectionWithin(int count);
   void EnsureForcedSelection();
@@ -278,6 +286,8 @@ private:
   int m_cachedCount = 0;
   int m_rowCount = 0;
   int m_itemIndex = -1;
+  int m_anchorIndex = -1;
+  HRowSelection m_selection; // with bkoMultiSelect
   int m_trackedIndex = -1;
   int m_redrawLockCount = 0;
   bool m_pointerInside = false;

@@ -11,12 +11,14 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -31,8 +33,9 @@ constexpr int kHeaderHeight = 17;
 constexpr int kItemHeight = 16;
 constexpr int kDesignedSections = 2;
 constexpr int kDesignedWidth = 50;
-constexpr int kNumberWidth = 30;
-constexpr int kColumnWidth = 100;
+constexpr int kCellPadding = 10;   // the cell box's margins, the grid line and a little air
+constexpr int kHeaderPadding = 12; // the header's own margins
+constexpr int kSampleRows = 256;   // rows whose texts size a column
 constexpr const char* kTableKey = "Table";
 
 std::string WidthKey(int section)
@@ -92,7 +95,7 @@ void TListForm::BuildWindow()
   list->SetItemHeight(std::max(kItemHeight, list->fontMetrics().height() + 2));
   list->SetBkColor(clWindow);
   list->SetSectionDelimiters(";");
-  list->SetOptions({bkoVirtual, bkoColLines, bkoRowLines, bkoShowSelection});
+  list->SetOptions({bkoVirtual, bkoColLines, bkoRowLines, bkoShowSelection, bkoMultiSelect});
   list->OnDrawItemSection = [this](HCustomBkList* sender, HCanvas& dc, int index, int section,
                                    const MyRect& rect, TOwnerDrawState state) {
     return listDrawItemSection(sender, dc, index, section, rect, state);
@@ -102,7 +105,9 @@ void TListForm::BuildWindow()
   actCopy = new QAction("&Copy", list);
   actCopy->setShortcut(QKeySequence::Copy);
   actCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  connect(actCopy, &QAction::triggered, this, &TListForm::CopyRow);
+  connect(actCopy, &QAction::triggered, this, &TListForm::CopyRows);
+  connect(header, &QHeaderView::sectionResized, this,
+          [this](int section, int, int width) { SectionResized(section, width); });
   list->addAction(actCopy);
   list->setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -144,19 +149,63 @@ void TListForm::BuildPanel()
 
 void TListForm::RebuildHeader()
 {
-  for (int i = 0; i < header->SectionCount(); ++i)
-    m_settings.WriteInt(WidthKey(i), header->sectionSize(i));
+  m_sizing = true;
   header->ClearSections();
-  header->AddSection("N", kNumberWidth);
+  header->AddSection("N", 0);
   for (int j = 0; j < m_columns.GetCount(); ++j)
-    header->AddSection(FieldName(*m_columns.At(j)),
-                       m_settings.ReadInt(WidthKey(j + 1), kColumnWidth));
+    header->AddSection(FieldName(*m_columns.At(j)), 0);
+  m_sizing = false;
+  FitColumns();
   list->Rebuild();
 }
 
 void TListForm::UpdateCount()
 {
   list->SetItemsCount(m_track.Count());
+  FitColumns();
+}
+
+// 0 when the user has not set the width of the section's place.
+int TListForm::StoredWidth(int section) const
+{
+  return std::max(m_settings.ReadInt(WidthKey(section), 0), 0);
+}
+
+void TListForm::FitColumns()
+{
+  m_sizing = true;
+  for (int section = 0; section < header->SectionCount(); ++section) {
+    const int stored = StoredWidth(section);
+    header->resizeSection(section, stored > 0 ? stored : FittingWidth(section));
+  }
+  m_sizing = false;
+}
+
+void TListForm::SectionResized(int section, int width)
+{
+  if (!m_sizing)
+    m_settings.WriteInt(WidthKey(section), width);
+}
+
+int TListForm::FittingWidth(int section) const
+{
+  int width = header->fontMetrics().horizontalAdvance(header->SectionText(section)) + kHeaderPadding;
+  const QFontMetrics metrics = list->fontMetrics();
+  const int count = m_track.Count();
+  const auto fit = [&](int row) {
+    if (const std::optional<QString> text = CellText(row, section))
+      width = std::max(width, metrics.horizontalAdvance(*text) + kCellPadding);
+  };
+  if (section == 0) {
+    fit(std::max(count - 1, 0));
+  } else {
+    const int step = std::max(count / kSampleRows, 1);
+    for (int row = 0; row < count; row += step)
+      fit(row);
+    if (count > 0)
+      fit(count - 1);
+  }
+  return std::min(width, kMaxWidth);
 }
 
 void TListForm::SelectRow(int index)
@@ -258,13 +307,22 @@ void TListForm::btnDeleteClick()
     table->DeleteItem(set);
 }
 
-void TListForm::CopyRow()
+void TListForm::CopyRows()
 {
-  const int row = list->ItemIndex();
-  if (row < 0)
+  const std::vector<HRowSelection::Run> runs = list->SelectedRuns();
+  if (runs.empty())
     return;
-  QStringList cells;
+  QStringList names;
   for (int visual = 0; visual < header->count(); ++visual)
-    cells << CellText(row, header->logicalIndex(visual)).value_or(QString());
-  QGuiApplication::clipboard()->setText(cells.join('\t'));
+    names << header->SectionText(header->logicalIndex(visual));
+  QString text = names.join('\t') + '\n';
+  for (const HRowSelection::Run& run : runs) {
+    for (int row = run.First; row <= run.Last; ++row) {
+      QStringList cells;
+      for (int visual = 0; visual < header->count(); ++visual)
+        cells << CellText(row, header->logicalIndex(visual)).value_or(QString());
+      text += cells.join('\t') + '\n';
+    }
+  }
+  QGuiApplication::clipboard()->setText(text);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The table window: the whole track as a table, one row per record and one column per chosen
 // field, after a row-number column. The list runs virtual: every visible cell is read from the
-// track through the field catalogue when it is painted. Column lists and widths can be kept
-// under a name (a column set) in the settings, below "Table".
+// track through the field catalogue when it is painted. A column is as wide as its texts in the
+// list's font (up to a limit) until the user sets its width, which is kept. Column lists and
+// widths can be kept under a name (a column set) in the settings, below "Table".
 
 #include "gps_col_array.h"
 
@@ -32,11 +33,16 @@ public:
   QSize sizeHint() const override;
 
   GPSColArray& Columns() { return m_columns; }
-  // Stores the widths of the current sections, then builds the row-number section and one
-  // section per column with its stored width.
+  // Builds the row-number section and one section per column, each with the width the user
+  // set for its place or else the width its texts need.
   void RebuildHeader();
-  // The list's row count follows the track's record count.
+  // The list's row count follows the track's record count; columns whose width the user did
+  // not set fit the new texts.
   void UpdateCount();
+  // The width the section's header and texts need in the current fonts, at most kMaxWidth:
+  // the row number of the last row, or the texts of rows sampled across the track.
+  int FittingWidth(int section) const;
+  static constexpr int kMaxWidth = 400;
   // Selects the record's row and scrolls it into view.
   void SelectRow(int index);
   // The text of a cell; none for a section past the columns.
@@ -52,8 +58,9 @@ public:
   void btnSaveClick();
   void btnSetClick();
   void btnDeleteClick();
-  // Puts the selected row's cells on the clipboard, separated by tabs.
-  void CopyRow();
+  // Puts the selected rows on the clipboard as tab-separated text, after a line of the
+  // column names; nothing without a selection.
+  void CopyRows();
 
   QFrame* panel;
   HDropDownComboBox* cbKeyNum;
@@ -71,8 +78,12 @@ private:
   // The column set named in the combo box; empty when none is named or the name holds a path
   // separator, which would address another item of the settings.
   std::string SetName() const;
+  int StoredWidth(int section) const;
+  void FitColumns();
+  void SectionResized(int section, int width);
 
   GPSDataArray& m_track;
   const HStorageLink& m_settings;
   GPSColArray m_columns;
+  bool m_sizing = false; // the window sets widths itself: they are not the user's
 };

@@ -326,6 +326,45 @@ TEST_F(BkListTest, ClicksSelectTheRowUnderThePointer)
   EXPECT_EQ(doubleClicks, 1);
 }
 
+// With bkoMultiSelect, Shift extends from the anchor, Ctrl adds or drops one row, and a plain
+// click or key starts again; the selected rows paint as selected.
+TEST_F(BkListTest, ShiftAndCtrlSelectSeveralRows)
+{
+  list.SetOptions({bkoVirtual, bkoColLines, bkoRowLines, bkoShowSelection, bkoMultiSelect});
+  list.SetItemsCount(100);
+  using Runs = std::vector<std::pair<int, int>>;
+  const auto runs = [&] {
+    Runs pairs;
+    for (const HRowSelection::Run& run : list.SelectedRuns())
+      pairs.emplace_back(run.First, run.Last);
+    return pairs;
+  };
+  const auto rowAt = [](int row) { return QPoint(10, row * 16 + 8); };
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowAt(1));
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier, rowAt(4));
+  EXPECT_EQ(runs(), (Runs{{1, 4}}));
+  EXPECT_EQ(list.ItemIndex(), 4);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, rowAt(2));
+  EXPECT_EQ(runs(), (Runs{{1, 1}, {3, 4}}));
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, rowAt(0));
+  EXPECT_EQ(runs(), (Runs{{0, 1}, {3, 4}}));
+  const QImage picture = Grab();
+  EXPECT_EQ(picture.pixelColor(20, 3 * 16 + 8), kSelectedPixel);
+  EXPECT_EQ(picture.pixelColor(20, 2 * 16 + 8), kBackPixel);
+  // Shift with the keys extends from the last Ctrl click; a plain key starts again.
+  QTest::keyClick(&list, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(&list, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(runs(), (Runs{{0, 2}}));
+  QTest::keyClick(&list, Qt::Key_Down);
+  EXPECT_EQ(runs(), (Runs{{3, 3}}));
+  // The right button keeps a selection it is pressed on, for the context menu.
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier, rowAt(5));
+  QTest::mouseClick(list.viewport(), Qt::RightButton, {}, rowAt(4));
+  EXPECT_EQ(runs(), (Runs{{3, 5}}));
+  list.SetItemsCount(4);
+  EXPECT_EQ(runs(), (Runs{{3, 3}}));
+}
+
 TEST_F(BkListTest, SectionMouseDownFindsTheSectionAndCanStopThePress)
 {
   std::vector<int> sections;

@@ -137,38 +137,65 @@ private:
   std::string m_previousZone;
 };
 
-TEST_F(ListFormTest, NewTableShowsTheDefaultColumnsWithTheFirstDataColumn50Wide)
+// A column is as wide as its header and texts need, unless the user set the width of its place.
+TEST_F(ListFormTest, NewTableColumnsFitTheirTextsOrTakeTheWidthsTheUserSet)
 {
-  struct Case {
-    std::vector<std::pair<const char*, int>> stored;
-    std::vector<int> widths;
-  };
-  const Case cases[] = {
-      {{}, {30, 50, 100, 100, 100}},
-      {{{"TH/Sec1", 77}, {"TH/Sec3", 140}, {"TH/Sec0", 12}}, {30, 50, 100, 140, 100}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.stored.size());
-    for (const auto& [key, width] : c.stored)
-      settings.WriteInt(key, width);
-    Open();
-    EXPECT_EQ(form->windowTitle(), "GPS data list");
-    EXPECT_EQ(SectionTexts(),
-              (std::vector<std::string>{"N", "Time", "Valid", "GGA Lat", "GGA Lon"}));
-    EXPECT_EQ(SectionWidths(), c.widths);
-    EXPECT_EQ(settings.ReadInt("TH/Sec0", 0), 50);
-    EXPECT_EQ(settings.ReadInt("TH/Sec1", 0), 50);
-  }
+  LoadFixture();
+  Open();
+  EXPECT_EQ(form->windowTitle(), "GPS data list");
+  EXPECT_EQ(SectionTexts(), (std::vector<std::string>{"N", "Time", "Valid", "GGA Lat", "GGA Lon"}));
+  for (int section = 0; section < 5; ++section)
+    EXPECT_EQ(form->header->sectionSize(section), form->FittingWidth(section)) << section;
+  const QFontMetrics metrics = form->list->fontMetrics();
+  EXPECT_GT(form->header->sectionSize(1), metrics.horizontalAdvance(*form->CellText(0, 1)));
+  EXPECT_EQ(settings.ReadInt("TH/Sec1", 0), 0) << "a fitted width is not stored";
+
+  form.reset();
+  settings.WriteInt("TH/Sec3", 140);
+  Open();
+  EXPECT_EQ(form->header->sectionSize(3), 140);
+  EXPECT_EQ(form->header->sectionSize(2), form->FittingWidth(2));
 }
 
 TEST_F(ListFormTest, RebuildingKeepsTheWidthsTheUserSet)
 {
   Open();
   form->header->resizeSection(2, 80);
+  EXPECT_EQ(settings.ReadInt("TH/Sec2", 0), 80);
   ShowColumns({0, 1, 9});
   EXPECT_EQ(SectionTexts(), (std::vector<std::string>{"N", "Time", "Valid", FieldName(9)}));
-  EXPECT_EQ(SectionWidths(), (std::vector<int>{30, 50, 80, 100}));
-  EXPECT_EQ(settings.ReadInt("TH/Sec4", 0), 100);
+  EXPECT_EQ(form->header->sectionSize(2), 80);
+  EXPECT_EQ(form->header->sectionSize(3), form->FittingWidth(3));
+  // A load fits the columns to the new texts but keeps the user's.
+  LoadFixture();
+  EXPECT_EQ(form->header->sectionSize(2), 80);
+  EXPECT_EQ(form->header->sectionSize(1), form->FittingWidth(1));
+}
+
+// A million records, with the widest times and numbers the track holds: every column holds
+// its texts at the top and at the end of the list.
+TEST_F(ListFormTest, ColumnsHoldTheirTextsForAMillionRecords)
+{
+  DataGPS record;
+  record.Flags = GPS_GGA | GPS_RMC;
+  record.Time = int64_t{1262381481} * 1000; // 2010-01-01 21:31:21
+  record.GGA.Lat = -33.868819;
+  record.GGA.Lon = -151.209295;
+  record.RMC.Status = 'A';
+  for (int i = 0; i < 1000000; ++i)
+    track.Append(record);
+  Open();
+  track.NotifyChanged();
+  const QFontMetrics metrics = form->list->fontMetrics();
+  for (int row : {0, 125000, 999999}) {
+    for (int section = 0; section < form->header->SectionCount(); ++section) {
+      SCOPED_TRACE(testing::Message() << row << ":" << section);
+      const QString text = *form->CellText(row, section);
+      EXPECT_GE(form->header->sectionSize(section), metrics.horizontalAdvance(text) + 4);
+      EXPECT_LE(form->header->sectionSize(section), TListForm::kMaxWidth);
+    }
+  }
+  EXPECT_EQ(*form->CellText(999999, 0), "1000000");
 }
 
 TEST_F(ListFormTest, AnEmptyTrackShowsOnlyTheHeader)
@@ -271,18 +298,19 @@ TEST_F(ListFormTest, SavedSetLoadsItsColumnsAndWidths)
   Open();
   ShowColumns({5, 0, 7});
   form->header->resizeSection(1, 77);
+  const std::vector<int> widths = SectionWidths();
   Name("mine");
   form->btnSaveClick();
   HConfigItem* set = Table()->FindItem("mine");
   ASSERT_NE(set, nullptr);
   EXPECT_STREQ(set->GetString("", nullptr), "\x06\x01\x08");
   EXPECT_EQ(set->GetInt("Sec1", 0), 77);
-  EXPECT_EQ(set->GetInt("Sec3", 0), 100);
+  EXPECT_EQ(set->GetInt("Sec3", 0), widths[3]);
 
   ShowColumns({1});
   form->btnSetClick();
   EXPECT_EQ(ColumnsOf(form->Columns()), (std::vector<int>{5, 0, 7}));
-  EXPECT_EQ(SectionWidths(), (std::vector<int>{30, 77, 100, 100}));
+  EXPECT_EQ(SectionWidths(), widths);
   EXPECT_EQ(SectionTexts()[1], FieldName(5));
 }
 
@@ -361,7 +389,7 @@ TEST_F(ListFormTest, DeleteRemovesOnlyTheNamedSet)
   EXPECT_NE(Table()->FindItem("b/Sec0"), nullptr) << "the set keeps its widths";
 }
 
-TEST_F(ListFormTest, CopyPutsTheSelectedRowOnTheClipboard)
+TEST_F(ListFormTest, CopyPutsTheSelectedRowsOnTheClipboardAfterTheColumnNames)
 {
   Open();
   LoadFixture();
@@ -372,8 +400,21 @@ TEST_F(ListFormTest, CopyPutsTheSelectedRowOnTheClipboard)
   form->list->SetItemIndex(1);
   form->list->setFocus();
   QTest::keyClick(form->list, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(),
-            "2\t12-03-2019 10:51:53.408\tGGA GSA GSV RMC VTG \t50.840203\t4.347108");
+  const QString header = "N\tTime\tValid\tGGA Lat\tGGA Lon\n";
+  const QString second = "2\t12-03-2019 10:51:53.408\tGGA GSA GSV RMC VTG \t50.840203\t4.347108\n";
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), header + second);
+  // Shift selects a range of rows, Ctrl one more or one less.
+  QTest::mouseClick(form->list->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                    QPoint(10, form->list->ItemHeight() / 2));
+  QTest::keyClick(form->list, Qt::Key_C, Qt::ControlModifier);
+  const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+  ASSERT_EQ(lines.size(), 4); // the names, two rows and the empty rest after the last newline
+  EXPECT_TRUE(lines[1].startsWith("1\t"));
+  EXPECT_EQ(lines[2] + '\n', second);
+  QTest::mouseClick(form->list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    QPoint(10, form->list->ItemHeight() / 2));
+  QTest::keyClick(form->list, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), header + second);
   EXPECT_EQ(form->list->contextMenuPolicy(), Qt::ActionsContextMenu);
   EXPECT_TRUE(form->list->actions().contains(form->actCopy));
 }
