@@ -1,7 +1,7 @@
 #include "config_form.h"
 
 #include "config/storage_link.h"
-#include "window_placement.h"
+#include "controls/window_placement.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -83,13 +83,17 @@ QWidget* TConfigForm::NewProgrammPage()
   auto* page = new QWidget;
   chAutosave = NewCheck("Autosave settings on exit", "Aautomatically save settings on exist", page);
   chSaveViewPos = NewCheck("Save view position", "Save current view position ", page);
+  chOpenViews = NewCheck("Open table, graph and path after a load",
+                         "When a log is loaded and no window is open, open a table, a graph and a "
+                         "path window side by side",
+                         page);
   chAskQuit = NewCheck("On programm terminate", "Display confirmation dialog on attempt to eist from programm", page);
   chProcessWOCRC = NewCheck("Process commands without CRC", "Process commands without CRC", page);
   chProcessCRCErr = NewCheck("Process commands with CRC errors", "Process commands with CRC errors", page);
   chLogUnkCmd = NewCheck("Log unknown commands", "Save to log unknown commands processed", page);
 
   auto* layout = new QVBoxLayout(page);
-  layout->addWidget(NewGroup(" Programm ", {chAutosave, chSaveViewPos}, page));
+  layout->addWidget(NewGroup(" Programm ", {chAutosave, chSaveViewPos, chOpenViews}, page));
   layout->addWidget(NewGroup(" Confirmations ", {chAskQuit}, page));
   layout->addWidget(NewGroup(" NMEA ", {chProcessWOCRC, chProcessCRCErr, chLogUnkCmd}, page));
   layout->addStretch();
@@ -107,6 +111,7 @@ struct Switch {
 
 constexpr Switch kSwitches[] = {
     {&TConfigForm::chAutosave, "Autosave", true},         {&TConfigForm::chSaveViewPos, "SaveViewPos", true},
+    {&TConfigForm::chOpenViews, "OpenViewsOnLoad", true},
     {&TConfigForm::chAskQuit, "AskQuit", true},           {&TConfigForm::chProcessWOCRC, "ProcessWOCRC", true},
     {&TConfigForm::chProcessCRCErr, "ProcessCRCErr", false}, {&TConfigForm::chLogUnkCmd, "LogUnkCmd", true},
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The options dialog: six switches of the program kept under the settings link. It writes the
+// The options dialog: seven switches of the program kept under the settings link. It writes the
 // settings tree only, and only on Ok; the file is written by Save configuration or at exit.
 
 #include <QDialog>
@@ -21,6 +21,7 @@ public:
   QTabWidget* pages;
   QCheckBox* chAutosave;
   QCheckBox* chSaveViewPos;
+  QCheckBox* chOpenViews;
   QCheckBox* chAskQuit;
   QCheckBox* chProcessWOCRC;
   QCheckBox* chProcessCRCErr;

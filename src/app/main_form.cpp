@@ -3,10 +3,10 @@
 #include "config_form.h"
 #include "crash_report.h"
 #include "filter_panel.h"
-#include "last_path.h"
+#include "config/last_path.h"
 #include "log_combo_box.h"
 #include "long_operation_form.h"
-#include "window_placement.h"
+#include "controls/window_placement.h"
 
 #include "config/option_path.h"
 #include "gps/filter_storage.h"
@@ -51,6 +51,13 @@ constexpr int kFormTop = 187;
 constexpr int kFormWidth = 696;
 constexpr int kFormHeight = 600;
 constexpr int kLogDropDownRows = 20;
+constexpr double kFirstScreenPart = 0.8; // of the screen a first start's window takes
+constexpr const char* kLoadFilters[] = {"NMEA logs (*.nmea *.nma *.log *.txt)", "All files (*)"};
+
+std::string RecentKey(int position)
+{
+  return "RecentFiles/File" + std::to_string(position + 1);
+}
 
 std::string ProgramFile()
 {
@@ -73,11 +80,12 @@ bool ProgramFileTime(const std::string& file, std::string& text)
 }
 
 // Shows the form as a child window of the area; the child frees itself when closed.
-void ShowChildWindow(QMdiArea* area, QWidget* form)
+QWidget* ShowChildWindow(QMdiArea* area, QWidget* form)
 {
   QMdiSubWindow* child = area->addSubWindow(form);
   child->setAttribute(Qt::WA_DeleteOnClose);
   child->show();
+  return form;
 }
 
 // The one local file of a drop (not a folder), or an empty text.
@@ -187,9 +195,10 @@ void TMainForm::BuildWindow()
 void TMainForm::BuildMenu()
 {
   QMenu* files = menuBar()->addMenu("&F Files");
+  mnuFiles = files;
   mnuLoad = files->addAction("&L Load...", QKeySequence("Ctrl+O"), this, &TMainForm::mnuLoadClick);
   mnuClear = files->addAction("&C Clear", this, &TMainForm::mnuClearClick);
-  files->addSeparator();
+  BuildRecentMenu(files->addSeparator());
   mnuConfig = files->addAction("&F Options...", QKeySequence("F9"), this, &TMainForm::mnuConfigClick);
   mnuSaveCfg = files->addAction("&S Save configuration...", QKeySequence("Shift+F9"), this, &TMainForm::mnuSaveCfgClick);
   files->addSeparator();
@@ -197,14 +206,9 @@ void TMainForm::BuildMenu()
 
   QMenu* window = menuBar()->addMenu("&Window");
   QMenu* newWindow = window->addMenu("New window");
-  T1 = newWindow->addAction("Table", QKeySequence("Ctrl+T"), this,
-                            [this] { ShowChildWindow(m_mdiArea, new TListForm(m_track, m_settings)); });
-  G1 = newWindow->addAction("Graph", QKeySequence("Ctrl+G"), this, [this] {
-    ShowChildWindow(m_mdiArea, new TDataGraphForm(m_track, m_settings, m_filter));
-  });
-  P1 = newWindow->addAction("Path", QKeySequence("Ctrl+P"), this, [this] {
-    ShowChildWindow(m_mdiArea, new TPathForm(m_track, m_settings, m_filter));
-  });
+  T1 = newWindow->addAction("Table", QKeySequence("Ctrl+T"), this, &TMainForm::NewTableWindow);
+  G1 = newWindow->addAction("Graph", QKeySequence("Ctrl+G"), this, &TMainForm::NewGraphWindow);
+  P1 = newWindow->addAction("Path", QKeySequence("Ctrl+P"), this, &TMainForm::NewPathWindow);
   S1 = newWindow->addAction("Satellites", QKeySequence("Ctrl+Shift+L"), this, [this] {
     ShowChildWindow(m_mdiArea, new TSatellitesForm(m_track, m_settings));
   });
@@ -219,6 +223,124 @@ void TMainForm::BuildMenu()
     if (QMdiSubWindow* child = m_mdiArea->activeSubWindow())
       child->close();
   });
+  mnuWindow = window;
+  connect(window, &QMenu::aboutToShow, this, &TMainForm::ListChildWindows);
+}
+
+QWidget* TMainForm::NewTableWindow()
+{
+  return ShowChildWindow(m_mdiArea, new TListForm(m_track, m_settings));
+}
+
+QWidget* TMainForm::NewGraphWindow()
+{
+  return ShowChildWindow(m_mdiArea, new TDataGraphForm(m_track, m_settings, m_filter));
+}
+
+QWidget* TMainForm::NewPathWindow()
+{
+  return ShowChildWindow(m_mdiArea, new TPathForm(m_track, m_settings, m_filter));
+}
+
+// Every child window, whatever its kind, by its caption.
+void TMainForm::ListChildWindows()
+{
+  for (QAction* item : mnuWindowList)
+    delete item;
+  mnuWindowList.clear();
+  const QList<QMdiSubWindow*> children = m_mdiArea->subWindowList();
+  if (children.isEmpty())
+    return;
+  mnuWindowList.push_back(mnuWindow->addSeparator());
+  for (int i = 0; i < children.size(); ++i) {
+    QMdiSubWindow* child = children[i];
+    QAction* item = mnuWindow->addAction(QString("&%1 %2").arg(i + 1).arg(child->windowTitle()));
+    item->setCheckable(true);
+    item->setChecked(child == m_mdiArea->activeSubWindow());
+    connect(item, &QAction::triggered, child, [this, child] { m_mdiArea->setActiveSubWindow(child); });
+    mnuWindowList.push_back(item);
+  }
+}
+
+void TMainForm::OpenFirstLayout()
+{
+  if (!m_settings.ReadBool("OpenViewsOnLoad", true) || !m_mdiArea->subWindowList().isEmpty())
+    return;
+  NewTableWindow();
+  NewGraphWindow();
+  NewPathWindow();
+  m_mdiArea->tileSubWindows();
+}
+
+// The recent logs' items, after a separator of their own, stand before the given one; all are
+// hidden until there are logs. The separator is the last of mnuRecent.
+void TMainForm::BuildRecentMenu(QAction* before)
+{
+  auto* separator = new QAction(mnuFiles);
+  separator->setSeparator(true);
+  mnuFiles->insertAction(before, separator);
+  for (int i = 0; i < kRecentFiles; ++i) {
+    auto* item = new QAction(mnuFiles);
+    connect(item, &QAction::triggered, this, [this, i] { OpenRecentFile(i); });
+    mnuFiles->insertAction(before, item);
+    mnuRecent.push_back(item);
+  }
+  mnuRecent.push_back(separator);
+  ShowRecentFiles();
+}
+
+void TMainForm::ShowRecentFiles()
+{
+  const std::vector<std::string> files = RecentFiles();
+  for (int i = 0; i < kRecentFiles; ++i) {
+    const bool used = i < static_cast<int>(files.size());
+    mnuRecent[i]->setVisible(used);
+    if (used)
+      mnuRecent[i]->setText(QString("&%1 %2").arg(i + 1).arg(QFile::decodeName(files[i].c_str())));
+  }
+  mnuRecent.back()->setVisible(!files.empty());
+}
+
+std::vector<std::string> TMainForm::RecentFiles() const
+{
+  std::vector<std::string> files;
+  for (int i = 0; i < kRecentFiles; ++i) {
+    std::string file = m_settings.ReadString(RecentKey(i), "");
+    if (!file.empty())
+      files.push_back(std::move(file));
+  }
+  return files;
+}
+
+void TMainForm::WriteRecentFiles(const std::vector<std::string>& files)
+{
+  for (int i = 0; i < kRecentFiles; ++i)
+    m_settings.WriteString(RecentKey(i), i < static_cast<int>(files.size()) ? files[i].c_str() : "");
+  ShowRecentFiles();
+}
+
+void TMainForm::RememberRecentFile(const std::string& path)
+{
+  std::vector<std::string> files = RecentFiles();
+  std::erase(files, path);
+  files.insert(files.begin(), path);
+  files.resize(std::min<size_t>(files.size(), kRecentFiles));
+  WriteRecentFiles(files);
+}
+
+void TMainForm::OpenRecentFile(int position)
+{
+  std::vector<std::string> files = RecentFiles();
+  if (position < 0 || position >= static_cast<int>(files.size()))
+    return;
+  const std::string path = files[position];
+  if (QFileInfo::exists(QFile::decodeName(path.c_str()))) {
+    LoadFile(QFile::decodeName(path.c_str()));
+    return;
+  }
+  files.erase(files.begin() + position);
+  WriteRecentFiles(files);
+  ShowError("The file no longer exists; it is taken off the recent files.\nFile: %s", path.c_str());
 }
 
 // Minimised children in a row along the bottom of the area, wrapping upwards.
@@ -280,9 +402,11 @@ void TMainForm::StopServices()
 
 void TMainForm::ReadMainSettings()
 {
-  RestoreFormPlacement(m_settings.SubItem("Window"), this);
+  if (!RestoreFormPlacement(m_settings.SubItem("Window"), this))
+    FitFormToScreen(this, kFirstScreenPart);
   m_filter = ReadFilterSettings(m_settings);
   m_wndFilter->ShowSettings(m_filter);
+  ShowRecentFiles();
 }
 
 bool TMainForm::SaveMainSettings(bool interactive)
@@ -297,13 +421,20 @@ bool TMainForm::SaveMainSettings(bool interactive)
   return false;
 }
 
-void TMainForm::mnuLoadClick()
+std::unique_ptr<QFileDialog> TMainForm::NewLoadDialog()
 {
   const QString folder = QFile::decodeName(LastPathFolder(m_settings).c_str());
-  const QString fileName =
-      QFileDialog::getOpenFileName(this, "Select input file...", folder, "NMEA log file (*.txt *.log)");
-  if (!fileName.isEmpty())
-    LoadFile(fileName);
+  auto dialog = std::make_unique<QFileDialog>(this, "Select input file...", folder);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilters({kLoadFilters[0], kLoadFilters[1]});
+  return dialog;
+}
+
+void TMainForm::mnuLoadClick()
+{
+  const std::unique_ptr<QFileDialog> dialog = NewLoadDialog();
+  if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+    LoadFile(dialog->selectedFiles().front());
 }
 
 bool TMainForm::LoadFile(const QString& fileName)
@@ -313,19 +444,23 @@ bool TMainForm::LoadFile(const QString& fileName)
   const std::string path = QFile::encodeName(fileName).toStdString();
   RememberLastPath(m_settings, path);
   bool loaded = false;
+  LoadCounts counts;
   {
     LoadingGuard guard(*this);
     NmeaLoadPolicy policy(m_settings);
-    loaded = LoadNMEAFile(policy, m_track, path.c_str());
+    loaded = LoadNMEAFile(policy, m_track, path.c_str(), &counts);
   }
   setWindowTitle("Trackel");
   if (loaded) {
-    setWindowTitle(QString("Trackel: [%1]").arg(fileName));
+    setWindowTitle(QString(counts.Aborted ? "Trackel: [%1] (load aborted)" : "Trackel: [%1]").arg(fileName));
     LogMessage("%s", FilterSummary(m_track, m_filter).c_str());
+    RememberRecentFile(path);
   } else {
     ShowError("Error loading input file.\nFile: %s\nError: %s", path.c_str(), ErrorText(kErrCurrent));
   }
   m_track.NotifyChanged();
+  if (loaded)
+    OpenFirstLayout();
   return loaded;
 }
 

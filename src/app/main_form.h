@@ -11,6 +11,8 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class GPSDataArray;
 class HFilterPanel;
@@ -18,7 +20,9 @@ class HLogComboBox;
 class LogSink;
 class ProgressSink;
 class QAction;
+class QFileDialog;
 class QMdiArea;
+class QMenu;
 class THLongOperationForm;
 
 class TMainForm : public QMainWindow {
@@ -28,8 +32,26 @@ public:
   explicit TMainForm(GPSDataArray& track, QWidget* parent = nullptr);
   ~TMainForm() override;
 
+  // The number of recent logs the File menu lists.
+  static constexpr int kRecentFiles = 8;
+
   // Load: the open dialog, then LoadFile with the chosen name.
   void mnuLoadClick();
+  // The open dialog of Load, in the folder of the last load or export.
+  std::unique_ptr<QFileDialog> NewLoadDialog();
+  // The logs last loaded, newest first, as the settings keep them.
+  std::vector<std::string> RecentFiles() const;
+  // Loads the recent log at the position; a file that is gone is taken off the list with a
+  // message.
+  void OpenRecentFile(int position);
+  // After a load when no child window is open (and the option asks for it): a table, a graph
+  // and a path, tiled.
+  void OpenFirstLayout();
+  // The Window menu's list of the open child windows, the active one checked.
+  void ListChildWindows();
+  QWidget* NewTableWindow();
+  QWidget* NewGraphWindow();
+  QWidget* NewPathWindow();
   // Replaces the track with the log file's records and shows its name in the caption; an error
   // box when the file cannot be opened. False then, or while another load runs.
   bool LoadFile(const QString& fileName);
@@ -67,6 +89,10 @@ public:
   QAction* N3 = nullptr;
   QAction* Previous1 = nullptr;
   QAction* Hide1 = nullptr;
+  QMenu* mnuFiles = nullptr;
+  QMenu* mnuWindow = nullptr;
+  std::vector<QAction*> mnuRecent;     // kRecentFiles items, then their separator
+  std::vector<QAction*> mnuWindowList; // rebuilt each time the Window menu opens
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -85,6 +111,10 @@ private:
   bool FormCloseQuery();
   void FormClose();
   void ArrangeIcons();
+  void BuildRecentMenu(QAction* before);
+  void ShowRecentFiles();
+  void RememberRecentFile(const std::string& path);
+  void WriteRecentFiles(const std::vector<std::string>& files);
 
   GPSDataArray& m_track;
   HCfgStorage m_cfg;

@@ -147,13 +147,16 @@ bool LoadNMEAFile(NmeaLoadPolicy& policy, GPSDataArray& track, const char* path,
   track.Clear();
   std::unique_ptr<NmeaTrackBuilder> builder;
   int lines = 0;
+  bool aborted = false;
   // Running out of memory stops the load as Abort does: the records read so far stay.
   try {
     builder = std::make_unique<NmeaTrackBuilder>(track, &policy);
     track.NotifyChanged();
-    const bool aborted = ReadSentences(*builder, file.get(), path, track, lines);
+    aborted = ReadSentences(*builder, file.get(), path, track, lines);
     builder->Finish(!aborted);
     LogMessage("Loaded %d items from %d lines", track.Count(), lines);
+    if (aborted)
+      LogMessage("Load aborted: kept %d items from %d lines", track.Count(), lines);
   } catch (const std::bad_alloc&) {
     DateWhatWasRead(builder.get());
     LogMessage("Load stopped: out of memory after %d items", track.Count());
@@ -161,6 +164,6 @@ bool LoadNMEAFile(NmeaLoadPolicy& policy, GPSDataArray& track, const char* path,
     return false;
   }
   if (counts != nullptr)
-    *counts = {lines, builder->Untimed()};
+    *counts = {lines, builder->Untimed(), aborted};
   return true;
 }

@@ -57,6 +57,7 @@ private:
 struct LoadCounts {
   int SentenceLines = 0; // lines that began with '$'
   int Untimed = 0;       // records whose sentences gave no time
+  bool Aborted = false;  // the user stopped the load: the track holds what came before
 };
 
 // Replaces the track's records with the file's. False when the file cannot be opened (the

@@ -133,12 +133,13 @@ TEST_F(LoadAbortTest, AbortDuringALoadKeepsWhatWasReadAndFreesTheCommands)
   EXPECT_TRUE(prompt.questions.empty());
 
   EXPECT_NE(LogText().find("items from 4 lines\n"), std::string::npos);
+  EXPECT_NE(LogText().find(": Load aborted: kept "), std::string::npos);
   EXPECT_LT(track.Count(), 224);
   EXPECT_FALSE(form.ProgressForm()->isVisible());
   EXPECT_TRUE(form.mnuLoad->isEnabled());
   EXPECT_TRUE(form.mnuClear->isEnabled());
   EXPECT_TRUE(form.mnuExit->isEnabled());
-  EXPECT_EQ(form.windowTitle(), QString::fromStdString("Trackel: [" + path + "]"));
+  EXPECT_EQ(form.windowTitle(), QString::fromStdString("Trackel: [" + path + "] (load aborted)"));
 }
 
 } // namespace

@@ -5,16 +5,23 @@
 
 #include "config/storage_link.h"
 #include "support/program_folder.h"
+#include "controls/value_graph.h"
+#include "views/data_graph_form.h"
+#include "views/list_form.h"
+#include "views/path_form.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QToolButton>
 #include <QUrl>
 
@@ -443,6 +450,121 @@ TEST_F(MainFormMenuTest, ArrangeAllLinesMinimisedChildrenUpAlongTheBottom)
   EXPECT_EQ(children[0]->geometry().bottomLeft(), QPoint(0, bottom - 1));
   EXPECT_EQ(children[2]->geometry().bottomLeft(), QPoint(children[0]->width(), bottom - 1));
   EXPECT_FALSE(children[1]->isMinimized());
+}
+
+// The first load of a session with no child window open lays out a table, a graph and a path
+// side by side; later loads leave the windows as the user arranged them.
+TEST_F(MainFormLoadTest, FirstLoadOpensTableGraphAndPathTiled)
+{
+  TMainForm& form = Start();
+  form.show();
+  ASSERT_TRUE(form.LoadFile(QString::fromStdString(NmeaLog("haicom-305N.log"))));
+  const QList<QMdiSubWindow*> children = form.MdiArea()->subWindowList();
+  ASSERT_EQ(children.size(), 3);
+  EXPECT_NE(qobject_cast<TListForm*>(children[0]->widget()), nullptr);
+  auto* graph = qobject_cast<TDataGraphForm*>(children[1]->widget());
+  ASSERT_NE(graph, nullptr);
+  EXPECT_NE(qobject_cast<TPathForm*>(children[2]->widget()), nullptr);
+  EXPECT_GT(graph->graph->ValueCount(), 0) << "the graph shows a value at once";
+  for (int i = 0; i < 3; ++i) {
+    for (int j = i + 1; j < 3; ++j)
+      EXPECT_FALSE(children[i]->geometry().intersects(children[j]->geometry())) << i << "," << j;
+  }
+  children[2]->close();
+  ASSERT_TRUE(form.LoadFile(QString::fromStdString(NmeaLog("nmea-rtk.log"))));
+  EXPECT_EQ(form.MdiArea()->subWindowList().size(), 2);
+}
+
+TEST_F(MainFormLoadTest, TheFirstLayoutIsAnOption)
+{
+  TMainForm& form = Start();
+  form.Settings().WriteBool("OpenViewsOnLoad", false);
+  ASSERT_TRUE(form.LoadFile(QString::fromStdString(NmeaLog("haicom-305N.log"))));
+  EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainFormLoadTest, LoadDialogOffersNmeaLogsFirstThenAllFiles)
+{
+  TMainForm& form = Start();
+  const std::unique_ptr<QFileDialog> dialog = form.NewLoadDialog();
+  EXPECT_EQ(dialog->nameFilters(),
+            (QStringList{"NMEA logs (*.nmea *.nma *.log *.txt)", "All files (*)"}));
+  EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+  EXPECT_EQ(dialog->windowTitle(), "Select input file...");
+}
+
+// The File menu lists the last eight logs loaded, newest first, kept in the settings; a log
+// that is gone is taken off the list with a message.
+TEST_F(MainFormLoadTest, RecentFilesListTheLastEightLogs)
+{
+  TMainForm& form = Start();
+  std::vector<std::string> logs;
+  for (int i = 0; i < 9; ++i) {
+    logs.push_back(folder.File("log" + std::to_string(i) + ".nmea"));
+    std::ofstream(logs.back()) << "$GPGGA,105153,5050.4122,N,00420.8266,E,1,04,2.25,109.44,M,,M,,*5F\n";
+    ASSERT_TRUE(form.LoadFile(QString::fromStdString(logs.back())));
+  }
+  ASSERT_TRUE(form.LoadFile(QString::fromStdString(logs[5]))); // again: to the top
+  const std::vector<std::string> expected = {logs[5], logs[8], logs[7], logs[6],
+                                             logs[4], logs[3], logs[2], logs[1]};
+  EXPECT_EQ(form.RecentFiles(), expected);
+  ASSERT_EQ(form.mnuRecent.size(), 9u); // eight items and their separator
+  EXPECT_TRUE(form.mnuRecent[0]->isVisible());
+  EXPECT_EQ(form.mnuRecent[0]->text(), QString::fromStdString("&1 " + logs[5]));
+  EXPECT_EQ(form.mnuRecent[7]->text(), QString::fromStdString("&8 " + logs[1]));
+
+  std::remove(logs[8].c_str());
+  form.mnuRecent[1]->trigger();
+  ASSERT_EQ(prompt.errors.size(), 1u);
+  EXPECT_NE(prompt.errors[0].find(logs[8]), std::string::npos);
+  EXPECT_EQ(form.RecentFiles().size(), 7u);
+  EXPECT_FALSE(form.mnuRecent[7]->isVisible());
+  form.mnuRecent[1]->trigger(); // now logs[7]
+  EXPECT_EQ(form.windowTitle(), QString::fromStdString("Trackel: [" + logs[7] + "]"));
+
+  ASSERT_TRUE(form.SaveMainSettings(false));
+  window.reset();
+  TMainForm& again = Start();
+  EXPECT_EQ(again.RecentFiles().front(), logs[7]);
+  EXPECT_EQ(again.RecentFiles().size(), 7u);
+  EXPECT_TRUE(again.mnuRecent[6]->isVisible());
+}
+
+// The Window menu lists every open child window by its caption, the active one checked.
+TEST_F(MainFormMenuTest, WindowMenuListsTheOpenChildWindows)
+{
+  TMainForm& form = Start();
+  form.show();
+  form.T1->trigger();
+  form.G1->trigger();
+  auto* other = form.MdiArea()->addSubWindow(new QWidget);
+  other->setWindowTitle("Another view");
+  other->show();
+  form.MdiArea()->setActiveSubWindow(form.MdiArea()->subWindowList()[1]);
+  emit form.mnuWindow->aboutToShow();
+  std::vector<std::string> names;
+  std::vector<bool> checked;
+  for (QAction* item : form.mnuWindowList) {
+    if (item->isSeparator())
+      continue;
+    names.push_back(item->text().toStdString());
+    checked.push_back(item->isChecked());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"&1 GPS data list", "&2 Data graph", "&3 Another view"}));
+  EXPECT_EQ(checked, (std::vector<bool>{false, true, false}));
+  form.mnuWindowList.back()->trigger();
+  EXPECT_EQ(form.MdiArea()->activeSubWindow(), other);
+  emit form.mnuWindow->aboutToShow(); // the list is rebuilt, not added to
+  EXPECT_EQ(form.mnuWindowList.size(), 4u);
+}
+
+TEST_F(MainFormStartTest, FirstStartTakesMostOfTheScreenThenWhereTheUserLeftIt)
+{
+  TMainForm& form = Start();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_NEAR(form.width(), screen.width() * 0.8, 2);
+  EXPECT_NEAR(form.height(), screen.height() * 0.8, 2);
+  EXPECT_TRUE(screen.contains(form.geometry()));
 }
 
 } // namespace

@@ -204,6 +204,9 @@ TEST_F(NmeaLoaderTest, AbortKeepsTheRecordsSoFarAndStillLogsTheSummary)
   EXPECT_EQ(m_lines, 4);
   EXPECT_EQ(m_track.Count(), 1); // the epoch of lines 1-2; the pending one of line 3 is dropped
   EXPECT_TRUE(m_log.Has("Loaded 1 items from 4 lines"));
+  // ... and says that it stopped short, after the summary.
+  ASSERT_FALSE(m_log.lines.empty());
+  EXPECT_EQ(m_log.lines.back(), "Load aborted: kept 1 items from 4 lines");
   EXPECT_EQ(ProgressFormState(), nullptr); // the window closes with the load
 
   SetMillisecondClock(previousClock);
