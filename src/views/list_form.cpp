@@ -35,7 +35,7 @@ constexpr int kDesignedSections = 2;
 constexpr int kDesignedWidth = 50;
 constexpr int kCellPadding = 10;   // the cell box's margins, the grid line and a little air
 constexpr int kHeaderPadding = 12; // the header's own margins
-constexpr int kSampleRows = 256;   // rows whose texts size a column
+constexpr int kSampleRows = 64;    // rows whose texts size a column
 constexpr const char* kTableKey = "Table";
 
 std::string WidthKey(int section)
@@ -66,8 +66,8 @@ TListForm::TListForm(GPSDataArray& track, const HStorageLink& settings, QWidget*
   m_track.SubscribeChanged(BindMethod<&TListForm::UpdateCount>(this));
   m_track.SubscribeSelect(BindMethod<&TListForm::SelectRow>(this));
   DecodeColumns(kDefaultColumns, m_columns);
-  RebuildHeader();
-  UpdateCount();
+  RebuildHeader(); // fits the columns to the track already
+  list->SetItemsCount(m_track.Count());
 }
 
 TListForm::~TListForm()
@@ -187,25 +187,28 @@ void TListForm::SectionResized(int section, int width)
     m_settings.WriteInt(WidthKey(section), width);
 }
 
+// Only the longest of the sampled texts is measured: the fields' texts differ in their digits,
+// which the desktop's fonts draw equally wide, and measuring every text would slow the opening.
 int TListForm::FittingWidth(int section) const
 {
-  int width = header->fontMetrics().horizontalAdvance(header->SectionText(section)) + kHeaderPadding;
-  const QFontMetrics metrics = list->fontMetrics();
   const int count = m_track.Count();
-  const auto fit = [&](int row) {
-    if (const std::optional<QString> text = CellText(row, section))
-      width = std::max(width, metrics.horizontalAdvance(*text) + kCellPadding);
+  QString longest;
+  const auto take = [&](int row) {
+    if (std::optional<QString> text = CellText(row, section); text && text->size() > longest.size())
+      longest = std::move(*text);
   };
   if (section == 0) {
-    fit(std::max(count - 1, 0));
+    take(std::max(count - 1, 0));
   } else {
     const int step = std::max(count / kSampleRows, 1);
     for (int row = 0; row < count; row += step)
-      fit(row);
+      take(row);
     if (count > 0)
-      fit(count - 1);
+      take(count - 1);
   }
-  return std::min(width, kMaxWidth);
+  const int name = header->fontMetrics().horizontalAdvance(header->SectionText(section)) + kHeaderPadding;
+  const int text = list->fontMetrics().horizontalAdvance(longest) + kCellPadding;
+  return std::min(std::max(name, text), kMaxWidth);
 }
 
 void TListForm::SelectRow(int index)
