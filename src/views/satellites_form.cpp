@@ -3,7 +3,7 @@
 #include "picture_file.h"
 #include "sky_view.h"
 
-#include "app/window_placement.h"
+#include "controls/window_placement.h"
 #include "config/storage_link.h"
 #include "gps/gps_data_array.h"
 #include "gps/satellite_counts.h"
