@@ -2,7 +2,7 @@
 
 #include "config/storage_link.h"
 #include "gps_data_array.h"
-#include "sentence_feed.h"
+#include "log_line_reader.h"
 #include "support/error.h"
 #include "support/log.h"
 #include "support/operation.h"
@@ -39,6 +39,14 @@ bool IsReadableFile(FILE* file)
   return true;
 }
 
+// The line without its leading blanks.
+const char* SentenceText(const char* line)
+{
+  while (*line == ' ' || *line == '\t' || *line == '\b')
+    ++line;
+  return line;
+}
+
 // Shows the progress when the period has passed; true when the user asked to abort.
 bool ProgressSaysAbort(HOperation& operation, const char* path, const GPSDataArray& track)
 {
@@ -58,14 +66,15 @@ bool ReadSentences(NmeaTrackBuilder& builder, FILE* file, const char* path,
   HRop endLevel(&operation);
   operation.ShowAbort(true);
   ProgramPeriod().Restart();
-  SentenceFeed feed(file);
-  while (const SentenceBatch* batch = feed.Next()) {
-    for (size_t i = 0; i < batch->Count(); ++i) {
-      ++lines;
-      if (ProgressSaysAbort(operation, path, track))
-        return true;
-      builder.AddSentence(batch->Line(i), batch->Sentence(i));
-    }
+  LogLineReader reader(file);
+  while (const char* text = reader.Next()) {
+    const char* line = SentenceText(text);
+    if (*line != '$')
+      continue;
+    ++lines;
+    if (ProgressSaysAbort(operation, path, track))
+      return true;
+    builder.AddLine(line);
   }
   return false;
 }

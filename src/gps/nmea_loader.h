@@ -35,11 +35,6 @@ public:
 
   // One sentence line (beginning with '$').
   bool AddLine(const char* line) { return m_parser.ProcessLine(line); }
-  // The same for a line whose sentence is prepared already.
-  bool AddSentence(const char* line, const NMEASentence& sentence)
-  {
-    return m_parser.ProcessSentence(line, sentence);
-  }
   // At the end of the log, or at an abort, which drops the epoch being collected as its
   // sentences may be incomplete.
   void Finish(bool complete = true);

@@ -74,11 +74,6 @@ GPS_NMEAParser::GPS_NMEAParser() : m_satIndex(kGnssSystems * (kMaxPRN + 1), 0)
 
 bool GPS_NMEAParser::ProcessLine(const char* line)
 {
-  return ProcessSentence(line, NMEASentence(line));
-}
-
-bool GPS_NMEAParser::ProcessSentence(const char* line, const NMEASentence& sentence)
-{
   if (line[0] != '$') {
     SetErrorText("Invalid command");
     return false;
@@ -87,6 +82,7 @@ bool GPS_NMEAParser::ProcessSentence(const char* line, const NMEASentence& sente
     SetErrorText("Unrecognized command type");
     return ParseError(line);
   }
+  const NMEASentence sentence(line);
   if (!AcceptChecksum(sentence, line))
     return false;
   if (!sentence.HasData()) {

@@ -2,7 +2,7 @@
 // One sentence line prepared for the handlers in a single pass over it: its first 260
 // characters copied, the checksum computed and cut off at the first '*', and the data after the
 // first comma split into fields, so that reading a field costs no scan of the line. Fields are
-// kept as offsets, so a sentence may be prepared in one place and read in another.
+// kept as offsets: a copy of a sentence reads its own text.
 
 #include <cstddef>
 #include <cstdint>
