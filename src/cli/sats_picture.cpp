@@ -1,63 +1,57 @@
 #include "sats_picture.h"
 
 #include "config/file_bytes.h"
+#include "picture/sky_picture_module.h"
 #include "support/error.h"
 #include "support/log.h"
-#include "views/sky/sky_painter.h"
+#include "support/program_folder.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QGuiApplication>
+#include <dlfcn.h>
 
-#include <array>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace {
 
-// Qt's own warnings (a missing runtime folder...) are program log lines, not output.
-void LogQtMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+void LogLine(const char* line)
 {
-  LogMessage("Qt: %s", message.toLocal8Bit().constData());
+  LogMessage("%s", line);
 }
 
-// Text needs a Qt Gui application for its fonts. The offscreen platform draws without a
-// display, so the batch tool runs on a server or in a terminal.
-class OffscreenApplication {
-public:
-  OffscreenApplication()
-      : m_previousHandler(qInstallMessageHandler(LogQtMessage)), m_application(m_argc, m_argv.data())
-  {
+// The module beside the tool (a build folder), else in the installed module folder; its
+// handle stays open for the rest of the run, as Qt keeps state of its own.
+SkyPicturePng LoadSkyPictureModule(std::string& error)
+{
+  for (const char* folder : {ProgramFolder(), TRACKEL_MODULE_DIR "/"}) {
+    void* module = dlopen((std::string(folder) + kSkyPictureModule).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      error = dlerror();
+      continue;
+    }
+    if (void* symbol = dlsym(module, kSkyPictureSymbol))
+      return reinterpret_cast<SkyPicturePng>(symbol);
+    error = dlerror();
+    dlclose(module);
   }
-  ~OffscreenApplication() { qInstallMessageHandler(m_previousHandler); }
-  OffscreenApplication(const OffscreenApplication&) = delete;
-  OffscreenApplication& operator=(const OffscreenApplication&) = delete;
-
-private:
-  int m_argc = 3;
-  std::array<char*, 4> m_argv = {m_name, m_platformOption, m_platform, nullptr};
-  char m_name[12] = "trackel-cli";
-  char m_platformOption[10] = "-platform";
-  char m_platform[10] = "offscreen";
-  QtMessageHandler m_previousHandler;
-  QGuiApplication m_application;
-};
+  return nullptr;
+}
 
 } // namespace
 
-bool WriteSatellitesPicture(const GPSDataArray& track, int index, const std::string& path, int width,
-                            int height)
+bool WriteSatellitesPicture(const GPSDataArray& track, int index, const std::string& path,
+                            int width, int height)
 {
-  const OffscreenApplication application;
-  const QImage picture =
-      SkyPainter(QSize(width, height), QGuiApplication::font()).Picture(SkySceneOf(track, index));
-  QByteArray png;
-  QBuffer buffer(&png);
-  const bool encoded = buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG");
-  if (!encoded)
-    SetErrorText("the picture could not be encoded as PNG");
-  if (encoded && WriteOutputFile(path.c_str(), std::string_view(png.constData(), static_cast<size_t>(png.size()))))
+  std::string error;
+  std::string png;
+  const SkyPicturePng draw = LoadSkyPictureModule(error);
+  bool written = false;
+  if (draw != nullptr && draw(track, index, width, height, png, error, LogLine)) {
+    written = WriteOutputFile(path.c_str(), std::string_view(png));
+    error = ErrorText(kErrCurrent);
+  }
+  if (written)
     return true;
-  fprintf(stderr, "Error save data\nFile: %s\nError: %s\n", path.c_str(), ErrorText(kErrCurrent));
+  fprintf(stderr, "Error save data\nFile: %s\nError: %s\n", path.c_str(), error.c_str());
   return false;
 }

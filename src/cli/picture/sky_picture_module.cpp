@@ -1,0 +1,66 @@
+#include "sky_picture_module.h"
+
+#include "views/sky/sky_painter.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QGuiApplication>
+
+#include <array>
+#include <type_traits>
+
+namespace {
+
+void (*g_log)(const char* line) = nullptr;
+
+// Qt's own warnings (a missing runtime folder...) are program log lines, not output.
+void LogQtMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+  if (g_log != nullptr)
+    g_log(("Qt: " + message.toLocal8Bit()).constData());
+}
+
+// Text needs a Qt Gui application for its fonts. The offscreen platform draws without a
+// display, so the batch tool runs on a server or in a terminal.
+class OffscreenApplication {
+public:
+  OffscreenApplication()
+      : m_previousHandler(qInstallMessageHandler(LogQtMessage)),
+        m_application(m_argc, m_argv.data())
+  {
+  }
+  ~OffscreenApplication() { qInstallMessageHandler(m_previousHandler); }
+  OffscreenApplication(const OffscreenApplication&) = delete;
+  OffscreenApplication& operator=(const OffscreenApplication&) = delete;
+
+private:
+  int m_argc = 3;
+  std::array<char*, 4> m_argv = {m_name, m_platformOption, m_platform, nullptr};
+  char m_name[12] = "trackel-cli";
+  char m_platformOption[10] = "-platform";
+  char m_platform[10] = "offscreen";
+  QtMessageHandler m_previousHandler;
+  QGuiApplication m_application;
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) bool
+TrackelSkyPicturePng(const GPSDataArray& track, int index, int width, int height, std::string& png,
+                     std::string& error, void (*log)(const char* line))
+{
+  g_log = log;
+  const OffscreenApplication application;
+  const QImage picture =
+      SkyPainter(QSize(width, height), QGuiApplication::font()).Picture(SkySceneOf(track, index));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
+    error = "the picture could not be encoded as PNG";
+    return false;
+  }
+  png.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+  return true;
+}
+
+static_assert(std::is_same_v<decltype(&TrackelSkyPicturePng), SkyPicturePng>);
