@@ -196,14 +196,20 @@ QStatusBar* TPathForm::BuildStatusBar()
   status->setSizeGripEnabled(false);
   // The coordinates' panels hold a Mercator position in centimetres in the desktop's font.
   const int coordinates = status->fontMetrics().horizontalAdvance("-20037508.34") + 8;
+  // The position keeps its width; the panels after it share what is left in proportion to
+  // their widths and cut their texts in a narrow window rather than run over each other.
+  constexpr int kFirstSharedPanel = 4;
   for (int panel = 0; panel < kStatusPanels; ++panel) {
     auto* label = new QLabel(status);
     const int width =
         panel == 1 || panel == 3 ? std::max(kStatusWidths[panel], coordinates) : kStatusWidths[panel];
-    label->setMinimumWidth(width);
-    if (panel != kStatusPanels - 1)
+    if (panel < kFirstSharedPanel) {
       label->setFixedWidth(width);
-    status->addWidget(label, panel == kStatusPanels - 1 ? 1 : 0);
+      status->addWidget(label);
+    } else {
+      label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      status->addWidget(label, width);
+    }
     m_status[panel] = label;
   }
   // Panels 0 and 2 name the coordinates beside them and have no bevel.
