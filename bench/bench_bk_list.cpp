@@ -13,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,13 +111,3 @@ BENCHMARK(ScrollPage)->Arg(100)->Arg(kLargeTrack)->Unit(benchmark::kMicrosecond)
 BENCHMARK(JumpFirstLast)->Arg(100)->Arg(kLargeTrack)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
