@@ -17,14 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using cli_test::CliCommand;
+using cli_test::DataFile;
 using cli_test::RunCli;
 using cli_test::RunResult;
 using cli_test::RunShell;
-
-std::string DataFile(const std::string& name)
-{
-  return std::string(TRACKEL_TEST_DATA_DIR) + "/" + name;
-}
 
 std::string ExportOf(const std::string& output)
 {

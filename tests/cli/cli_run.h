@@ -46,4 +46,10 @@ inline RunResult RunCli(const std::string& arguments)
   return RunShell(CliCommand(arguments) + " 2>&1");
 }
 
+// A fixture of tests/data.
+inline std::string DataFile(const std::string& name)
+{
+  return std::string(TRACKEL_TEST_DATA_DIR) + "/" + name;
+}
+
 } // namespace cli_test

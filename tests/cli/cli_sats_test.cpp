@@ -9,13 +9,9 @@
 
 namespace {
 
+using cli_test::DataFile;
 using cli_test::RunCli;
 using cli_test::RunResult;
-
-std::string DataFile(const char* name)
-{
-  return std::string(TRACKEL_TEST_DATA_DIR) + "/" + name;
-}
 
 // The first epoch of a four-system receiver, every satellite with its signals.
 TEST(CliSats, SatellitesOfARecordAsTabSeparatedText)

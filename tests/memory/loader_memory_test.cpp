@@ -1,10 +1,12 @@
 #include "failing_allocator.h"
 
+#include "app/app_test_util.h"
 #include "common/temp_folder.h"
 #include "config/storage_link.h"
 #include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
 #include "gps/nmea_loader.h"
+#include "gps/nmea_test_util.h"
 #include "gps/path_points.h"
 #include "support/error.h"
 
@@ -18,21 +20,7 @@ namespace {
 
 const std::string kLoadStopped = "Load stopped: out of memory after ";
 
-std::string NmeaLog(const char* name)
-{
-  return std::string(TRACKEL_NMEA_LOG_DIR) + "/" + name;
-}
-
-// "$" + body + "*" + its checksum.
-std::string Sentence(const std::string& body)
-{
-  unsigned char sum = 0;
-  for (char c : body)
-    sum ^= static_cast<unsigned char>(c);
-  char checksum[4];
-  snprintf(checksum, sizeof checksum, "*%02X", sum);
-  return "$" + body + checksum;
-}
+using nmea_test::Sentence;
 
 class LoaderMemory : public testing::Test {
 protected:
