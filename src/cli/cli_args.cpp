@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <charconv>
 #include <string_view>
 
 const char* const kCliUsage =
@@ -86,4 +87,14 @@ std::optional<CliArgs> ParseCliArgs(int argc, const char* const* argv)
   if (args.command.empty() && !args.help && !args.version)
     return std::nullopt;
   return args;
+}
+
+std::optional<int> ParseCount(std::string_view text)
+{
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [last, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || last != end || value < 0)
+    return std::nullopt;
+  return value;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CliArgs {
@@ -22,5 +23,8 @@ struct CliArgs {
 // The parsed arguments, or none when they do not form a command line (the caller prints the
 // usage text).
 std::optional<CliArgs> ParseCliArgs(int argc, const char* const* argv);
+
+// An option's value that must be a whole number of 0 or more, digits only; none otherwise.
+std::optional<int> ParseCount(std::string_view text);
 
 extern const char* const kCliUsage;

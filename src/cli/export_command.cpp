@@ -1,5 +1,6 @@
 #include "export_command.h"
 
+#include "cli_args.h"
 #include "cli_session.h"
 #include "config/file_bytes.h"
 #include "gps/filter_storage.h"
@@ -9,7 +10,6 @@
 #include "gps/track_export.h"
 #include "support/error.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -18,15 +18,6 @@
 namespace {
 
 constexpr int kUsageError = 2;
-
-std::optional<int> ParseInt(const std::string& text)
-{
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 0)
-    return std::nullopt;
-  return value;
-}
 
 std::optional<double> ParseDouble(const std::string& text)
 {
@@ -72,12 +63,12 @@ bool ApplyOption(ExportSettings& settings, const std::string& name, const std::s
     return true;
   }
   if (name == "interval")
-    return Store(ParseInt(value), settings.interval);
+    return Store(ParseCount(value), settings.interval);
   if (name == "dop")
     return Store(ParseDouble(value), filter.MaxDOP);
   if (name == "move-diff") {
     filter.CheckMoveDiff = !off;
-    return off || Store(ParseInt(value), filter.MaxMoveDiff);
+    return off || Store(ParseCount(value), filter.MaxMoveDiff);
   }
   if (name == "speed-inc") {
     filter.CheckSpeedInc = !off;
@@ -85,7 +76,7 @@ bool ApplyOption(ExportSettings& settings, const std::string& name, const std::s
   }
   if (name == "prev-diff") {
     filter.CheckPrevDiff = !off;
-    return off || Store(ParseInt(value), filter.MaxPrevDiff);
+    return off || Store(ParseCount(value), filter.MaxPrevDiff);
   }
   return false;
 }

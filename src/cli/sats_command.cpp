@@ -1,5 +1,6 @@
 #include "sats_command.h"
 
+#include "cli_args.h"
 #include "cli_output.h"
 #include "cli_session.h"
 #include "sats_picture.h"
@@ -8,7 +9,6 @@
 #include "gps/time_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -28,12 +28,8 @@ struct SatsOptions {
 
 std::optional<int> PositiveNumber(std::string_view text)
 {
-  int number = 0;
-  const char* end = text.data() + text.size();
-  const auto [last, error] = std::from_chars(text.data(), end, number);
-  if (text.empty() || error != std::errc() || last != end || number <= 0)
-    return std::nullopt;
-  return number;
+  const std::optional<int> number = ParseCount(text);
+  return number && *number > 0 ? number : std::nullopt;
 }
 
 bool IsTimeOfDay(std::string_view text)
