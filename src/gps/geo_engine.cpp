@@ -61,6 +61,7 @@ struct DirectionState {
 };
 
 struct EngineState {
+  PJ_CONTEXT* Context = nullptr;
   PJ* Mercator = nullptr;
   DirectionState Input;
   DirectionState Output;
@@ -127,7 +128,7 @@ unsigned ProjectMercator(double longitude, double latitude)
   if (!std::isfinite(result.xy.x) || !std::isfinite(result.xy.y)) {
     const int error = proj_errno(g_engine.Mercator);
     proj_errno_reset(g_engine.Mercator);
-    return Fail(GeoDirection::Output, proj_context_errno_string(nullptr, error));
+    return Fail(GeoDirection::Output, proj_context_errno_string(g_engine.Context, error));
   }
   g_engine.OutputTuple = {result.xy.x, result.xy.y, 0};
   g_engine.HasLast = true;
@@ -137,16 +138,34 @@ unsigned ProjectMercator(double longitude, double latitude)
   return 0;
 }
 
+// The projection is a PROJ string, which needs none of PROJ's data files. PROJ 9.1 still opens
+// its database for any definition it creates, which costs more than converting every position
+// of a large log; so the context looks for data files only where none can be ("/dev/null" is no
+// directory), and the missing database is no message.
+PJ_CONTEXT* ContextWithoutDataFiles()
+{
+  PJ_CONTEXT* context = proj_context_create();
+  if (context == nullptr)
+    return nullptr;
+  proj_log_func(context, nullptr, [](void*, int, const char*) {});
+  const char* const nowhere[] = {"/dev/null"};
+  proj_context_set_search_paths(context, 1, nowhere);
+  return context;
+}
+
 } // namespace
 
 bool GeoEngineInitialize()
 {
   if (g_engine.Mercator != nullptr)
     return true;
-  g_engine.Mercator = proj_create(nullptr, "+proj=merc +ellps=WGS84");
+  if (g_engine.Context == nullptr)
+    g_engine.Context = ContextWithoutDataFiles();
+  g_engine.Mercator = proj_create(g_engine.Context, "+proj=merc +ellps=WGS84");
   if (g_engine.Mercator != nullptr)
     return true;
-  const char* reason = proj_context_errno_string(nullptr, proj_context_errno(nullptr));
+  const int error = proj_context_errno(g_engine.Context);
+  const char* reason = proj_context_errno_string(g_engine.Context, error);
   g_engine.Input.Message = g_engine.Output.Message = reason;
   return false;
 }
