@@ -1,19 +1,41 @@
 #include "log_line_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr size_t kChunkBytes = 1 << 16;
 
+// Lines are searched a block of 16 bytes at a time; the buffer has a block of room after its
+// last byte, so a search may read up to 15 bytes past the end of what it searches.
+constexpr size_t kSearchBlock = 16;
+
 // The first CR or LF in [text, text + size), or text + size.
 const char* LineEnd(const char* text, size_t size)
 {
+#ifdef __SSE2__
+  // One pass for both ends: lines are short, and two library searches per line cost more.
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (size_t at = 0; at < size; at += kSearchBlock) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const auto ends = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr))));
+    if (ends != 0)
+      return text + std::min(size, at + static_cast<size_t>(std::countr_zero(ends)));
+  }
+  return text + size;
+#else
   const auto* lf = static_cast<const char*>(memchr(text, '\n', size));
   const size_t beforeLf = lf != nullptr ? static_cast<size_t>(lf - text) : size;
   const auto* cr = static_cast<const char*>(memchr(text, '\r', beforeLf));
   return cr != nullptr ? cr : text + beforeLf;
+#endif
 }
 
 char AsciiOrQuestionMark(unsigned unit)
@@ -23,7 +45,8 @@ char AsciiOrQuestionMark(unsigned unit)
 
 } // namespace
 
-LogLineReader::LogLineReader(FILE* file) : m_file(file), m_raw(kChunkBytes), m_text(kChunkBytes)
+LogLineReader::LogLineReader(FILE* file)
+    : m_file(file), m_raw(kChunkBytes), m_text(kChunkBytes + kSearchBlock)
 {
 }
 

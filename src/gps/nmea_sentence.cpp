@@ -39,15 +39,36 @@ Block LoadBlock(const char* at)
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
+void StoreBlock(char* at, Block block)
+{
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), block);
+}
+
 Block XorBlocks(Block a, Block b)
 {
   return _mm_xor_si128(a, b);
 }
 
-// Bit k set where byte k of the block is a comma.
-uint64_t CommaBits(Block block)
+// Bit k set where byte k of the block is c.
+uint64_t BitsOf(Block block, char c)
 {
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
+}
+
+// Byte masks: a load at kMasks + 32 - n keeps the first n bytes of a block, at kMasks + 16 - n
+// drops them.
+alignas(16) constexpr char kMasks[48] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                         0,  0,  0,  0,  0,  -1, -1, -1, -1, -1, -1,
+                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+Block KeepFirst(Block block, size_t count)
+{
+  return _mm_and_si128(block, LoadBlock(kMasks + 32 - count));
+}
+
+Block DropFirst(Block block, size_t count)
+{
+  return _mm_and_si128(block, LoadBlock(kMasks + 16 - count));
 }
 
 unsigned char FoldBytes(Block block)
@@ -66,19 +87,37 @@ Block LoadBlock(const char* at)
   return word;
 }
 
+void StoreBlock(char* at, Block word)
+{
+  memcpy(at, &word, sizeof word);
+}
+
 Block XorBlocks(Block a, Block b)
 {
   return a ^ b;
 }
 
-// Bit k set where byte k of the word, as it lies in memory, is a comma.
-uint64_t CommaBits(Block word)
+// The word with its bytes from count on cleared.
+Block KeepFirst(Block word, size_t count)
 {
   static_assert(std::endian::native == std::endian::little);
-  constexpr uint64_t kCommas = 0x2C2C2C2C2C2C2C2CULL;
+  return count == 0 ? 0 : word & (~uint64_t{0} >> (64 - 8 * count));
+}
+
+// The word with its first count bytes cleared.
+Block DropFirst(Block word, size_t count)
+{
+  return count == sizeof word ? 0 : word & (~uint64_t{0} << (8 * count));
+}
+
+// Bit k set where byte k of the word, as it lies in memory, is c.
+uint64_t BitsOf(Block word, char c)
+{
+  static_assert(std::endian::native == std::endian::little);
+  constexpr uint64_t kEach = 0x0101010101010101ULL;
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  const uint64_t x = word ^ kCommas; // a comma byte becomes 0
-  const uint64_t high = ~(((x & kLow7) + kLow7) | x) & ~kLow7; // top bit of each comma byte
+  const uint64_t x = word ^ (kEach * static_cast<unsigned char>(c)); // a byte of c becomes 0
+  const uint64_t high = ~(((x & kLow7) + kLow7) | x) & ~kLow7;       // top bit of each comma byte
   uint64_t bits = 0;
   for (uint64_t rest = high; rest != 0; rest &= rest - 1)
     bits |= uint64_t{1} << (std::countr_zero(rest) / 8);
@@ -93,50 +132,94 @@ unsigned char FoldBytes(Block word)
 
 static_assert(sizeof(Block) <= NMEASentence::kBlock);
 
+uint64_t CommaBits(Block block)
+{
+  return BitsOf(block, ',');
+}
+
+uint64_t StarBits(Block block)
+{
+  return BitsOf(block, '*');
+}
+
+// A block of the line from at, of which size characters remain: when they are fewer than a
+// block (a line shorter than one), zero-padded.
+Block LoadSome(const char* at, size_t size)
+{
+  if (size >= sizeof(Block))
+    return LoadBlock(at);
+  char some[sizeof(Block)] = {};
+  memcpy(some, at, size);
+  return LoadBlock(some);
+}
+
 } // namespace
 
 NMEASentence::NMEASentence(const char* line)
 {
   const size_t length = strnlen(line, kMaxChars);
-  memcpy(m_text, line, length);
-  memset(m_text + length, 0, kBlock + 1); // the end, and the rest of the last block read
-  char* star = static_cast<char*>(memchr(m_text, '*', length));
-  char* const end = star != nullptr ? star : m_text + length;
-  if (star != nullptr)
-    ReadChecksum(star, m_text + length);
-  SplitFields(static_cast<size_t>(end - m_text));
+  const size_t end = SplitFields(line, length);
+  m_text[end] = 0;
+  if (end < length)
+    ReadChecksum(line + end, length - end);
 }
 
-// One pass over the data, a block at a time, both computes the checksum and cuts the fields at
-// their commas: fields are short, and a test per character costs more than the rest of a
-// sentence's reading. Everything from size on is zero, so it adds nothing to the XOR.
-void NMEASentence::SplitFields(size_t size)
+// One pass over the line, a block at a time, copies it, computes the checksum, finds the '*' and
+// cuts the fields at their commas: fields are short, and a test per character (or a pass per
+// task) costs more than the rest of a sentence's reading. Blocks are read from the line itself,
+// which was written long before: a read of the copy just stored would wait for the store.
+// Returns where the data ends: at the first '*', else at length.
+size_t NMEASentence::SplitFields(const char* line, size_t length)
 {
-  const char first = m_text[0];
   // The count in a local: a store of a char may alias any member, which would be reloaded.
   int count = 0;
   char* const text = m_text;
   Block sum{};
-  for (size_t at = 0; at < size; at += sizeof(Block)) {
-    const Block block = LoadBlock(text + at);
+  for (size_t at = 0; at < length; at += sizeof(Block)) {
+    // Near the end the block is the line's last one, whose first characters were taken
+    // already: no block is read past the end of the line's memory.
+    const size_t start =
+        at + sizeof(Block) <= length || length < sizeof(Block) ? at : length - sizeof(Block);
+    const size_t taken = at - start;
+    Block block = start == at ? LoadSome(line + at, length - at) : LoadBlock(line + start);
+    StoreBlock(text + start, block);
+    const uint64_t fresh = ~uint64_t{0} << taken;
+    uint64_t commas = CommaBits(block);
+    // The store put back the commas of the characters taken already.
+    for (uint64_t old = commas & ~fresh; old != 0; old &= old - 1)
+      text[start + static_cast<size_t>(std::countr_zero(old))] = 0;
+    commas &= fresh;
+    block = DropFirst(block, taken);
+    const uint64_t stars = StarBits(block) & fresh;
+    size_t end = length;
+    if (stars != 0) {
+      const auto star = static_cast<size_t>(std::countr_zero(stars));
+      block = KeepFirst(block, star);
+      commas &= (uint64_t{1} << star) - 1;
+      end = start + star;
+    }
     sum = XorBlocks(sum, block);
-    for (uint64_t commas = CommaBits(block); commas != 0; commas &= commas - 1) {
-      const size_t comma = at + static_cast<size_t>(std::countr_zero(commas));
+    for (; commas != 0; commas &= commas - 1) {
+      const size_t comma = start + static_cast<size_t>(std::countr_zero(commas));
       text[comma] = 0;
       m_fieldStarts[count++] = static_cast<uint16_t>(comma + 1);
+    }
+    if (end < length) {
+      length = end;
+      break;
     }
   }
   m_count = count;
   // The '$' is not part of the checksum.
+  const char first = length > 0 ? line[0] : 0;
   m_computed = static_cast<unsigned char>(FoldBytes(sum) ^ static_cast<unsigned char>(first));
+  return length;
 }
 
-// The checksum characters must lie within the 260 kept; the copy ends there. The star and what
-// follows it are cleared, so the data ends at the star.
-void NMEASentence::ReadChecksum(char* star, char* end)
+// The '*' and what follows it, within the characters kept.
+void NMEASentence::ReadChecksum(const char* star, size_t size)
 {
   m_hasChecksum = true;
-  if (star[1] != 0 && star[2] != 0)
+  if (size >= 3)
     m_received = static_cast<unsigned char>(16 * HexDigit(star[1]) + HexDigit(star[2]));
-  memset(star, 0, static_cast<size_t>(end - star));
 }

@@ -30,13 +30,13 @@ public:
     return n >= 1 && n <= m_count ? m_text + m_fieldStarts[n - 1] : "";
   }
 
-  static constexpr size_t kBlock = 16; // the most read past the end of the data at once
+  static constexpr size_t kBlock = 16; // the most stored past the end of the data at once
 
 private:
-  void SplitFields(size_t size);
-  void ReadChecksum(char* star, char* end);
+  size_t SplitFields(const char* line, size_t length);
+  void ReadChecksum(const char* star, size_t size);
 
-  char m_text[kMaxChars + 1 + kBlock]; // zero-padded, so blocks may be read past the end
+  char m_text[kMaxChars + 1 + kBlock]; // room for the last block stored whole
   uint16_t m_fieldStarts[kMaxChars];
   int m_count = 0;
   bool m_hasChecksum = false;
