@@ -7,8 +7,9 @@
 
 #include <array>
 #include <cstdio>
-#include <vector>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,12 +23,17 @@ constexpr SentenceFlag kSentenceFlags[] = {
     {"RMB", GPS_RMB}, {"ZDA", GPS_ZDA}, {"VTG", GPS_VTG}, {"GLL", GPS_GLL},
 };
 
-int RecordsWithFlag(const GPSDataArray& track, uint16_t flag)
+// Records holding each sentence type, in the order of kSentenceFlags: one pass, as the records
+// of a large track lie far apart in memory.
+std::array<int, std::size(kSentenceFlags)> RecordsWithFlags(const GPSDataArray& track)
 {
-  int count = 0;
-  for (int i = 0; i < track.Count(); ++i)
-    count += (track.Record(i)->Flags & flag) != 0;
-  return count;
+  std::array<int, std::size(kSentenceFlags)> counts{};
+  for (int i = 0; i < track.Count(); ++i) {
+    const uint16_t flags = track.Record(i)->Flags;
+    for (size_t k = 0; k < counts.size(); ++k)
+      counts[k] += (flags & kSentenceFlags[k].flag) != 0;
+  }
+  return counts;
 }
 
 std::string RecordTime(const GPSDataArray& track, int index)
@@ -40,13 +46,13 @@ std::string RecordTime(const GPSDataArray& track, int index)
 std::string SatellitesSeen(const GPSDataArray& track)
 {
   constexpr int kNumbers = GPS_NMEAParser::kMaxPRN + 1;
-  std::vector<bool> seen(kGnssSystems * kNumbers);
+  std::vector<char> seen(kGnssSystems * kNumbers);
   std::array<int, kGnssSystems> counts{};
   for (int i = 0; i < track.Count(); ++i) {
     for (const SatInfo& sat : track.Satellites(i)) {
-      auto bit = seen[sat.System * kNumbers + sat.PRN];
-      counts[sat.System] += !bit;
-      bit = true;
+      char& known = seen[sat.System * kNumbers + sat.PRN];
+      counts[sat.System] += !known;
+      known = 1;
     }
   }
   std::string text;
@@ -71,8 +77,9 @@ int RunInfoCommand(const CliArgs& args)
     return 1;
   const GPSDataArray& track = session.Track();
   printf("Loaded %d items from %d lines\n", track.Count(), session.SentenceLines());
-  for (const SentenceFlag& sentence : kSentenceFlags)
-    printf("%s: %d\n", sentence.name, RecordsWithFlag(track, sentence.flag));
+  const auto counts = RecordsWithFlags(track);
+  for (size_t k = 0; k < counts.size(); ++k)
+    printf("%s: %d\n", kSentenceFlags[k].name, counts[k]);
   printf("First: %s\n", RecordTime(track, 0).c_str());
   printf("Last: %s\n", RecordTime(track, track.Count() - 1).c_str());
   printf("Satellites: %s\n", SatellitesSeen(track).c_str());

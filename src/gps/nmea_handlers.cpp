@@ -355,9 +355,11 @@ void GPS_NMEAParser::AddSatellite(const SatInfo& seen, uint8_t signal)
   if (index == 0) {
     if (std::ssize(m_sats) >= kMaxSatellites)
       return;
-    SatInfo fresh = seen;
-    fresh.SNR = 0;
-    m_sats.push_back(fresh);
+    // Built member by member: a copy of the whole of seen, whose members were stored one by
+    // one just before, would wait for those stores to reach memory.
+    SatInfo& fresh = m_sats.emplace_back();
+    fresh.PRN = seen.PRN;
+    fresh.System = seen.System;
     index = static_cast<uint16_t>(m_sats.size());
   }
   SatInfo& sat = m_sats[index - 1u];
