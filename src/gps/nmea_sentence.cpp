@@ -55,6 +55,12 @@ uint64_t BitsOf(Block block, char c)
   return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
 }
 
+// The block with its commas turned into zeros.
+Block ClearCommas(Block block)
+{
+  return _mm_andnot_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(',')), block);
+}
+
 // Byte masks: a load at kMasks + 32 - n keeps the first n bytes of a block, at kMasks + 16 - n
 // drops them.
 alignas(16) constexpr char kMasks[48] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
@@ -110,14 +116,26 @@ Block DropFirst(Block word, size_t count)
   return count == sizeof word ? 0 : word & (~uint64_t{0} << (8 * count));
 }
 
+// The top bit of each byte of the word that is c.
+uint64_t TopBitsOf(Block word, char c)
+{
+  constexpr uint64_t kEach = 0x0101010101010101ULL;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  const uint64_t x = word ^ (kEach * static_cast<unsigned char>(c)); // a byte of c becomes 0
+  return ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+}
+
+// The word with its commas turned into zeros.
+Block ClearCommas(Block word)
+{
+  return word & ~((TopBitsOf(word, ',') >> 7) * 0xFF);
+}
+
 // Bit k set where byte k of the word, as it lies in memory, is c.
 uint64_t BitsOf(Block word, char c)
 {
   static_assert(std::endian::native == std::endian::little);
-  constexpr uint64_t kEach = 0x0101010101010101ULL;
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  const uint64_t x = word ^ (kEach * static_cast<unsigned char>(c)); // a byte of c becomes 0
-  const uint64_t high = ~(((x & kLow7) + kLow7) | x) & ~kLow7;       // top bit of each comma byte
+  const uint64_t high = TopBitsOf(word, c);
   uint64_t bits = 0;
   for (uint64_t rest = high; rest != 0; rest &= rest - 1)
     bits |= uint64_t{1} << (std::countr_zero(rest) / 8);
@@ -171,7 +189,6 @@ NMEASentence::NMEASentence(const char* line)
 // Returns where the data ends: at the first '*', else at length.
 size_t NMEASentence::SplitFields(const char* line, size_t length)
 {
-  // The count in a local: a store of a char may alias any member, which would be reloaded.
   int count = 0;
   char* const text = m_text;
   Block sum{};
@@ -182,13 +199,10 @@ size_t NMEASentence::SplitFields(const char* line, size_t length)
         at + sizeof(Block) <= length || length < sizeof(Block) ? at : length - sizeof(Block);
     const size_t taken = at - start;
     Block block = start == at ? LoadSome(line + at, length - at) : LoadBlock(line + start);
-    StoreBlock(text + start, block);
+    // The copy has zeros for commas: each field's text ends where it should.
+    StoreBlock(text + start, ClearCommas(block));
     const uint64_t fresh = ~uint64_t{0} << taken;
-    uint64_t commas = CommaBits(block);
-    // The store put back the commas of the characters taken already.
-    for (uint64_t old = commas & ~fresh; old != 0; old &= old - 1)
-      text[start + static_cast<size_t>(std::countr_zero(old))] = 0;
-    commas &= fresh;
+    uint64_t commas = CommaBits(block) & fresh;
     block = DropFirst(block, taken);
     const uint64_t stars = StarBits(block) & fresh;
     size_t end = length;
@@ -199,11 +213,8 @@ size_t NMEASentence::SplitFields(const char* line, size_t length)
       end = start + star;
     }
     sum = XorBlocks(sum, block);
-    for (; commas != 0; commas &= commas - 1) {
-      const size_t comma = start + static_cast<size_t>(std::countr_zero(commas));
-      text[comma] = 0;
-      m_fieldStarts[count++] = static_cast<uint16_t>(comma + 1);
-    }
+    for (; commas != 0; commas &= commas - 1)
+      m_fieldStarts[count++] = static_cast<uint16_t>(start + std::countr_zero(commas) + 1);
     if (end < length) {
       length = end;
       break;
