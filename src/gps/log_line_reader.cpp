@@ -69,6 +69,7 @@ const char* LogLineReader::Next()
     // A whole line within the chunk is handed out where it lies.
     if (length == 0 && ended) {
       start[taken] = 0;
+      m_length = taken;
       return start;
     }
     memcpy(m_line + length, start, taken);
@@ -77,6 +78,7 @@ const char* LogLineReader::Next()
       break;
   }
   m_line[length] = 0;
+  m_length = length;
   return gotAny ? m_line : nullptr;
 }
 

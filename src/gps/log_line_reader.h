@@ -17,6 +17,8 @@ public:
   // The next line, zero-terminated, without its end; null at the end of the file or after a
   // read error. Valid until the next call.
   const char* Next();
+  // The length of the line Next gave last.
+  size_t Length() const { return m_length; }
 
 private:
   enum class Encoding { Bytes, Utf16LE, Utf16BE };
@@ -33,5 +35,6 @@ private:
   std::vector<char> m_text;
   size_t m_pos = 0;
   size_t m_end = 0;
+  size_t m_length = 0;
   char m_line[kMaxLineChars + 1];
 };

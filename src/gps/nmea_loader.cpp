@@ -74,7 +74,7 @@ bool ReadSentences(NmeaTrackBuilder& builder, FILE* file, const char* path,
     ++lines;
     if (ProgressSaysAbort(operation, path, track))
       return true;
-    builder.AddLine(line);
+    builder.AddLine(line, reader.Length() - static_cast<size_t>(line - text));
   }
   return false;
 }

@@ -33,8 +33,8 @@ public:
   NmeaTrackBuilder(const NmeaTrackBuilder&) = delete;
   NmeaTrackBuilder& operator=(const NmeaTrackBuilder&) = delete;
 
-  // One sentence line (beginning with '$').
-  bool AddLine(const char* line) { return m_parser.ProcessLine(line); }
+  // One sentence line (beginning with '$') of the given length.
+  bool AddLine(const char* line, size_t length) { return m_parser.ProcessLine(line, length); }
   // At the end of the log, or at an abort, which drops the epoch being collected as its
   // sentences may be incomplete.
   void Finish(bool complete = true);

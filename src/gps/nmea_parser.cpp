@@ -74,6 +74,11 @@ GPS_NMEAParser::GPS_NMEAParser() : m_satIndex(kGnssSystems * (kMaxPRN + 1), 0)
 
 bool GPS_NMEAParser::ProcessLine(const char* line)
 {
+  return ProcessLine(line, strlen(line));
+}
+
+bool GPS_NMEAParser::ProcessLine(const char* line, size_t length)
+{
   if (line[0] != '$') {
     SetErrorText("Invalid command");
     return false;
@@ -82,7 +87,7 @@ bool GPS_NMEAParser::ProcessLine(const char* line)
     SetErrorText("Unrecognized command type");
     return ParseError(line);
   }
-  const NMEASentence sentence(line);
+  const NMEASentence sentence(line, length);
   if (!AcceptChecksum(sentence, line))
     return false;
   if (!sentence.HasData()) {

@@ -1,5 +1,6 @@
 #include "nmea_sentence.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -160,6 +161,11 @@ uint64_t StarBits(Block block)
   return BitsOf(block, '*');
 }
 
+uint64_t ZeroBits(Block block)
+{
+  return BitsOf(block, 0);
+}
+
 // A block of the line from at, of which size characters remain: when they are fewer than a
 // block (a line shorter than one), zero-padded.
 Block LoadSome(const char* at, size_t size)
@@ -173,12 +179,14 @@ Block LoadSome(const char* at, size_t size)
 
 } // namespace
 
-NMEASentence::NMEASentence(const char* line)
+NMEASentence::NMEASentence(const char* line) : NMEASentence(line, strnlen(line, kMaxChars)) {}
+
+NMEASentence::NMEASentence(const char* line, size_t length)
 {
-  const size_t length = strnlen(line, kMaxChars);
+  length = std::min(length, kMaxChars);
   const size_t end = SplitFields(line, length);
   m_text[end] = 0;
-  if (end < length)
+  if (end < length && line[end] == '*')
     ReadChecksum(line + end, length - end);
 }
 
@@ -186,7 +194,8 @@ NMEASentence::NMEASentence(const char* line)
 // cuts the fields at their commas: fields are short, and a test per character (or a pass per
 // task) costs more than the rest of a sentence's reading. Blocks are read from the line itself,
 // which was written long before: a read of the copy just stored would wait for the store.
-// Returns where the data ends: at the first '*', else at length.
+// Returns where the data ends: at the first '*' or zero (a line of binary data may hold one
+// before the length its reader gave), else at length.
 size_t NMEASentence::SplitFields(const char* line, size_t length)
 {
   int count = 0;
@@ -204,13 +213,13 @@ size_t NMEASentence::SplitFields(const char* line, size_t length)
     const uint64_t fresh = ~uint64_t{0} << taken;
     uint64_t commas = CommaBits(block) & fresh;
     block = DropFirst(block, taken);
-    const uint64_t stars = StarBits(block) & fresh;
+    const uint64_t stops = (StarBits(block) | ZeroBits(block)) & fresh;
     size_t end = length;
-    if (stars != 0) {
-      const auto star = static_cast<size_t>(std::countr_zero(stars));
-      block = KeepFirst(block, star);
-      commas &= (uint64_t{1} << star) - 1;
-      end = start + star;
+    if (stops != 0) {
+      const auto stop = static_cast<size_t>(std::countr_zero(stops));
+      block = KeepFirst(block, stop);
+      commas &= (uint64_t{1} << stop) - 1;
+      end = std::min(length, start + stop);
     }
     sum = XorBlocks(sum, block);
     for (; commas != 0; commas &= commas - 1)
@@ -231,6 +240,6 @@ size_t NMEASentence::SplitFields(const char* line, size_t length)
 void NMEASentence::ReadChecksum(const char* star, size_t size)
 {
   m_hasChecksum = true;
-  if (size >= 3)
+  if (size >= 3 && star[1] != 0 && star[2] != 0)
     m_received = static_cast<unsigned char>(16 * HexDigit(star[1]) + HexDigit(star[2]));
 }

@@ -12,6 +12,8 @@ public:
   static constexpr size_t kMaxChars = 260; // the rest of a longer line is dropped
 
   explicit NMEASentence(const char* line);
+  // A line of known length (up to its terminating zero): no search for its end.
+  NMEASentence(const char* line, size_t length);
 
   // A '*' was found: the checksum characters follow it.
   bool HasChecksum() const { return m_hasChecksum; }

@@ -48,11 +48,8 @@ Expected ReadPlainly(std::string line)
   return expected;
 }
 
-void ExpectReadAsPlainly(const std::string& line)
+void ExpectSentenceAsExpected(const NMEASentence& sentence, const Expected& expected)
 {
-  SCOPED_TRACE("line \"" + line + "\"");
-  const Expected expected = ReadPlainly(line);
-  const NMEASentence sentence(line.c_str());
   EXPECT_EQ(sentence.HasChecksum(), expected.hasChecksum);
   EXPECT_EQ(sentence.Computed(), expected.computed);
   EXPECT_EQ(sentence.Received(), expected.received);
@@ -60,6 +57,15 @@ void ExpectReadAsPlainly(const std::string& line)
   for (int n = 1; n <= sentence.Count(); ++n)
     EXPECT_EQ(sentence[n], expected.fields[static_cast<size_t>(n - 1)]) << "field " << n;
   EXPECT_STREQ(sentence[sentence.Count() + 1], "");
+}
+
+// Read up to its zero, and with the length a line reader gives, which counts any zero inside.
+void ExpectReadAsPlainly(const std::string& line)
+{
+  SCOPED_TRACE("line \"" + line + "\"");
+  const Expected expected = ReadPlainly(line);
+  ExpectSentenceAsExpected(NMEASentence(line.c_str()), expected);
+  ExpectSentenceAsExpected(NMEASentence(line.c_str(), line.size()), expected);
 }
 
 TEST(NMEASentenceTest, ReadsRealSentences)
@@ -96,7 +102,7 @@ TEST(NMEASentenceTest, EveryEndOfALineAroundTheBlocks)
 
 TEST(NMEASentenceTest, RandomLinesOfSentenceCharacters)
 {
-  static constexpr char kCharacters[] = "$GPSV,,,**0123456789AFaf.E";
+  static constexpr char kCharacters[] = "$GPSV,,,**0123456789AFaf.E\0";
   std::mt19937 random(12);
   for (int i = 0; i < 3000; ++i) {
     std::string line(random() % 300, ' ');

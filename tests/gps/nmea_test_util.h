@@ -55,8 +55,10 @@ inline int64_t LocalTime(int year, int month, int day, int hour, int minute, int
 inline void BuildTrack(GPSDataArray& track, const std::vector<std::string>& bodies)
 {
   NmeaTrackBuilder builder(track);
-  for (const std::string& body : bodies)
-    EXPECT_TRUE(builder.AddLine(Sentence(body).c_str())) << body;
+  for (const std::string& body : bodies) {
+    const std::string line = Sentence(body);
+    EXPECT_TRUE(builder.AddLine(line.c_str(), line.size())) << body;
+  }
   builder.Finish();
 }
 
