@@ -8,7 +8,9 @@
 #   speed         time(gpsbabel, 10^6) / time(trackel-cli, 10^6) >= 10
 #   memory        peak RSS(10^6) <= 1.5 x records x RECORD_SIZE + 20 MiB
 #   memory cap    peak RSS(10^6) <= 150 MB
-#   GNSS load     time(trackel-cli, GNSS) / time(read_checksum, GNSS) <= 3
+#   GNSS load     time(trackel-cli, GNSS) / time(read_checksum, GNSS) <= 3, the median of the
+#                 ratios of the rounds (the two commands run one after the other in each round,
+#                 so a change in the machine's speed between rounds hits both alike)
 #   GNSS memory   peak RSS(trackel-cli, GNSS) <= 100 MB
 #
 #   bench/bench_load.sh [BUILD_DIR]      BUILD_DIR holds trackel-cli and bench/read_checksum
@@ -176,14 +178,15 @@ check_peak_cap() {
 }
 
 check_gnss_load() {
-  local have_reader=$1 ratio
+  local have_reader=$1 ratio range
   if [ "$have_reader" = no ]; then
     print_check "GNSS load" "read_checksum not built" "NOT RUN"
     return
   fi
-  ratio=$(awk -v a="$(median "$work/cli-gnss.times")" -v b="$(median "$work/reader-gnss.times")" \
-    'BEGIN { printf "%.2f", a / b }')
-  print_check "GNSS load" "trackel-cli / read_checksum = $ratio x (at most $kGnssLoadRatio)" \
+  paste "$work/cli-gnss.times" "$work/reader-gnss.times" | awk '{ print $1 / $2 }' >"$work/gnss.ratios"
+  ratio=$(awk -v r="$(median "$work/gnss.ratios")" 'BEGIN { printf "%.2f", r }')
+  range=$(sort -g "$work/gnss.ratios" | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.2f to %.2f", low, high }')
+  print_check "GNSS load" "trackel-cli / read_checksum = $ratio x, median of $(wc -l <"$work/gnss.ratios") rounds, $range (at most $kGnssLoadRatio)" \
     "$(verdict "$ratio <= $kGnssLoadRatio")"
 }
 
