@@ -141,19 +141,6 @@ constexpr std::array<GPSFieldInfo, kFieldCount> kFields = {{
 }};
 // clang-format on
 
-constexpr bool IsWellFormed(const GPSFieldInfo& info)
-{
-  const bool computed = (info.FieldType & gftComputed) != 0;
-  const int valueType = info.FieldType & kValueTypeMask;
-  const bool valueTypeFits =
-      computed ? valueType == gftDouble || valueType == gftInt || valueType == gftFilter
-               : valueType <= gftFlags;
-  const bool hasReader = computed ? info.Compute != nullptr && info.Member == nullptr
-                                  : info.Member != nullptr && info.Compute == nullptr;
-  return valueTypeFits && hasReader && info.ShortName != nullptr && info.Description != nullptr;
-}
-static_assert(std::ranges::all_of(kFields, IsWellFormed));
-
 int ValueType(const GPSFieldInfo& info)
 {
   return info.FieldType & kValueTypeMask;

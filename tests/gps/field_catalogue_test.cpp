@@ -113,6 +113,29 @@ TEST(FieldCatalogue, NamesAndDescriptionsKeepTheirExactTexts)
   EXPECT_STREQ(FieldDescription(-1), "");
 }
 
+// Checked at run time: a sanitizer build cannot compare the readers' addresses at compile time.
+TEST(FieldCatalogue, EveryFieldHasOneReaderAndAValueTypeItCanGive)
+{
+  for (int field = 0; field < FieldCount(); ++field) {
+    SCOPED_TRACE("field " + std::to_string(field));
+    const GPSFieldInfo* info = FieldInfo(field);
+    ASSERT_NE(info, nullptr);
+    const bool computed = (info->FieldType & gftComputed) != 0;
+    const int valueType = info->FieldType & kValueTypeMask;
+    if (computed) {
+      EXPECT_TRUE(valueType == gftDouble || valueType == gftInt || valueType == gftFilter);
+      EXPECT_NE(info->Compute, nullptr);
+      EXPECT_EQ(info->Member, nullptr);
+    } else {
+      EXPECT_LE(valueType, gftFlags);
+      EXPECT_NE(info->Member, nullptr);
+      EXPECT_EQ(info->Compute, nullptr);
+    }
+    EXPECT_NE(info->ShortName, nullptr);
+    EXPECT_NE(info->Description, nullptr);
+  }
+}
+
 TEST(FieldCatalogue, FieldIdFromNumberOrShortName)
 {
   const std::pair<const char*, int> cases[] = {

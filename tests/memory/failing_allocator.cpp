@@ -56,6 +56,28 @@ void* operator new[](std::size_t size)
   return Allocate(size);
 }
 
+// The nothrow forms too, as libraries allocate with them and free through operator delete,
+// which must then meet memory from this allocator.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+  return ShouldFail(size) ? nullptr : std::malloc(size == 0 ? 1 : size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+  return ShouldFail(size) ? nullptr : std::malloc(size == 0 ? 1 : size);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+  std::free(memory);
+}
+
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
+{
+  std::free(memory);
+}
+
 void operator delete(void* memory) noexcept
 {
   std::free(memory);
