@@ -34,7 +34,8 @@ public:
   // Parses one zero-terminated sentence into the epoch. True when a handler accepted it;
   // when a callback took over a problem, its result.
   bool ProcessLine(const char* line);
-  // The same for a line whose length (up to its terminating zero) is known.
+  // The same for a line whose length (to the zero after it) is known; a zero inside the line
+  // still ends the sentence.
   bool ProcessLine(const char* line, size_t length);
   // An unknown sentence type: the OnUnknownCommand result, else false with "Unknown command".
   bool ProcessUnknown(const char* line);

@@ -12,7 +12,8 @@ public:
   static constexpr size_t kMaxChars = 260; // the rest of a longer line is dropped
 
   explicit NMEASentence(const char* line);
-  // A line of known length (up to its terminating zero): no search for its end.
+  // A line of known length (to the zero after it): no search for its end. A zero inside the
+  // line still ends the sentence.
   NMEASentence(const char* line, size_t length);
 
   // A '*' was found: the checksum characters follow it.
