@@ -41,6 +41,7 @@ struct ExportSettings {
   FilterSettings filter;
   int interval = 10;
   PathType type = PathType::RMC;
+  bool typeGiven = false; // --type: no other type in its place
   bool gpx = false; // GPX 1.1 rather than an OziExplorer track file
   std::string output;
 };
@@ -56,6 +57,7 @@ bool ApplyOption(ExportSettings& settings, const std::string& name, const std::s
   }
   if (name == "type" && (value == "gga" || value == "rmc")) {
     settings.type = value == "gga" ? PathType::GGA : PathType::RMC;
+    settings.typeGiven = true;
     return true;
   }
   if (name == "format" && (value == "plt" || value == "gpx")) {
@@ -88,6 +90,18 @@ bool WriteTrack(const GPSDataArray& track, const ExportSettings& settings, const
   return TrackExport(track).Write(points, settings.output.c_str());
 }
 
+// The stored type, or the other when the log has positions of that one only, as the path
+// window shows it.
+PathType ShownType(const GPSDataArray& track, const ExportSettings& settings)
+{
+  if (settings.typeGiven)
+    return settings.type;
+  const PathType shown = AvailablePathType(track, settings.type);
+  if (shown != settings.type)
+    fprintf(stderr, "%s\n", PathTypeFallbackText(settings.type).c_str());
+  return shown;
+}
+
 } // namespace
 
 int RunExportCommand(const CliArgs& args)
@@ -111,7 +125,8 @@ int RunExportCommand(const CliArgs& args)
   // With the track going to standard output, the tool's own lines go to standard error.
   FILE* report = NamesStandardOutput(settings.output.c_str()) ? stderr : stdout;
   PathPoints path;
-  if (!path.Recalculate(session.Track(), settings.filter, settings.interval, settings.type)) {
+  if (!path.Recalculate(session.Track(), settings.filter, settings.interval,
+                        ShownType(session.Track(), settings))) {
     fprintf(stderr, "%s\n", ErrorText(kErrCurrent));
     return 1;
   }

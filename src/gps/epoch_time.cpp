@@ -1,5 +1,7 @@
 #include "epoch_time.h"
 
+#include "nmea_conversions.h"
+
 #include <algorithm>
 
 namespace {
@@ -19,17 +21,14 @@ int TwoDigits(const char* text)
   return (text[0] - '0') * 10 + (text[1] - '0');
 }
 
-// The digits after the decimal point as milliseconds; false when a character is not a digit.
-bool ReadFraction(const char* text, int& ms)
+// The digits after the decimal point as milliseconds, up to the first other character;
+// text is left there.
+int ReadFraction(const char*& text)
 {
-  ms = 0;
-  int scale = 100;
-  for (; *text != 0; ++text, scale /= 10) {
-    if (!IsDigit(*text))
-      return false;
+  int ms = 0;
+  for (int scale = 100; IsDigit(*text); ++text, scale /= 10)
     ms += (*text - '0') * scale;
-  }
-  return true;
+  return ms;
 }
 
 bool IsLeapYear(int year)
@@ -45,8 +44,10 @@ int DaysInMonth(int year, int month)
 
 } // namespace
 
-bool ReadClock(const char* text, NMEAClock& clock)
+bool ReadClock(const char* field, NMEAClock& clock)
 {
+  // Some receivers write blanks around the field (" 222519", "222517 ").
+  const char* text = SkipBlanks(field);
   for (int i = 0; i < 6; ++i) {
     if (!IsDigit(text[i]))
       return false;
@@ -56,15 +57,22 @@ bool ReadClock(const char* text, NMEAClock& clock)
   const int second = TwoDigits(text + 4);
   if (hour > 23 || minute > 59 || second > 60)
     return false;
+  const char* rest = text + 6;
   int ms = 0;
-  if (text[6] != 0 && (text[6] != '.' || !ReadFraction(text + 7, ms)))
+  bool hasFraction = false; // "hhmmss." (a dot without digits) is the whole second
+  if (*rest == '.') {
+    const char* digits = ++rest;
+    ms = ReadFraction(rest);
+    hasFraction = rest != digits;
+  }
+  if (*SkipBlanks(rest) != 0)
     return false;
   // A leap second is kept as the last millisecond of its minute: times stay in order and
   // within their day.
   if (second == 60)
     ms = kMsPerSecond - 1;
   clock.Ms = ((hour * 60 + minute) * 60 + std::min(second, 59)) * kMsPerSecond + ms;
-  clock.HasFraction = text[6] == '.' && text[7] != 0;
+  clock.HasFraction = hasFraction;
   return true;
 }
 

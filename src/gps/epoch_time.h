@@ -30,7 +30,8 @@ struct EpochStamp {
 };
 
 // hhmmss[.f...]: false unless six digits give a time of day (second 60 allowed for a leap
-// second) and a fraction, when present, is all digits. Fractions finer than 1 ms are cut.
+// second) and a fraction, when present, is all digits. Blanks around the field and a dot
+// without digits are allowed. Fractions finer than 1 ms are cut.
 bool ReadClock(const char* text, NMEAClock& clock);
 // A date within the years the program accepts (1980 to 2200): false otherwise.
 bool IsValidDate(const NMEADate& date);

@@ -3,6 +3,7 @@
 #include "derived_values.h"
 #include "gps_data_array.h"
 #include "satellite_counts.h"
+#include "satellite_names.h"
 #include "support/text.h"
 #include "time_text.h"
 
@@ -189,21 +190,27 @@ struct TextOf {
   }
   std::string operator()(SatList sats) const
   {
+    SatelliteNaming naming;
+    for (const SatInfo& sat : sats.Sats)
+      if (sat.Used)
+        naming.Note(sat.PRN, sat.System);
     std::string text;
     for (const SatInfo& sat : sats.Sats)
       if (sat.Used)
-        text += FormatText("%d[%d] ", sat.PRN, sat.SNR);
+        text += FormatText("%s[%d] ", naming.Name(sat.PRN, sat.System).c_str(), sat.SNR);
     return ListText(std::move(text));
   }
   std::string operator()(TimeValue value) const { return TimeText(value.Ms); }
   std::string operator()(const PRNList* prns) const
   {
+    const auto used = std::span(*prns).first(static_cast<size_t>(
+        std::find(prns->begin(), prns->end(), 0) - prns->begin()));
+    SatelliteNaming naming;
+    for (const uint16_t slot : used)
+      naming.Note(SlotPRN(slot), SlotSystem(slot));
     std::string text;
-    for (const uint16_t prn : *prns) {
-      if (prn == 0)
-        break;
-      text += FormatText("%d ", prn);
-    }
+    for (const uint16_t slot : used)
+      text += naming.Name(SlotPRN(slot), SlotSystem(slot)) + ' ';
     return ListText(std::move(text));
   }
   std::string operator()(SentenceFlags value) const

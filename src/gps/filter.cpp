@@ -80,13 +80,21 @@ FilterVerdict QualityVerdict(const DataGPS& record)
   return {};
 }
 
+// Satellites in use: GGA's count, unless the GSA lists name more. Receivers of several
+// systems write "00" there, the count of one system in each system's GGA, or at most 12.
+int SatsInUse(const DataGPS& record)
+{
+  const int listed = (record.Flags & GPS_GSA) ? record.UsedSatCount() : 0;
+  return std::max(record.GGA.SatsInUse, listed);
+}
+
 // The limits of the settings on the record's own values.
 FilterVerdict LimitsVerdict(const DataGPS& record, const FilterSettings& settings)
 {
   if (record.Flags & GPS_GGA) {
     const GGABlock& gga = record.GGA;
-    if (gga.SatsInUse < kLeastSats)
-      return Fail(FilterCheck::GGASats, gga.SatsInUse, kLeastSats);
+    if (const int inUse = SatsInUse(record); inUse < kLeastSats)
+      return Fail(FilterCheck::GGASats, inUse, kLeastSats);
     if (gga.HDOP > settings.MaxDOP)
       return Fail(FilterCheck::HDOP, gga.HDOP, settings.MaxDOP, 'H');
   }

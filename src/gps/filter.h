@@ -31,7 +31,7 @@ enum class FilterCheck : uint8_t {
   GSASats = 6,       // fewer than 3 satellites in the solution
   GSVSats = 7,       // fewer than 3 satellites in view
   RMCStatus = 8,     // RMC status not valid
-  GGASats = 9,       // fewer than 3 satellites in use
+  GGASats = 9,       // fewer than 3 satellites in use (GGA's count or the GSA lists')
   HDOP = 10,         // GGA HDOP above MaxDOP
   GSADOP = 11,       // a GSA DOP above MaxDOP
   MoveDiff = 12,     // GGA and RMC positions apart

@@ -18,7 +18,7 @@ enum : uint16_t {
   GPS_GLL = 0x0080,
 };
 
-constexpr int kSatSlots = 36;     // GSA PRN slots
+constexpr int kSatSlots = 36;     // GSA slots: the used satellites of an epoch's GSA sentences
 constexpr int kGsaPrnFields = 12; // PRN slots a GSA sentence fills
 constexpr int kIdTextSize = 32;   // RMB waypoint identifiers, zero-terminated
 
@@ -64,7 +64,7 @@ struct GSABlock {
   double PDOP = 0;
   double HDOP = 0;
   double VDOP = 0;
-  std::array<uint16_t, kSatSlots> PRN{}; // 0 = empty slot
+  std::array<uint16_t, kSatSlots> PRN{}; // number and system (UsedSlot), in order; then 0
   char Mode = 'M';
   uint8_t FixMode = 1;
 };

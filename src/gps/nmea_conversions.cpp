@@ -56,6 +56,14 @@ double ReadNumber(const char* text)
   return negative ? -value : value;
 }
 
+size_t TrimmedLength(const char* text)
+{
+  size_t length = strlen(text);
+  while (length > 0 && text[length - 1] == ' ')
+    --length;
+  return length;
+}
+
 long ReadIntegerSlowly(const char* text)
 {
   return strtol_l(text, nullptr, 10, CLocale());

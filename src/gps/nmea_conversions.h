@@ -3,6 +3,18 @@
 // C library call it names gives in the "C" locale ('.' as decimal point, whatever locale the
 // program runs in), and takes a short path for the plain digits that fill real sentences.
 
+#include <cstddef>
+
+// The field after the blanks some receivers write before it (" 222519").
+inline const char* SkipBlanks(const char* text)
+{
+  while (*text == ' ')
+    ++text;
+  return text;
+}
+// The length of the field without the blanks after it ("080407 " is 6 long).
+size_t TrimmedLength(const char* text);
+
 // strtod: leading blanks skipped, 0 when the text holds no number.
 double ReadNumber(const char* text);
 // atol: blanks, sign, decimal digits up to the first other character.

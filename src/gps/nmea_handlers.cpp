@@ -5,6 +5,7 @@
 #include "nmea_conversions.h"
 #include "nmea_parser.h"
 #include "nmea_sentence.h"
+#include "satellite_names.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,7 +47,8 @@ template <auto Member> bool AsInteger(BlockOf<Member>& block, const NMEASentence
 
 template <auto Member> bool AsDigit(BlockOf<Member>& block, const NMEASentence& fields, int n)
 {
-  block.*Member = static_cast<ValueOf<Member>>(static_cast<unsigned char>(fields[n][0]) - '0');
+  const char digit = *SkipBlanks(fields[n]);
+  block.*Member = static_cast<ValueOf<Member>>(static_cast<unsigned char>(digit) - '0');
   return true;
 }
 
@@ -141,28 +143,6 @@ uint8_t TalkerSystem(const char* talker)
   return gnssUnknown;
 }
 
-// The system of a satellite number in the numbering of NMEA 4.0 and of receivers that extend
-// it (GPS 1-32, SBAS 33-64 and 120-158, GLONASS 65-96, QZSS 193-202, Galileo 301-336, BeiDou
-// 401-437).
-uint8_t NumberingSystem(long prn)
-{
-  struct Range {
-    long First;
-    long Last;
-    GnssSystem System;
-  };
-  static constexpr Range kRanges[] = {
-      {1, 32, gnssGPS},        {33, 64, gnssSBAS},      {65, 96, gnssGLONASS},
-      {120, 158, gnssSBAS},    {193, 202, gnssQZSS},    {301, 336, gnssGalileo},
-      {401, 437, gnssBeiDou},
-  };
-  for (const Range& range : kRanges) {
-    if (prn >= range.First && prn <= range.Last)
-      return range.System;
-  }
-  return gnssUnknown;
-}
-
 // A satellite's system: its talker's, where it names one (GPS sentences list SBAS satellites
 // too), else by its number.
 uint8_t SatelliteSystem(uint8_t talkerSystem, long prn)
@@ -191,6 +171,8 @@ uint8_t SystemId(const char* field)
   const uint8_t id = HexValue(field[0]);
   return id < std::size(kIds) ? kIds[id] : gnssUnknown;
 }
+
+static_assert(GPS_NMEAParser::kMaxPRN <= kSlotPrnMask, "a GSA slot holds every number");
 
 } // namespace
 
@@ -249,7 +231,6 @@ bool GPS_NMEAParser::ParseGSA(const NMEASentence& fields)
   // the block, the others add their satellites; the epoch's mode is the best of them.
   static constexpr int kFirstPrnField = 3;
   static constexpr int kSystemField = 18;
-  static constexpr unsigned kPrnOffset = 64; // numbers above it are listed minus 64
   static constexpr FieldReader<GSABlock> kMap[] = {
       {1, AsChar<&GSABlock::Mode>},    {2, AsDigit<&GSABlock::FixMode>},
       {15, AsNumber<&GSABlock::PDOP>}, {16, AsNumber<&GSABlock::HDOP>},
@@ -266,18 +247,19 @@ bool GPS_NMEAParser::ParseGSA(const NMEASentence& fields)
   }
   const uint8_t system = HasText(fields[kSystemField]) ? SystemId(fields[kSystemField])
                                                        : TalkerSystem(m_talker);
-  // Each GSA of the epoch has twelve slots of its own, in sentence order.
-  const int firstSlot = kGsaPrnFields * m_epochGsaCount++;
-  for (int slot = 0; slot < kGsaPrnFields; ++slot) {
-    const char* field = fields[kFirstPrnField + slot];
-    if (!HasText(field))
+  ++m_epochGsaCount;
+  // The slots hold the epoch's used satellites one after the other, whichever GSA names them,
+  // each with its own number and system.
+  for (int n = kFirstPrnField; n < kFirstPrnField + kGsaPrnFields; ++n) {
+    if (!HasText(fields[n]))
       continue;
-    const long prn = ReadInteger(field);
+    const long prn = ReadInteger(fields[n]);
     if (prn <= 0 || prn > kMaxPRN)
       continue;
-    m_used.push_back({static_cast<uint16_t>(prn), SatelliteSystem(system, prn)});
-    if (firstSlot + slot < kSatSlots)
-      GSA.PRN[firstSlot + slot] = static_cast<uint16_t>(prn > kPrnOffset ? prn - kPrnOffset : prn);
+    const UsedSat used{static_cast<uint16_t>(prn), SatelliteSystem(system, prn)};
+    if (m_used.size() < kSatSlots)
+      GSA.PRN[m_used.size()] = UsedSlot(used.PRN, used.System);
+    m_used.push_back(used);
   }
   Flags |= GPS_GSA;
   return true;
@@ -425,10 +407,10 @@ bool GPS_NMEAParser::ParseRMC(const NMEASentence& fields)
   if (const char* failure = ReadFields<RMCBlock>(RMC, fields, kMap))
     Failed(failure);
   SetPlanePosition(RMC.Lat, RMC.Lon, RMC.Northing, RMC.Easting, &RMC.Fraction);
-  if (const char* text = fields[9]; HasText(text)) {
+  if (const char* text = SkipBlanks(fields[9]); HasText(text)) {
     const NMEADate date{kCentury + ReadTwoDigits(text, 4), ReadTwoDigits(text, 2),
                         ReadTwoDigits(text, 0)};
-    if (strlen(text) == 6 && StoreDate(RMC, date))
+    if (TrimmedLength(text) == 6 && StoreDate(RMC, date))
       AddDate(date);
     else
       Failed("date");

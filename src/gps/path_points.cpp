@@ -57,6 +57,11 @@ double SquaredDistance(const GPSDataArray& track, int recordIndex, PathType type
   return dx * dx + dy * dy;
 }
 
+PathType OtherPathType(PathType type)
+{
+  return type == PathType::GGA ? PathType::RMC : PathType::GGA;
+}
+
 } // namespace
 
 PlanePoint RecordPoint(const DataGPS& record, PathType type)
@@ -66,6 +71,36 @@ PlanePoint RecordPoint(const DataGPS& record, PathType type)
             record.GGA.Northing + double{record.GGA.Fraction.Northing}};
   return {record.RMC.Easting + double{record.RMC.Fraction.Easting},
           record.RMC.Northing + double{record.RMC.Fraction.Northing}};
+}
+
+bool HasPathPosition(const DataGPS& record, PathType type)
+{
+  const uint16_t sentence = type == PathType::GGA ? GPS_GGA : GPS_RMC;
+  return (record.Flags & sentence) != 0 && HasPosition(record);
+}
+
+PathType AvailablePathType(const GPSDataArray& track, PathType chosen)
+{
+  const PathType other = OtherPathType(chosen);
+  bool otherSeen = false;
+  for (int i = 0; i < track.Count(); ++i) {
+    const DataGPS& record = *track.Record(i);
+    if (HasPathPosition(record, chosen))
+      return chosen;
+    otherSeen = otherSeen || HasPathPosition(record, other);
+  }
+  return otherSeen ? other : chosen;
+}
+
+const char* PathTypeName(PathType type)
+{
+  return type == PathType::GGA ? "GGA" : "RMC";
+}
+
+std::string PathTypeFallbackText(PathType chosen)
+{
+  return FormatText("Path: the log has no %s positions; %s shown", PathTypeName(chosen),
+                    PathTypeName(OtherPathType(chosen)));
 }
 
 void PlaneBounds::Extend(PlanePoint point)
@@ -113,7 +148,7 @@ void PathPoints::TakePoints(const GPSDataArray& track, const FilterSettings& set
   const DataGPS* lastTaken = &empty;
   for (int i = 0; i < track.Count(); ++i) {
     const DataGPS& record = *track.Record(i);
-    if (!HasPosition(record))
+    if (!HasPathPosition(record, type))
       continue;
     const PlanePoint point = RecordPoint(record, type);
     AllBounds.Extend(point);

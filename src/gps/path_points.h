@@ -30,6 +30,16 @@ struct PixelPoint {
 
 // The record's plane point of the chosen sentence, whole metres and their fraction.
 PlanePoint RecordPoint(const DataGPS& record, PathType type);
+// The record has a usable position and the sentence of the type gave it: only such a record
+// has a point in the path (a record with GLL alone has a position but no RMC or GGA point).
+bool HasPathPosition(const DataGPS& record, PathType type);
+// The type the path shows: the chosen one, unless no record has its position while some
+// record has the other's (a log of GGA alone, or of RMC alone).
+PathType AvailablePathType(const GPSDataArray& track, PathType chosen);
+// "GGA" or "RMC".
+const char* PathTypeName(PathType type);
+// "Path: the log has no RMC positions; GGA shown" for a path that shows the other type.
+std::string PathTypeFallbackText(PathType chosen);
 
 // Record indexes of the track, and the record nearest to the mouse (-1: none yet).
 struct GPSPointsArray {
@@ -79,7 +89,8 @@ struct PathPoints {
   // The filter's check of each record of AllPoints (FilterCheck::None for a good one).
   std::vector<FilterCheck> AllChecks;
 
-  // Rebuilds the lists and bounds from the track. A good record is taken into GoodPoints
+  // Rebuilds the lists and bounds from the track's records that have a position of the type
+  // (HasPathPosition). A good record is taken into GoodPoints
   // when it lies more than `interval` metres (GGA distance) from the last one taken; an
   // interval of 0 takes every good one. False, with every list empty and the reason in the
   // last error, when memory runs out.

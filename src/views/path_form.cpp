@@ -10,6 +10,7 @@
 #include "gps/gpx_export.h"
 #include "gps/track_export.h"
 #include "support/error.h"
+#include "support/log.h"
 #include "support/prompt.h"
 
 #include <QAction>
@@ -121,7 +122,7 @@ TPathForm::TPathForm(GPSDataArray& track, const HStorageLink& settings,
   }
 
   SetZoom(100);
-  m_track.SubscribeChanged(BindMethod<&TPathForm::Recalculate>(this));
+  m_track.SubscribeChanged(BindMethod<&TPathForm::TrackChanged>(this));
   m_track.SubscribeSelect(BindMethod<&TPathForm::SetCurrent>(this));
   m_track.SubscribeFilter(BindMethod<&TPathForm::Recalculate>(this));
   ReadSettings();
@@ -130,7 +131,7 @@ TPathForm::TPathForm(GPSDataArray& track, const HStorageLink& settings,
 
 TPathForm::~TPathForm()
 {
-  m_track.UnsubscribeChanged(BindMethod<&TPathForm::Recalculate>(this));
+  m_track.UnsubscribeChanged(BindMethod<&TPathForm::TrackChanged>(this));
   m_track.UnsubscribeSelect(BindMethod<&TPathForm::SetCurrent>(this));
   m_track.UnsubscribeFilter(BindMethod<&TPathForm::Recalculate>(this));
 }
@@ -179,7 +180,7 @@ QWidget* TPathForm::BuildTopPanel()
   row->addStretch(1);
 
   connect(btnRefresh, &QToolButton::clicked, this, &TPathForm::Recalculate);
-  connect(cbType, &QComboBox::activated, this, &TPathForm::Recalculate);
+  connect(cbType, &QComboBox::activated, this, &TPathForm::TypeChosen);
   connect(btnZoomIn, &QToolButton::clicked, this, &TPathForm::ZoomIn);
   connect(btnZoomOut, &QToolButton::clicked, this, &TPathForm::ZoomOut);
   connect(mnuExportOzi, &QAction::triggered, this, [this] { ExportClick(ExportKind::OziTrack); });
@@ -227,8 +228,8 @@ void TPathForm::ReadSettings()
   chDAll->setChecked(m_settings.ReadBool("Path/DAll", true));
   chDFiltered->setChecked(m_settings.ReadBool("Path/DFiltered", true));
   btnInterval->setValue(m_settings.ReadInt("Path/Interval", 10));
-  const int type = m_settings.ReadInt("Path/Type", 1);
-  cbType->setCurrentIndex(type == 0 ? 0 : 1);
+  m_chosenType = m_settings.ReadInt("Path/Type", 1) == 0 ? PathType::GGA : PathType::RMC;
+  cbType->setCurrentIndex(static_cast<int>(m_chosenType));
   chDX->setChecked(m_settings.ReadBool("Path/DX", false));
   chDReasons->setChecked(m_settings.ReadBool("Path/DReasons", false));
 }
@@ -238,7 +239,7 @@ void TPathForm::WriteSettings() const
   m_settings.WriteBool("Path/DAll", chDAll->isChecked());
   m_settings.WriteBool("Path/DFiltered", chDFiltered->isChecked());
   m_settings.WriteInt("Path/Interval", btnInterval->value());
-  m_settings.WriteInt("Path/Type", cbType->currentIndex());
+  m_settings.WriteInt("Path/Type", static_cast<int>(m_chosenType));
   m_settings.WriteBool("Path/DX", chDX->isChecked());
   m_settings.WriteBool("Path/DReasons", chDReasons->isChecked());
 }
@@ -254,10 +255,36 @@ PathType TPathForm::Type() const
   return cbType->currentIndex() == 0 ? PathType::GGA : PathType::RMC;
 }
 
+void TPathForm::TrackChanged()
+{
+  m_fallbackNoted = false;
+  Recalculate();
+}
+
+void TPathForm::TypeChosen(int index)
+{
+  m_chosenType = index == 0 ? PathType::GGA : PathType::RMC;
+  m_fallbackNoted = false;
+  Recalculate();
+}
+
+// The type box shows the type drawn, which is the other one when the log has no position of
+// the chosen type; the choice itself is kept for the next log.
+void TPathForm::ShowAvailableType()
+{
+  const PathType shown = AvailablePathType(m_track, m_chosenType);
+  cbType->setCurrentIndex(static_cast<int>(shown));
+  if (shown == m_chosenType || m_fallbackNoted)
+    return;
+  LogMessage("%s", PathTypeFallbackText(m_chosenType).c_str());
+  m_fallbackNoted = true;
+}
+
 // The hover records and the readouts belong to the lists being replaced; the current record
 // is the track's (none after a load or Clear).
 void TPathForm::Recalculate()
 {
+  ShowAvailableType();
   if (!m_path.Recalculate(m_track, m_filter, btnInterval->value(), Type()))
     ShowError("%s", ErrorText(kErrCurrent));
   m_path.GoodPoints.HoverIndex = -1;

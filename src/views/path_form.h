@@ -48,7 +48,7 @@ public:
   // The window's size at creation, which its child window frame takes.
   QSize sizeHint() const override;
 
-  // Rebuilds the point lists and bounds, then SetZoom with the current zoom.
+  // Rebuilds the point lists and bounds of the type shown, then SetZoom with the current zoom.
   void Recalculate();
   // Sizes the paint box (the window's size at 100 %), fits the plot into it and maps the
   // point lists to pixels.
@@ -110,7 +110,11 @@ private:
   void ReadSettings();
   void WriteSettings() const;
   bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // The type drawn: the chosen one, or the other where the log has only the other's positions.
   PathType Type() const;
+  void TrackChanged();
+  void TypeChosen(int index);
+  void ShowAvailableType();
   void SetStatusText(int panel, const QString& text);
   // Panels 1, 3, 4 and the reason: the plane point and the record numbers (the table's)
   // of the nearest good and usable records; empty for none.
@@ -136,6 +140,8 @@ private:
   PathPixels m_allPixels;
   BoundsRect m_plotRect;
   int m_currentIndex = -1;
+  PathType m_chosenType = PathType::RMC; // the user's choice, which the settings keep
+  bool m_fallbackNoted = false;          // the log says that the other type is shown
   QSize m_zoomedBase; // the base size SetZoom last used
   int m_zoom = 100;
   QPoint m_dragStart;

@@ -90,23 +90,39 @@ TEST_F(CliExport, OptionsOverrideTheSettings)
   EXPECT_EQ(FileText(m_out), "");
 }
 
-// Loggers that write one sentence type only: their records are tested on what they have.
+// Loggers that write one sentence type only: their records are tested on what they have, and
+// the path takes the type they have unless --type names one.
 TEST_F(CliExport, GgaOnlyAndRmcOnlyLogsExportTheirPoints)
 {
-  const std::string lines[] = {
-      "$GPGGA,105153,5050.4122,N,00420.8266,E,1,04,2.25,109.44,M,,M,,*5F\n"
-      "$GPGGA,105154,5050.4130,N,00420.8270,E,1,04,2.25,109.44,M,,M,,*5C\n",
-      "$GPRMC,105153,A,5050.4122,N,00420.8266,E,0.14,303.60,120319,,,A*71\n"
-      "$GPRMC,105154,A,5050.4130,N,00420.8270,E,0.14,303.60,120319,,,A*72\n",
+  struct Case {
+    std::string text;
+    const char* type;   // the type that has no positions in the log
+    const char* notice; // on standard error when the stored type stands aside
   };
-  for (const std::string& text : lines) {
-    SCOPED_TRACE(text);
+  const Case cases[] = {
+      {"$GPGGA,105153,5050.4122,N,00420.8266,E,1,04,2.25,109.44,M,,M,,*5F\n"
+       "$GPGGA,105154,5050.4130,N,00420.8270,E,1,04,2.25,109.44,M,,M,,*5C\n",
+       "rmc", "Path: the log has no RMC positions; GGA shown\n"},
+      {"$GPRMC,105153,A,5050.4122,N,00420.8266,E,0.14,303.60,120319,,,A*71\n"
+       "$GPRMC,105154,A,5050.4130,N,00420.8270,E,0.14,303.60,120319,,,A*72\n",
+       "gga", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     const std::string log = m_temp.File("one-type.nmea");
-    std::ofstream(log) << text;
-    const RunResult run = RunCli("export --interval=0 -o " + m_out + " " + log);
+    std::ofstream(log) << c.text;
+    RunResult run = RunCli("export --interval=0 -o " + m_out + " " + log);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Good 2 of 2: no fix 0, DOP 0"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("2 track points saved to file: " + m_out), std::string::npos);
+    if (c.notice != nullptr)
+      EXPECT_NE(run.output.find(c.notice), std::string::npos) << run.output;
+    else
+      EXPECT_EQ(run.output.find("Path: the log has no"), std::string::npos) << run.output;
+    // A type named on the command line is taken as it is.
+    run = RunCli("export --interval=0 --type=" + std::string(c.type) + " -o " + m_out + " " + log);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("Data: 2, Good: 0, All: 0"), std::string::npos) << run.output;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "gps/field_catalogue.h"
 #include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
+#include "gps/satellite_names.h"
 
 #include <gtest/gtest.h>
 
@@ -244,7 +245,7 @@ TEST(FieldCatalogue, ListTextsEndAt260Characters)
   EXPECT_EQ(FieldValueText(gftSatInfo, SatList{sats}), full.substr(0, 260));
 
   PRNList prns;
-  prns.fill(65535);
+  prns.fill(UsedSlot(1000, gnssGalileo)); // "E1000 "
   EXPECT_EQ(FieldValueText(gftPRNList, &prns).size(), 36u * 6); // under the limit
 }
 
@@ -289,7 +290,7 @@ TEST_F(FieldCatalogueTest, StoredAndComputedFieldsOfARecord)
   EXPECT_EQ(Value(index, kTime), static_cast<double>(record.Time) / 1000);
   EXPECT_EQ(Text(index, kValid), "GGA GSA GSV RMC VTG ");
   EXPECT_EQ(Text(index, kGGALat), "48.617300");
-  EXPECT_EQ(Text(index, kGSAPRNs), "4 5 "); // up to the empty third slot
+  EXPECT_EQ(Text(index, kGSAPRNs), "4 5 9 12 24 "); // empty fields leave no gap
   EXPECT_EQ(Text(index, kSatInfo), "4[46] 5[41] 9[39] 12[42] ");
   EXPECT_EQ(Text(index, kLatMove), "0.500000");
   EXPECT_DOUBLE_EQ(Value(index, kLatMove), 0.5);
@@ -409,6 +410,44 @@ TEST_F(FieldCatalogueTest, SatelliteFieldsOfAnEpochOfFourConstellations)
     EXPECT_EQ(Text(index, c.field), c.text);
     EXPECT_DOUBLE_EQ(Value(index, c.field), c.value);
     EXPECT_TRUE(IsNumericField(c.field));
+  }
+}
+
+// The used lists name every satellite of every GSA of the epoch in the log's own numbers;
+// where systems share numbers (NMEA 4.10 system ids) those outside GPS carry their letters.
+TEST_F(FieldCatalogueTest, UsedSatellitesOfEveryGsaInTheLogsNumbering)
+{
+  struct Case {
+    const char* name;
+    std::vector<std::string> bodies;
+    const char* used;
+    const char* satInfo;
+  };
+  const Case cases[] = {
+      {"GPS alone",
+       {"GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1",
+        "GPGSV,1,1,03,04,40,083,46,05,17,308,41,07,07,344,39"},
+       "4 5 9 12 24 ", "4[46] 5[41] "},
+      {"GPS and GLONASS numbered 65-96",
+       {"GNGSA,A,3,02,05,,,,,,,,,,,1.6,0.9,1.3", "GNGSA,A,3,68,69,70,78,84,85,,,,,,,1.6,0.9,1.3",
+        "GLGSV,1,1,02,68,20,300,35,85,25,310,33"},
+       "2 5 68 69 70 78 84 85 ", "68[35] 85[33] "},
+      {"four systems with system ids",
+       {"GNGSA,A,3,02,05,07,13,15,18,20,29,,,,,1.2,0.6,1.0,1",
+        "GNGSA,A,3,68,69,77,78,,,,,,,,,1.2,0.6,1.0,2",
+        "GNGSA,A,3,04,09,11,19,36,,,,,,,,1.2,0.6,1.0,3",
+        "GNGSA,A,3,06,14,27,,,,,,,,,,1.2,0.6,1.0,4",
+        "GPGSV,1,1,01,02,40,100,30", "GAGSV,1,1,01,04,60,010,45",
+        "GBGSV,1,1,01,06,10,090,22"},
+       "2 5 7 13 15 18 20 29 R68 R69 R77 R78 E4 E9 E11 E19 E36 C6 C14 C27 ",
+       "2[30] E4[45] C6[22] "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    track.Clear();
+    const int index = Add(Parse(c.bodies));
+    EXPECT_EQ(Text(index, kGSAPRNs), c.used);
+    EXPECT_EQ(Text(index, kSatInfo), c.satInfo);
   }
 }
 

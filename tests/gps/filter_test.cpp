@@ -87,8 +87,19 @@ TEST_F(FilterTest, QualityAndSingleRecordTests)
       {"GGA HDOP 5.0 > MaxDOP", [](DataGPS& r) { r.GGA.HDOP = 5.0; }, true, false},
       {"GGA HDOP 5.99", [](DataGPS& r) { r.GGA.HDOP = 5.99; }, true, false},
       {"GGA HDOP 6.0", [](DataGPS& r) { r.GGA.HDOP = 6.0; }, false, false},
-      {"GGA 2 sats in use", [](DataGPS& r) { r.GGA.SatsInUse = 2; }, true, false},
-      {"GGA 3 sats in use", [](DataGPS& r) { r.GGA.SatsInUse = 3; }, true, true},
+      {"GGA 2 sats in use, GSA lists 5", [](DataGPS& r) { r.GGA.SatsInUse = 2; }, true, true},
+      {"GGA 2 sats in use, no GSA",
+       [](DataGPS& r) {
+         r.GGA.SatsInUse = 2;
+         r.Flags &= ~GPS_GSA;
+       },
+       true, false},
+      {"GGA 3 sats in use, no GSA",
+       [](DataGPS& r) {
+         r.GGA.SatsInUse = 3;
+         r.Flags &= ~GPS_GSA;
+       },
+       true, true},
       {"GSA 2 sats in solution",
        [](DataGPS& r) {
          r.GSA.PRN = {4, 5};
@@ -189,8 +200,8 @@ TEST_F(FilterTest, EachCheckGivesItsVerdictAndReason)
        "2 satellites in view < 3"},
       {"RMC V", [](DataGPS& r) { r.RMC.Status = 'V'; }, {}, false, FilterCheck::RMCStatus,
        "no fix (RMC status V)"},
-      {"GGA 2 sats", [](DataGPS& r) { r.GGA.SatsInUse = 2; }, {}, false, FilterCheck::GGASats,
-       "2 satellites in use < 3"},
+      {"GGA 2 sats, no GSA", [](DataGPS& r) { r.GGA.SatsInUse = 2, r.Flags &= ~GPS_GSA; }, {},
+       false, FilterCheck::GGASats, "2 satellites in use < 3"},
       {"GGA HDOP 5.2", [](DataGPS& r) { r.GGA.HDOP = 5.2; }, {}, false, FilterCheck::HDOP,
        "HDOP 5.20 > 4.90"},
       {"GSA PDOP 5.5", [](DataGPS& r) { r.GSA.PDOP = 5.5; }, {}, false, FilterCheck::GSADOP,
@@ -214,6 +225,42 @@ TEST_F(FilterTest, EachCheckGivesItsVerdictAndReason)
     EXPECT_EQ(FilterReasonText(verdict), c.reason);
     EXPECT_EQ(IsGoodRecord(record, c.settings, before), c.check == FilterCheck::None);
   }
+}
+
+// Receivers of several systems under-report in GGA: "00", one GGA per system with that
+// system's count, or at most 12. The GSA lists of the epoch count as well.
+TEST_F(FilterTest, SatellitesInUseAreGGAsCountOrTheGSAListsWhicheverIsLarger)
+{
+  const std::string rmc = "GNRMC,222519.00,A,4807.038,N,01131.000,E,0.0,,010124,,,D";
+  const std::string gsaGps = "GNGSA,A,3,02,05,07,13,15,18,,,,,,,1.6,0.9,1.3,1";
+  const std::string gsaGlonass = "GNGSA,A,3,68,69,77,78,84,,,,,,,,1.6,0.9,1.3,2";
+  struct Case {
+    const char* name;
+    std::vector<std::string> bodies;
+    FilterCheck check;
+  };
+  const Case cases[] = {
+      {"GGA 00, two GSA of 11",
+       {"GNGGA,222519.00,4807.038,N,01131.000,E,2,00,0.9,545.4,M,46.9,M,,", gsaGps, gsaGlonass, rmc},
+       FilterCheck::None},
+      {"one GGA per system, the last with 01",
+       {"GPGGA,222519.00,4807.038,N,01131.000,E,1,05,0.9,545.4,M,46.9,M,,",
+        "GAGGA,222519.00,4807.038,N,01131.000,E,1,01,0.9,545.4,M,46.9,M,,", gsaGps, rmc},
+       FilterCheck::None},
+      {"GGA 01 without GSA",
+       {"GPGGA,222519.00,4807.038,N,01131.000,E,1,01,0.9,545.4,M,46.9,M,,", rmc},
+       FilterCheck::GGASats},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DataGPS record = Parse(c.bodies);
+    const FilterVerdict verdict = CheckRecord(record, FilterSettings{}, nullptr);
+    EXPECT_EQ(verdict.Check, c.check) << FilterReasonText(verdict);
+  }
+  // GGA's own number stays what the sentence said.
+  EXPECT_EQ(Parse(cases[0].bodies).GGA.SatsInUse, 0);
+  EXPECT_EQ(FilterReasonText(CheckRecord(Parse(cases[2].bodies), FilterSettings{}, nullptr)),
+            "1 satellites in use < 3");
 }
 
 struct SettingsCase {

@@ -4,10 +4,12 @@
 
 #include "gps/data_gps.h"
 #include "gps/geo_engine.h"
+#include "gps/satellite_names.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,21 +128,22 @@ TEST_F(NmeaHandlersTest, GSA)
   EXPECT_EQ(gsa.FixMode, 3);
   const uint16_t prns[] = {29, 20, 18, 16, 51, 13, 44, 26};
   for (int i = 0; i < kSatSlots; ++i)
-    EXPECT_EQ(gsa.PRN[i], i < 8 ? prns[i] : 0) << "slot " << i;
+    EXPECT_EQ(SlotPRN(gsa.PRN[i]), i < 8 ? prns[i] : 0) << "slot " << i;
+  EXPECT_EQ(SlotSystem(gsa.PRN[0]), gnssGPS);
+  EXPECT_EQ(SlotSystem(gsa.PRN[4]), gnssSBAS); // a GPS sentence lists SBAS 51 too
   EXPECT_DOUBLE_EQ(gsa.PDOP, 0.99);
   EXPECT_DOUBLE_EQ(gsa.HDOP, 0.54);
   EXPECT_DOUBLE_EQ(gsa.VDOP, 0.83);
   EXPECT_EQ(parser.UsedSatCount(), 8);
 }
 
-TEST_F(NmeaHandlersTest, GSANumbersAbove64AreStoredMinus64)
+TEST_F(NmeaHandlersTest, GSAKeepsTheLogsNumbersInTheirOrder)
 {
   Parse(Sentence("GPGSA,A,3,70,65,64,,07,,,,,,,,1.0,1.0,1.0"));
-  EXPECT_EQ(parser.GSA.PRN[0], 6);
-  EXPECT_EQ(parser.GSA.PRN[1], 1);
-  EXPECT_EQ(parser.GSA.PRN[2], 64);
-  EXPECT_EQ(parser.GSA.PRN[3], 0); // an empty field leaves its slot empty
-  EXPECT_EQ(parser.GSA.PRN[4], 7);
+  const uint16_t expected[] = {UsedSlot(70, gnssGLONASS), UsedSlot(65, gnssGLONASS),
+                               UsedSlot(64, gnssSBAS), UsedSlot(7, gnssGPS), 0};
+  for (size_t i = 0; i < std::size(expected); ++i)
+    EXPECT_EQ(parser.GSA.PRN[i], expected[i]) << "slot " << i; // empty fields take no slot
   EXPECT_EQ(parser.UsedSatCount(), 4);
 }
 
@@ -225,9 +228,11 @@ TEST_F(NmeaHandlersTest, GSAOfEachSystemMarksItsOwnSatellitesUsed)
   EXPECT_EQ(parser.GSA.FixMode, 3);
   EXPECT_DOUBLE_EQ(parser.GSA.PDOP, 1.5);
   EXPECT_EQ(parser.UsedSatCount(), 4);
-  // Each GSA has twelve slots of its own; GLONASS 70 is listed minus 64.
-  EXPECT_EQ(parser.GSA.PRN[12], 5);
-  EXPECT_EQ(parser.GSA.PRN[24], 6);
+  // The slots follow one another across the GSA sentences, each with its system.
+  const uint16_t slots[] = {UsedSlot(5, gnssGPS), UsedSlot(7, gnssGPS), UsedSlot(5, gnssGalileo),
+                            UsedSlot(70, gnssGLONASS), 0};
+  for (size_t i = 0; i < std::size(slots); ++i)
+    EXPECT_EQ(parser.GSA.PRN[i], slots[i]) << "slot " << i;
   std::vector<std::pair<int, bool>> used;
   for (const SatInfo& sat : parser.Satellites())
     used.emplace_back(sat.System * 1000 + sat.PRN, sat.Used != 0);
@@ -406,6 +411,43 @@ TEST_F(NmeaHandlersTest, FieldConversionEdges)
     EXPECT_EQ(parser.GGA.Minute, c.minute);
     EXPECT_EQ(parser.GGA.Second, c.second);
   }
+}
+
+// Real logs carry blanks around number fields and a dot without digits after the seconds.
+TEST_F(NmeaHandlersTest, TimeAndNumberFieldsWithBlanksOrATrailingDot)
+{
+  struct Case {
+    std::string time;
+    int64_t ms; // -1: a parse error of the time field
+    bool hasFraction;
+  };
+  const Case cases[] = {
+      {" 222519", Ms(22, 25, 19), false},  {"222517 ", Ms(22, 25, 17), false},
+      {"222509.", Ms(22, 25, 9), false},   {" 222509.25  ", Ms(22, 25, 9, 250), true},
+      {"2225 19", -1, false},              {"222519x", -1, false},
+      {"222519. 5", -1, false},            {"22:25:19", -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("[" + c.time + "]");
+    GPS_NMEAParser fresh;
+    const std::string line =
+        Sentence("GPGGA," + c.time + ",4807.038,N,01131.000,E, 2, 07 ,0.9 ,545.4,M,,M,,");
+    SetLastErrorCode(0);
+    EXPECT_EQ(fresh.ProcessLine(line.c_str()), c.ms >= 0);
+    if (c.ms < 0) {
+      EXPECT_STREQ(ErrorText(kErrCurrent), "Invalid command data: field 1");
+      continue;
+    }
+    ASSERT_TRUE(fresh.Stamp().Clock);
+    EXPECT_EQ(fresh.Stamp().Clock->Ms, c.ms);
+    EXPECT_EQ(fresh.Stamp().Clock->HasFraction, c.hasFraction);
+    EXPECT_EQ(fresh.GGA.Quality, 2);
+    EXPECT_EQ(fresh.GGA.SatsInUse, 7);
+    EXPECT_DOUBLE_EQ(fresh.GGA.HDOP, 0.9);
+  }
+  Parse(Sentence("GPRMC, 083000 ,A,4807.038,N,01131.000,E,0.0,0.0, 280224 ,,,A"));
+  EXPECT_TRUE(HasDate(2024, 2, 28));
+  EXPECT_EQ(ClockMs(), Ms(8, 30, 0));
 }
 
 TEST_F(NmeaHandlersTest, PlanePositionOnlyForNonZeroConvertiblePositions)

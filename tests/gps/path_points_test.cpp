@@ -101,6 +101,82 @@ TEST_F(PathPointsTest, AllTakesUsablePositionsAndGoodOnlyWhatPassesTheFilter)
   EXPECT_EQ(m_points.CountsText(m_track), "Data: 4, Good: 2, All: 3");
 }
 
+// A record with a position from GLL alone (an epoch of GSA, GSV, GLL and ZDA).
+DataGPS GllOnlyRecord(int32_t easting, int32_t northing)
+{
+  DataGPS record;
+  record.Flags = GPS_GLL | GPS_GSA | GPS_GSV | GPS_ZDA;
+  record.GLL.Lat = 54;
+  record.GLL.Lon = 37;
+  record.GLL.Easting = easting;
+  record.GLL.Northing = northing;
+  return record;
+}
+
+TEST_F(PathPointsTest, RecordsWithoutAPointOfTheTypeStayOutOfThePath)
+{
+  std::vector<DataGPS> track;
+  for (int metres : {0, 300, 600, 900})
+    track.push_back(GoodRecord(kEast + metres, kNorth + metres / 3));
+  const auto recalculateWith = [this](const std::vector<DataGPS>& records, PathType type) {
+    m_track.Clear();
+    for (const DataGPS& record : records)
+      Add(record);
+    Recalculate(0, type);
+    return m_points;
+  };
+  for (PathType type : {PathType::RMC, PathType::GGA}) {
+    SCOPED_TRACE(PathTypeName(type));
+    const PathPoints plain = recalculateWith(track, type);
+    // The other type's record has a position, but no point of this type.
+    DataGPS otherOnly = GoodRecord(kEast - 5000, kNorth - 5000);
+    otherOnly.Flags = type == PathType::RMC ? GPS_GGA : GPS_RMC;
+    std::vector<DataGPS> mixed = track;
+    mixed.insert(mixed.begin(), GllOnlyRecord(1000, 2000));    // first, near the origin
+    mixed.insert(mixed.begin() + 3, otherOnly);                // in the middle
+    mixed.push_back(GllOnlyRecord(kEast - 9000, kNorth + 9000)); // last
+    const PathPoints withGaps = recalculateWith(mixed, type);
+
+    EXPECT_EQ(withGaps.AllPoints.Indexes, (std::vector<int>{1, 2, 4, 5}));
+    EXPECT_EQ(withGaps.GoodPoints.Indexes, withGaps.AllPoints.Indexes);
+    EXPECT_EQ(withGaps.AllBounds, plain.AllBounds);
+    EXPECT_EQ(withGaps.GoodBounds, plain.GoodBounds);
+    EXPECT_EQ(withGaps.ViewBounds, plain.ViewBounds);
+    // The search under the mouse finds no record outside the path.
+    EXPECT_EQ(NearestRecord(withGaps.AllPoints, m_track, type, {1000, 2000}), 1);
+  }
+}
+
+TEST(PathTypeTest, TheOtherTypeStandsInOnlyWhereTheChosenHasNoPosition)
+{
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> sentences; // of each record
+    PathType chosen;
+    PathType shown;
+  };
+  const Case cases[] = {
+      {"GGA alone", {GPS_GGA | GPS_ZDA, GPS_GGA}, PathType::RMC, PathType::GGA},
+      {"RMC alone", {GPS_RMC, GPS_RMC}, PathType::GGA, PathType::RMC},
+      {"both", {GPS_GGA, GPS_RMC | GPS_GGA}, PathType::GGA, PathType::GGA},
+      {"RMC late", {GPS_GGA, GPS_GGA, GPS_RMC}, PathType::RMC, PathType::RMC},
+      {"neither", {GPS_GLL, GPS_GSV}, PathType::RMC, PathType::RMC},
+      {"empty", {}, PathType::GGA, PathType::GGA},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GPSDataArray track;
+    for (uint16_t sentences : c.sentences) {
+      DataGPS record = GoodRecord(kEast, kNorth);
+      record.Flags = sentences;
+      track.Append(record);
+    }
+    EXPECT_EQ(AvailablePathType(track, c.chosen), c.shown);
+  }
+  EXPECT_EQ(PathTypeFallbackText(PathType::RMC), "Path: the log has no RMC positions; GGA shown");
+  EXPECT_EQ(PathTypeFallbackText(PathType::GGA), "Path: the log has no GGA positions; RMC shown");
+}
+
 TEST_F(PathPointsTest, PreviousIsTheLastUsableRecordGoodOrNot)
 {
   // With the step check on, record 3 agrees with record 0 (GGA and RMC both step 100 m) but

@@ -57,6 +57,7 @@ TEST_F(PathFormTest, SettingsAreReadAtCreationAndWrittenAtClose)
   first.chDFiltered->setChecked(false);
   first.btnInterval->setValue(25);
   first.cbType->setCurrentIndex(0);
+  emit first.cbType->activated(0);
   first.chDX->setChecked(true);
   first.close();
   EXPECT_EQ(settings.ReadInt("Path/Interval", -1), 25);
@@ -128,6 +129,36 @@ TEST_F(PathFormTest, RmcOnlyRecordsAreAllTakenWhateverTheInterval)
   path.cbType->setCurrentIndex(0);
   emit path.cbType->activated(0);
   EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), "Data: 12, Good: 12, All: 12");
+}
+
+// A log of GGA alone (survey and marine receivers) shows its path at once; the stored choice
+// stays for the next log that has both.
+TEST_F(PathFormTest, ALogWithTheOtherTypeOnlyShowsThatTypeAndKeepsTheChoice)
+{
+  std::vector<DataGPS> ggaOnly = Line(6);
+  for (DataGPS& record : ggaOnly)
+    record.Flags = GPS_GGA | GPS_ZDA;
+  Append(ggaOnly);
+  TPathForm& path = Open();
+  const std::string notice = "Path: the log has no RMC positions; GGA shown";
+  EXPECT_EQ(path.cbType->currentText(), "GGA");
+  EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), "Data: 6, Good: 2, All: 6"); // 10 m apart
+  EXPECT_TRUE(log.Has(notice));
+  path.btnRefresh->click(); // said once per log
+  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), notice), 1);
+
+  // The next log has both: the stored choice is shown again.
+  track.Clear();
+  Append(Line(4));
+  track.NotifyChanged();
+  EXPECT_EQ(path.cbType->currentText(), "RMC");
+  // A choice made while both exist is kept.
+  path.cbType->setCurrentIndex(0);
+  emit path.cbType->activated(0);
+  EXPECT_EQ(path.cbType->currentText(), "GGA");
+  EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), "Data: 4, Good: 1, All: 4");
+  path.close();
+  EXPECT_EQ(settings.ReadInt("Path/Type", -1), 0);
 }
 
 TEST_F(PathFormTest, FollowsTheTracksNotifications)
