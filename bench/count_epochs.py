@@ -48,6 +48,7 @@ CYCLE_TYPES = ("GGA", "RMC")  # their repeats mark a cycle where there is no tim
 TIME_TEXT = re.compile(r"(\d\d)(\d\d)(\d\d)(?:\.(\d*))?", re.ASCII)
 TABLE_TIME = re.compile(r"\d\d-\d\d-\d{4} (\d\d):(\d\d):(\d\d)(?:\.\d+)?", re.ASCII)
 LOADED = re.compile(r"Loaded (\d+) items from \d+ lines")
+NO_RECORDS = "No NMEA sentences in "  # trackel-cli fails with this reason on a log of no record
 MISMATCHES_SHOWN = 10
 
 
@@ -146,7 +147,8 @@ def run_cli(cli, arguments, work):
                *arguments]
     result = subprocess.run(command, capture_output=True, text=True, errors="replace",
                             env=dict(os.environ, TZ="UTC"))
-    if result.returncode != 0:
+    no_records = result.returncode == 1 and result.stderr.startswith(NO_RECORDS)
+    if result.returncode != 0 and not no_records:
         raise RuntimeError("trackel-cli %s exited with %d: %s" % (arguments[0], result.returncode,
                                                                   result.stderr.strip()[-300:]))
     return result
@@ -156,7 +158,7 @@ def cli_mismatches(cli, log, epochs, work):
     """What trackel-cli shows against the counted epochs, one text per disagreement."""
     mismatches = []
     info = run_cli(cli, ["info", str(log)], work)
-    loaded = LOADED.findall(info.stdout + info.stderr)
+    loaded = LOADED.findall(info.stdout + info.stderr) or (["0"] if info.stderr.startswith(NO_RECORDS) else [])
     if not loaded or int(loaded[-1]) != len(epochs.times):
         mismatches.append("info: %s items loaded, %d epochs" % (loaded[-1] if loaded else "no count of",
                                                                  len(epochs.times)))

@@ -58,7 +58,7 @@ import tempfile
 from dataclasses import dataclass, field
 from pathlib import Path
 
-from count_epochs import TIME_FIELDS, Epochs, read_lines, sentence_time, xor
+from count_epochs import NO_RECORDS, TIME_FIELDS, Epochs, read_lines, sentence_time, xor
 
 ROOT = Path(__file__).resolve().parent.parent
 COMMITTED_DIR = ROOT / "tests" / "data" / "crosscheck"
@@ -578,7 +578,9 @@ def run_trackel(cli, log, work):
     command = [str(cli), "-CFG=%s" % (work / "none.hcfg"), "-LOG=%s" % program_log,
                "table", "--fields=" + FIELDS, "--format=tsv", str(log)]
     result = subprocess.run(command, capture_output=True, text=True, env=dict(os.environ, TZ="UTC"))
-    if result.returncode != 0:
+    # A log of no record fails with its reason; the program log still has the summary.
+    no_records = result.returncode == 1 and result.stderr.startswith(NO_RECORDS)
+    if result.returncode != 0 and not no_records:
         raise RuntimeError("trackel-cli exited with %d: %s" % (result.returncode, result.stderr.strip()))
     rows = [line.split("\t") for line in result.stdout.splitlines()[1:]]
     summary = re.findall(r"Loaded (\d+) items from (\d+) lines", program_log.read_text(errors="replace"))

@@ -451,17 +451,29 @@ bool TMainForm::LoadFile(const QString& fileName)
     loaded = LoadNMEAFile(policy, m_track, path.c_str(), &counts);
   }
   setWindowTitle("Trackel");
-  if (loaded) {
-    setWindowTitle(QString(counts.Aborted ? "Trackel: [%1] (load aborted)" : "Trackel: [%1]").arg(fileName));
-    LogMessage("%s", FilterSummary(m_track, m_filter).c_str());
-    RememberRecentFile(path);
-  } else {
+  // A file that is not NMEA loads without error but must not pass for an empty log.
+  const bool kept = loaded && (m_track.Count() > 0 || counts.Aborted);
+  if (kept)
+    ShowLoaded(fileName, path, counts);
+  else if (loaded)
+    ShowError("%s", NoRecordsText(path.c_str(), counts).c_str());
+  else
     ShowError("Error loading input file.\nFile: %s\nError: %s", path.c_str(), ErrorText(kErrCurrent));
-  }
   m_track.NotifyChanged();
-  if (loaded)
+  if (kept) {
     OpenFirstLayout();
-  return loaded;
+    // Said after whatever the views say, so that the log list shows the load's outcome.
+    LogMessage("%s", FilterSummary(m_track, m_filter).c_str());
+    if (MostLinesRefused(counts))
+      LogMessage("%s", RefusedLinesText(counts).c_str());
+  }
+  return kept;
+}
+
+void TMainForm::ShowLoaded(const QString& fileName, const std::string& path, const LoadCounts& counts)
+{
+  setWindowTitle(QString(counts.Aborted ? "Trackel: [%1] (load aborted)" : "Trackel: [%1]").arg(fileName));
+  RememberRecentFile(path);
 }
 
 void TMainForm::mnuClearClick()

@@ -18,6 +18,7 @@ class GPSDataArray;
 class HFilterPanel;
 class HLogComboBox;
 class LogSink;
+struct LoadCounts;
 class ProgressSink;
 class QAction;
 class QFileDialog;
@@ -53,7 +54,8 @@ public:
   QWidget* NewGraphWindow();
   QWidget* NewPathWindow();
   // Replaces the track with the log file's records and shows its name in the caption; an error
-  // box when the file cannot be opened. False then, or while another load runs.
+  // box when the file cannot be opened or gives no record (then no view opens). False then, or
+  // while another load runs.
   bool LoadFile(const QString& fileName);
   void mnuClearClick();
   void mnuConfigClick();
@@ -114,6 +116,8 @@ private:
   void BuildRecentMenu(QAction* before);
   void ShowRecentFiles();
   void RememberRecentFile(const std::string& path);
+  // The caption and the recent files after a load that kept records.
+  void ShowLoaded(const QString& fileName, const std::string& path, const LoadCounts& counts);
   void WriteRecentFiles(const std::vector<std::string>& files);
 
   GPSDataArray& m_track;

@@ -82,8 +82,14 @@ CliSession::~CliSession()
 bool CliSession::Load(const std::string& path)
 {
   NmeaLoadPolicy policy(m_settings);
-  if (LoadNMEAFile(policy, m_track, path.c_str(), &m_counts))
-    return true;
-  fprintf(stderr, "Error loading input file.\nFile: %s\nError: %s\n", path.c_str(), ErrorText(kErrCurrent));
-  return false;
+  if (!LoadNMEAFile(policy, m_track, path.c_str(), &m_counts)) {
+    fprintf(stderr, "Error loading input file.\nFile: %s\nError: %s\n", path.c_str(), ErrorText(kErrCurrent));
+    return false;
+  }
+  // A file that is not NMEA fails the command rather than giving an empty result.
+  if (m_track.Count() == 0) {
+    fprintf(stderr, "%s\n", NoRecordsText(path.c_str(), m_counts).c_str());
+    return false;
+  }
+  return true;
 }

@@ -41,7 +41,8 @@ public:
   CliSession(const CliSession&) = delete;
   CliSession& operator=(const CliSession&) = delete;
 
-  // Loads the log into the track; on failure prints the error and returns false.
+  // Loads the log into the track; false, with the reason on standard error, when the file
+  // cannot be loaded or gives no record.
   bool Load(const std::string& path);
   const GPSDataArray& Track() const { return m_track; }
   int SentenceLines() const { return m_counts.SentenceLines; }

@@ -88,7 +88,8 @@ std::optional<SatsOptions> ParseOptions(const CliArgs& args)
 }
 
 // The record the options name; without one, the first record holding satellites (the first
-// record when none does). -1 with a message on standard error when there is none.
+// record when none does: a loaded track has one). -1 with a message on standard error when
+// there is none.
 int ChooseRecord(const GPSDataArray& track, const SatsOptions& options)
 {
   if (options.record) {
@@ -97,12 +98,8 @@ int ChooseRecord(const GPSDataArray& track, const SatsOptions& options)
     fprintf(stderr, "No record %d: the track has %d records.\n", *options.record, track.Count());
     return -1;
   }
-  if (options.time.empty()) {
-    const int first = FirstRecordWithSatellites(track);
-    if (first < 0)
-      fprintf(stderr, "The track has no records.\n");
-    return first;
-  }
+  if (options.time.empty())
+    return FirstRecordWithSatellites(track);
   for (int i = 0; i < track.Count(); ++i)
     if (TimeText(track.Record(i)->Time, "%H:%M:%S").starts_with(options.time))
       return i;

@@ -52,6 +52,7 @@ LogLineReader::LogLineReader(FILE* file)
 
 const char* LogLineReader::Next()
 {
+  SkipLfAfterCr();
   size_t length = 0;
   bool gotAny = false;
   while (length < kMaxLineChars) {
@@ -64,8 +65,10 @@ const char* LogLineReader::Next()
     const auto taken = static_cast<size_t>(end - start);
     m_pos += taken;
     const bool ended = taken < available;
-    if (ended)
-      ++m_pos; // the line end; a CR LF pair leaves an empty line between, which nobody keeps
+    if (ended) {
+      m_afterCr = start[taken] == '\r';
+      ++m_pos;
+    }
     // A whole line within the chunk is handed out where it lies.
     if (length == 0 && ended) {
       start[taken] = 0;
@@ -80,6 +83,15 @@ const char* LogLineReader::Next()
   m_line[length] = 0;
   m_length = length;
   return gotAny ? m_line : nullptr;
+}
+
+// The LF of a CR LF pair, which may begin the next chunk, ends no line of its own: the lines
+// read are the file's lines.
+void LogLineReader::SkipLfAfterCr()
+{
+  if (m_afterCr && (m_pos < m_end || Fill()) && m_text[m_pos] == '\n')
+    ++m_pos;
+  m_afterCr = false;
 }
 
 // Reads and decodes the next chunk of the file into m_text; false at its end or on an error.

@@ -23,6 +23,7 @@ public:
 private:
   enum class Encoding { Bytes, Utf16LE, Utf16BE };
 
+  void SkipLfAfterCr();
   bool Fill();
   size_t SkipByteOrderMark(size_t bytes);
   void DecodeUtf16(size_t first, size_t bytes);
@@ -36,5 +37,6 @@ private:
   size_t m_pos = 0;
   size_t m_end = 0;
   size_t m_length = 0;
+  bool m_afterCr = false; // the last line ended with CR
   char m_line[kMaxLineChars + 1];
 };

@@ -6,14 +6,17 @@
 #include "support/error.h"
 #include "support/log.h"
 #include "support/operation.h"
+#include "support/text.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -56,10 +59,41 @@ bool ProgressSaysAbort(HOperation& operation, const char* path, const GPSDataArr
   return operation.IsAborted();
 }
 
-// Feeds the file's sentence lines to the builder as a long operation, counting them; true
-// when the user aborted.
-bool ReadSentences(NmeaTrackBuilder& builder, FILE* file, const char* path,
-                   const GPSDataArray& track, int& lines)
+// A refused line as it can be shown: its first kShownChars bytes, those outside printable ASCII
+// as \xNN (a binary file's "line" may hold anything), and "..." when it goes on. A backslash is
+// written as \x5C too, so that every \x stands for one byte.
+std::string ShowableText(const char* line, size_t length)
+{
+  constexpr size_t kShownChars = 60;
+  std::string text;
+  for (size_t i = 0; i < std::min(length, kShownChars); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\')
+      text += static_cast<char>(byte);
+    else
+      text += FormatText("\\x%02X", byte);
+  }
+  return length > kShownChars ? text + "..." : text;
+}
+
+void NoteRefused(LoadCounts& counts, const char* line, size_t length)
+{
+  if (counts.RefusedLines++ == 0)
+    counts.FirstRefused = ShowableText(line, length);
+}
+
+// " (first refused: TEXT)", or nothing when no line was refused.
+std::string FirstRefusedText(const LoadCounts& counts)
+{
+  if (counts.RefusedLines == 0)
+    return {};
+  return " (first refused: " + counts.FirstRefused + ")";
+}
+
+// Feeds the file's sentence lines to the builder as a long operation, counting the lines,
+// noting the refused ones and whether the user aborted.
+void ReadSentences(NmeaTrackBuilder& builder, FILE* file, const char* path,
+                   const GPSDataArray& track, LoadCounts& counts)
 {
   HOperation& operation = ProgramOperation();
   operation.BeginOperation();
@@ -68,15 +102,22 @@ bool ReadSentences(NmeaTrackBuilder& builder, FILE* file, const char* path,
   ProgramPeriod().Restart();
   LogLineReader reader(file);
   while (const char* text = reader.Next()) {
+    ++counts.LinesRead;
     const char* line = SentenceText(text);
-    if (*line != '$')
+    const size_t length = reader.Length() - static_cast<size_t>(line - text);
+    if (*line != '$') {
+      if (length != 0)
+        NoteRefused(counts, line, length);
       continue;
-    ++lines;
-    if (ProgressSaysAbort(operation, path, track))
-      return true;
-    builder.AddLine(line, reader.Length() - static_cast<size_t>(line - text));
+    }
+    ++counts.SentenceLines;
+    if (ProgressSaysAbort(operation, path, track)) {
+      counts.Aborted = true;
+      return;
+    }
+    if (!builder.AddLine(line, length))
+      NoteRefused(counts, line, length);
   }
-  return false;
 }
 
 // After memory ran out: the records read get their dates if even that can be done.
@@ -91,15 +132,31 @@ void DateWhatWasRead(NmeaTrackBuilder* builder)
 
 } // namespace
 
-NmeaTrackBuilder::NmeaTrackBuilder(GPSDataArray& track, NmeaLoadPolicy* policy) : m_track(track)
+NmeaTrackBuilder::NmeaTrackBuilder(GPSDataArray& track, NmeaLoadPolicy* policy)
+    : m_track(track), m_policy(policy)
 {
   m_parser.OnEpoch = BindMethod<&NmeaTrackBuilder::OnEpoch>(this);
+  m_parser.OnParseError = BindMethod<&NmeaTrackBuilder::OnParseError>(this);
   if (policy == nullptr)
     return;
   m_parser.OnUnknownCommand = BindMethod<&NmeaLoadPolicy::OnUnknownCommand>(policy);
-  m_parser.OnParseError = BindMethod<&NmeaLoadPolicy::OnParseError>(policy);
   m_parser.OnNoCRC = BindMethod<&NmeaLoadPolicy::OnNoCRC>(policy);
   m_parser.OnCRCError = BindMethod<&NmeaLoadPolicy::OnCRCError>(policy);
+}
+
+bool NmeaTrackBuilder::AddLine(const char* line, size_t length)
+{
+  m_parseFailed = false;
+  const bool accepted = m_parser.ProcessLine(line, length);
+  return accepted && !m_parseFailed;
+}
+
+// A proprietary sentence ("$P" and a maker's code) that the parser does not read is valid NMEA
+// the program does not use, as an unknown type is: not a failure.
+bool NmeaTrackBuilder::OnParseError(const char* line)
+{
+  m_parseFailed = line[1] != 'P';
+  return m_policy != nullptr && m_policy->OnParseError(line);
 }
 
 void NmeaTrackBuilder::OnEpoch(const GPS_NMEAParser& epoch)
@@ -155,24 +212,42 @@ bool LoadNMEAFile(NmeaLoadPolicy& policy, GPSDataArray& track, const char* path,
 
   track.Clear();
   std::unique_ptr<NmeaTrackBuilder> builder;
-  int lines = 0;
-  bool aborted = false;
+  LoadCounts read;
   // Running out of memory stops the load as Abort does: the records read so far stay.
   try {
     builder = std::make_unique<NmeaTrackBuilder>(track, &policy);
     track.NotifyChanged();
-    aborted = ReadSentences(*builder, file.get(), path, track, lines);
-    builder->Finish(!aborted);
-    LogMessage("Loaded %d items from %d lines", track.Count(), lines);
-    if (aborted)
-      LogMessage("Load aborted: kept %d items from %d lines", track.Count(), lines);
+    ReadSentences(*builder, file.get(), path, track, read);
+    builder->Finish(!read.Aborted);
+    LogMessage("Loaded %d items from %d lines", track.Count(), read.SentenceLines);
+    if (read.Aborted)
+      LogMessage("Load aborted: kept %d items from %d lines", track.Count(), read.SentenceLines);
   } catch (const std::bad_alloc&) {
     DateWhatWasRead(builder.get());
     LogMessage("Load stopped: out of memory after %d items", track.Count());
     SetErrorText("Load stopped: out of memory after %d items", track.Count());
     return false;
   }
+  read.Untimed = builder->Untimed();
   if (counts != nullptr)
-    *counts = {lines, builder->Untimed(), aborted};
+    *counts = std::move(read);
   return true;
+}
+
+std::string NoRecordsText(const char* path, const LoadCounts& counts)
+{
+  return FormatText("No NMEA sentences in %s: %d lines read, %d refused", path, counts.LinesRead,
+                    counts.RefusedLines) +
+         FirstRefusedText(counts);
+}
+
+bool MostLinesRefused(const LoadCounts& counts)
+{
+  return 2 * counts.RefusedLines > counts.LinesRead;
+}
+
+std::string RefusedLinesText(const LoadCounts& counts)
+{
+  return FormatText("%d of %d lines refused", counts.RefusedLines, counts.LinesRead) +
+         FirstRefusedText(counts);
 }

@@ -5,6 +5,8 @@
 #include "epoch_dater.h"
 #include "nmea_parser.h"
 
+#include <string>
+
 class GPSDataArray;
 class HStorageLink;
 
@@ -33,8 +35,10 @@ public:
   NmeaTrackBuilder(const NmeaTrackBuilder&) = delete;
   NmeaTrackBuilder& operator=(const NmeaTrackBuilder&) = delete;
 
-  // One sentence line (beginning with '$') of the given length.
-  bool AddLine(const char* line, size_t length) { return m_parser.ProcessLine(line, length); }
+  // One sentence line (beginning with '$') of the given length; false when it was refused: it
+  // failed to parse, or the parser or the policy turned it down. Sentence types the program
+  // does not use pass when the policy lets them.
+  bool AddLine(const char* line, size_t length);
   // At the end of the log, or at an abort, which drops the epoch being collected as its
   // sentences may be incomplete.
   void Finish(bool complete = true);
@@ -43,16 +47,25 @@ public:
 
 private:
   void OnEpoch(const GPS_NMEAParser& epoch);
+  // Notes a failure, which the policy may take over and so hide from the parser's result.
+  bool OnParseError(const char* line);
 
   GPSDataArray& m_track;
+  NmeaLoadPolicy* m_policy;
   GPS_NMEAParser m_parser;
   EpochDater m_dater;
+  bool m_parseFailed = false;
 };
 
 struct LoadCounts {
   int SentenceLines = 0; // lines that began with '$'
   int Untimed = 0;       // records whose sentences gave no time
   bool Aborted = false;  // the user stopped the load: the track holds what came before
+  int LinesRead = 0;     // every line, blank ones too
+  // Non-blank lines that are not sentences, and sentences refused (see AddLine).
+  int RefusedLines = 0;
+  // Safe to show: cut short, the backslash and bytes other than printable ASCII as \xNN.
+  std::string FirstRefused;
 };
 
 // Replaces the track's records with the file's. False when the file cannot be opened (the
@@ -61,3 +74,12 @@ struct LoadCounts {
 // after %d items"). What was counted goes to counts when given.
 bool LoadNMEAFile(NmeaLoadPolicy& policy, GPSDataArray& track, const char* path,
                   LoadCounts* counts = nullptr);
+
+// "No NMEA sentences in PATH: N lines read, M refused (first refused: TEXT)", the part in
+// brackets only when a line was refused: why a load that kept no record shows nothing.
+std::string NoRecordsText(const char* path, const LoadCounts& counts);
+// True when over half the lines read were refused: the file is most likely not what the user
+// meant to load, even though some records were kept.
+bool MostLinesRefused(const LoadCounts& counts);
+// "M of N lines refused (first refused: TEXT)".
+std::string RefusedLinesText(const LoadCounts& counts);

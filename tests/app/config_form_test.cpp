@@ -90,10 +90,11 @@ TEST_F(OptionsCommandTest, SentencesWithoutChecksumAreRejectedOnceTheOptionIsOff
   form.mnuConfig->trigger();
   EXPECT_FALSE(form.Settings().ReadBool("ProcessWOCRC", true));
 
-  ASSERT_TRUE(form.LoadFile(QString::fromStdString(path)));
+  EXPECT_FALSE(form.LoadFile(QString::fromStdString(path))); // no record kept
   EXPECT_EQ(track.Count(), 0);
+  EXPECT_EQ(prompt.errors.size(), 1u);
   const HLogComboBox& log = *form.LogControl();
-  // Then the summary and the filter's line.
+  // Then the summary and the message that nothing was kept.
   EXPECT_EQ(log.itemText(log.count() - 3).toStdString(),
             "Have no CRC: [$GPGGA,105153.71,5050.4122,N,00420.8266,E,1,04,2.25,109.44,M,,M,,]");
 }

@@ -195,6 +195,47 @@ TEST_F(MainFormLoadTest, MissingFileShowsTheErrorBoxAndKeepsTheTrack)
   EXPECT_TRUE(HasItem(form, "File: /nonexistent-folder/x.log")) << "every error shown is logged";
 }
 
+// A file that is not NMEA opens but gives no record: one box says what was read, the track is
+// left empty, and no view opens for it nor does it join the recent files.
+TEST_F(MainFormLoadTest, AFileWithoutRecordsShowsWhyAndOpensNoView)
+{
+  const std::string binary = folder.File("receiver.ubx");
+  std::ofstream(binary, std::ios::binary) << std::string("\xb5\x62\x01\x07\0\n\x03", 7);
+  const std::string message = "No NMEA sentences in " + binary +
+                              ": 2 lines read, 2 refused (first refused: \\xB5b\\x01\\x07\\x00)";
+  TMainForm& form = Start();
+  form.show();
+  EXPECT_FALSE(form.LoadFile(QString::fromStdString(binary)));
+  EXPECT_EQ(prompt.errors, std::vector<std::string>{"Error...|" + message});
+  EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
+  EXPECT_EQ(form.windowTitle(), "Trackel");
+  EXPECT_TRUE(form.RecentFiles().empty());
+  EXPECT_EQ(form.LogControl()->currentText().toStdString(), message);
+
+  ASSERT_TRUE(form.LoadFile(QString::fromStdString(NmeaLog("haicom-305N.log"))));
+  EXPECT_FALSE(form.LoadFile(QString::fromStdString(binary)));
+  EXPECT_EQ(track.Count(), 0);
+  EXPECT_EQ(prompt.errors.size(), 2u);
+}
+
+// A log that keeps records but is mostly refused says so after the filter's summary and the
+// first views, as the line the window shows.
+TEST_F(MainFormLoadTest, AMostlyRefusedLogSaysSoLast)
+{
+  const std::string log = folder.File("mostly-junk.nmea");
+  std::ofstream(log) << "$GPGGA,105153,5050.4122,N,00420.8266,E,1,04,2.25,109.44,M,,M,,*5F\n"
+                        "junk 1\njunk 2\n";
+  TMainForm& form = Start();
+  form.show();
+  ASSERT_TRUE(form.LoadFile(QString::fromStdString(log)));
+  EXPECT_EQ(track.Count(), 1);
+  EXPECT_EQ(form.MdiArea()->subWindowList().size(), 3);
+  EXPECT_TRUE(prompt.errors.empty());
+  EXPECT_TRUE(HasItem(form, "Good 1 of 1: no fix 0, DOP 0, GGA/RMC 0"));
+  EXPECT_EQ(form.LogControl()->currentText(), "2 of 3 lines refused (first refused: junk 1)");
+  EXPECT_EQ(form.LogControl()->currentIndex(), form.LogControl()->count() - 1);
+}
+
 TEST_F(MainFormLoadTest, ClearEmptiesTheTrackAndKeepsTheCaption)
 {
   TMainForm& form = Start();

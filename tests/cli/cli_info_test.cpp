@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -43,6 +45,35 @@ TEST(CliInfo, UnopenableFileIsAnErrorWithExitCodeOne)
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.output, "Error loading input file.\nFile: /nonexistent-folder/x.log\n"
                         "Error: No such file or directory\n");
+}
+
+// A file that is not NMEA, or an empty one, gives no record: every command that loads it fails
+// and says what was read.
+TEST(CliInfo, AFileWithoutRecordsIsAnErrorWithExitCodeOne)
+{
+  TempFolder temp;
+  const std::string binary = temp.File("receiver.ubx");
+  std::ofstream(binary, std::ios::binary) << std::string("\xb5\x62\x01\x07\0\\\n\x03", 8);
+  const std::string empty = temp.File("empty.nmea");
+  std::ofstream(empty).flush();
+  const struct {
+    std::string file;
+    std::string message;
+  } logs[] = {
+      {binary, "No NMEA sentences in " + binary +
+                   ": 2 lines read, 2 refused (first refused: \\xB5b\\x01\\x07\\x00\\x5C)\n"},
+      {empty, "No NMEA sentences in " + empty + ": 0 lines read, 0 refused\n"},
+  };
+  const std::string commands[] = {"info ", "table ", "sats ", "export -o " + temp.File("out.plt") + " "};
+  for (const auto& log : logs) {
+    for (const std::string& command : commands) {
+      SCOPED_TRACE(command + log.file);
+      const RunResult run = RunCli(command + log.file);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.output, log.message);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp.File("out.plt")));
 }
 
 TEST(CliInfo, WrongCommandLinesPrintUsageWithExitCodeTwo)

@@ -12,6 +12,7 @@
 
 #include "common/captured_log.h"
 #include "common/temp_folder.h"
+#include "nmea_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,9 @@ protected:
     std::ofstream(m_path, std::ios::binary) << content;
     m_log.lines.clear();
     NmeaLoadPolicy policy(m_settings);
-    LoadCounts counts{-1, -1};
-    const bool loaded = LoadNMEAFile(policy, m_track, m_path.c_str(), &counts);
-    m_lines = counts.SentenceLines;
+    m_counts = LoadCounts{-1, -1, true, -1, -1, "stale"}; // all written by the load
+    const bool loaded = LoadNMEAFile(policy, m_track, m_path.c_str(), &m_counts);
+    m_lines = m_counts.SentenceLines;
     return loaded;
   }
 
@@ -78,6 +79,7 @@ protected:
   GPSDataArray m_track;
   TempFolder m_temp;
   std::string m_path;
+  LoadCounts m_counts;
   int m_lines = -1;
 };
 
@@ -187,6 +189,85 @@ TEST_F(NmeaLoaderTest, BinaryAndOverlongLinesDoNotStopTheLoad)
   ASSERT_TRUE(Load(content));
   ASSERT_GE(m_track.Count(), 1);
   EXPECT_EQ(m_track.Record(m_track.Count() - 1)->Flags & GPS_RMC, GPS_RMC);
+}
+
+// Lines read are every line; refused are the non-blank lines that are not sentences and the
+// sentences turned down or failing to parse. Types the program does not use are not refused.
+TEST_F(NmeaLoaderTest, RefusedLinesAreCountedAndTheFirstIsKeptSafeToShow)
+{
+  using nmea_test::Sentence;
+  struct Case {
+    std::string content;
+    int linesRead;
+    int refused;
+    std::string firstRefused;
+  };
+  const Case cases[] = {
+      {"", 0, 0, ""},
+      {std::string("\x01\xff\0\x80GPS\r\n\x02", 11), 2, 2, "\\x01\\xFF\\x00\\x80GPS"},
+      {"Hello\n\n \t\n  world\n", 4, 2, "Hello"},
+      {"Hello\r\n\r\nworld\r\n", 3, 2, "Hello"}, // CR LF ends one line
+      {"Hello\r\rworld\r", 3, 2, "Hello"},
+      {std::string(70, 'x') + "\n", 1, 1, std::string(60, 'x') + "..."},
+      {Sentence("GPTXT,01,01,02,ANTSTATUS=OK") + "\n" + Sentence("PUBX,00,081350.00") + "\n" +
+           Sentence("PSTMCPU,28.50,-1,98") + "\n",
+       3, 0, ""},
+      {std::string(kGga) + "$GPRMC,105154.71,A,5050.4122,N,00420.8266,E,0.14,303.60,120319,,,A*00\n",
+       2, 1, "$GPRMC,105154.71,A,5050.4122,N,00420.8266,E,0.14,303.60,1203..."}, // bad checksum
+      {"$XXGGA,1*5C\n$GPGSV,10,1,00*49\n" + std::string(kRmc), 3, 2, "$XXGGA,1*5C"}, // parse errors
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    ASSERT_TRUE(Load(c.content));
+    EXPECT_EQ(m_counts.LinesRead, c.linesRead);
+    EXPECT_EQ(m_counts.RefusedLines, c.refused);
+    EXPECT_EQ(m_counts.FirstRefused, c.firstRefused);
+  }
+}
+
+// The reader reads 64 KiB at a time: a CR LF pair split between two reads is still one line end.
+TEST_F(NmeaLoaderTest, CrLfAcrossTheReadsEndsOneLine)
+{
+  std::string content;
+  for (int i = 0; i < 655; ++i)
+    content += std::string(98, 'x') + "\r\n";
+  content += std::string(35, 'y') + "\r\n"; // its CR is the last byte of the first read
+  ASSERT_EQ(content.size(), 65537u);
+  ASSERT_TRUE(Load(content + "end\r\n"));
+  EXPECT_EQ(m_counts.LinesRead, 657);
+  EXPECT_EQ(m_counts.RefusedLines, 657);
+}
+
+TEST_F(NmeaLoaderTest, ALoadWithoutRecordsSaysWhatItRead)
+{
+  ASSERT_TRUE(Load(std::string("\x01\xff\0\x80GPS\r\n\x02", 11)));
+  EXPECT_EQ(m_track.Count(), 0);
+  EXPECT_EQ(NoRecordsText(m_path.c_str(), m_counts),
+            "No NMEA sentences in " + m_path + ": 2 lines read, 2 refused (first refused: \\x01\\xFF\\x00\\x80GPS)");
+
+  ASSERT_TRUE(Load(""));
+  EXPECT_EQ(NoRecordsText(m_path.c_str(), m_counts), "No NMEA sentences in " + m_path + ": 0 lines read, 0 refused");
+}
+
+// Over half the lines refused, records or not, marks a file that is hardly NMEA.
+TEST_F(NmeaLoaderTest, MostLinesRefusedMeansOverHalf)
+{
+  const struct {
+    std::string content;
+    bool most;
+    const char* text;
+  } cases[] = {
+      {std::string(kGga) + kRmc + "junk 1\njunk 2\njunk 3\n", true, "3 of 5 lines refused (first refused: junk 1)"},
+      {std::string(kGga) + kRmc + "junk 1\njunk 2\n", false, "2 of 4 lines refused (first refused: junk 1)"},
+      {std::string(kGga) + kRmc + "\n\n\njunk 1\n", false, "1 of 6 lines refused (first refused: junk 1)"},
+      {"", false, "0 of 0 lines refused"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    ASSERT_TRUE(Load(c.content));
+    EXPECT_EQ(MostLinesRefused(m_counts), c.most);
+    EXPECT_EQ(RefusedLinesText(m_counts), c.text);
+  }
 }
 
 TEST_F(NmeaLoaderTest, AbortKeepsTheRecordsSoFarAndStillLogsTheSummary)

@@ -56,10 +56,9 @@ protected:
   bool Load(const std::string& file, int& lines)
   {
     NmeaLoadPolicy policy(m_settings);
-    LoadCounts counts;
     const bool loaded = LoadNMEAFile(
-        policy, m_track, (std::string(TRACKEL_NMEA_LOG_DIR) + "/" + file).c_str(), &counts);
-    lines = counts.SentenceLines;
+        policy, m_track, (std::string(TRACKEL_NMEA_LOG_DIR) + "/" + file).c_str(), &m_counts);
+    lines = m_counts.SentenceLines;
     return loaded;
   }
 
@@ -68,6 +67,7 @@ protected:
   HCfgStorage m_storage;
   HStorageLink m_settings;
   GPSDataArray m_track;
+  LoadCounts m_counts;
 };
 
 TEST_F(RealLogsTest, FactsReadByHand)
@@ -111,7 +111,9 @@ TEST_F(RealLogsTest, TelitFirstFixHasItsPositionTimeAndPlaneCoordinates)
   EXPECT_EQ(fix.GGA.Northing, 6559924);
 }
 
-TEST_F(RealLogsTest, EveryLogLoads)
+// Every log loads; only the binary one is mostly refused, so real receivers' proprietary and
+// odd sentences do not pass for a file that is not NMEA.
+TEST_F(RealLogsTest, EveryLogLoadsAndOnlyTheBinaryOneIsMostlyRefused)
 {
   for (const char* file : {"haicom-305N.log", "hemi.log", "navisys-gr8013.log", "nmea-rtk.log",
                            "quectel-eg25-g.log", "st-teseo-liv3f.log", "telit-he910.log",
@@ -119,6 +121,8 @@ TEST_F(RealLogsTest, EveryLogLoads)
     SCOPED_TRACE(file);
     int lines = 0;
     EXPECT_TRUE(Load(file, lines));
+    EXPECT_EQ(MostLinesRefused(m_counts), std::string(file) == "navisys-gr8013.log")
+        << m_counts.RefusedLines << " of " << m_counts.LinesRead << ", first " << m_counts.FirstRefused;
   }
 }
 
