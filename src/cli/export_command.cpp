@@ -83,11 +83,19 @@ bool ApplyOption(ExportSettings& settings, const std::string& name, const std::s
   return false;
 }
 
-bool WriteTrack(const GPSDataArray& track, const ExportSettings& settings, const GPSPointsArray& points)
+// False with the reason in the last error; the points written go to written.
+bool WriteTrack(const GPSDataArray& track, const ExportSettings& settings, PathType type,
+                const GPSPointsArray& points, int& written)
 {
+  written = static_cast<int>(points.Indexes.size());
   if (settings.gpx)
-    return GpxExport(track).Write(points, settings.output.c_str());
-  return TrackExport(track).Write(points, settings.output.c_str());
+    return GpxExport(track, type).Write(points, settings.output.c_str());
+  TrackExport plt(track, type);
+  const bool ok = plt.Write(points, settings.output.c_str());
+  written -= plt.LeftOut();
+  if (plt.LeftOut() > 0)
+    fprintf(stderr, "%s\n", LeftOutText(plt.LeftOut()).c_str());
+  return ok;
 }
 
 // The stored type, or the other when the log has positions of that one only, as the path
@@ -124,24 +132,24 @@ int RunExportCommand(const CliArgs& args)
 
   // With the track going to standard output, the tool's own lines go to standard error.
   FILE* report = NamesStandardOutput(settings.output.c_str()) ? stderr : stdout;
+  const PathType type = ShownType(session.Track(), settings);
   PathPoints path;
-  if (!path.Recalculate(session.Track(), settings.filter, settings.interval,
-                        ShownType(session.Track(), settings))) {
+  if (!path.Recalculate(session.Track(), settings.filter, settings.interval, type)) {
     fprintf(stderr, "%s\n", ErrorText(kErrCurrent));
     return 1;
   }
   fprintf(report, "%s\n", path.CountsText(session.Track()).c_str());
-  const int points = static_cast<int>(path.GoodPoints.Indexes.size());
-  if (points == 0) {
+  if (path.GoodPoints.Indexes.empty()) {
     fprintf(stderr, "No record passes the filter: nothing to export, %s not written.\n",
             settings.output.c_str());
     return 1;
   }
-  if (!WriteTrack(session.Track(), settings, path.GoodPoints)) {
+  int written = 0;
+  if (!WriteTrack(session.Track(), settings, type, path.GoodPoints, written)) {
     fprintf(stderr, "Error save data\nFile: %s\nError: %s\n", settings.output.c_str(),
             ErrorText(kErrCurrent));
     return 1;
   }
-  fprintf(report, "%d track points saved to file: %s\n", points, settings.output.c_str());
+  fprintf(report, "%d track points saved to file: %s\n", written, settings.output.c_str());
   return 0;
 }

@@ -60,22 +60,6 @@ std::string XmlEscaped(const std::string& text)
   return escaped;
 }
 
-struct GeoPosition {
-  double Lat = 0;
-  double Lon = 0;
-};
-
-// The GGA position as the OziExplorer export takes it; a record without GGA (a log of RMC
-// sentences only) gives its RMC or GLL position rather than a point at 0, 0.
-GeoPosition RecordPosition(const DataGPS& record)
-{
-  if (record.Flags & GPS_GGA)
-    return {record.GGA.Lat, record.GGA.Lon};
-  if (record.Flags & GPS_RMC)
-    return {record.RMC.Lat, record.RMC.Lon};
-  return {record.GLL.Lat, record.GLL.Lon};
-}
-
 std::string Header(const DataGPS& first)
 {
   const std::string name = FormatText("Track log - %s", TimeText(first.Time).c_str());
@@ -89,9 +73,9 @@ std::string Header(const DataGPS& first)
 constexpr const char* kFooter = "    </trkseg>\n  </trk>\n</gpx>\n";
 
 // Elevation only where a GGA sentence gave one, time only where the record has one.
-std::string PointElement(const DataGPS& record)
+std::string PointElement(const DataGPS& record, PathType type)
 {
-  const GeoPosition position = RecordPosition(record);
+  const GeoPoint position = RecordPosition(record, type);
   std::string element = "      <trkpt lat=\"" + Number(position.Lat, kDegreeDecimals) +
                         "\" lon=\"" + Number(position.Lon, kDegreeDecimals) + "\">";
   if (record.Flags & GPS_GGA)
@@ -104,7 +88,8 @@ std::string PointElement(const DataGPS& record)
 }
 
 // The file's text. False, with the error text, at the first index without a record.
-bool GpxText(const GPSDataArray& track, const std::vector<int>& indexes, std::string& text)
+bool GpxText(const GPSDataArray& track, const std::vector<int>& indexes, PathType type,
+             std::string& text)
 {
   for (int index : indexes) {
     const DataGPS* record = track.Record(index);
@@ -114,7 +99,7 @@ bool GpxText(const GPSDataArray& track, const std::vector<int>& indexes, std::st
     }
     if (text.empty())
       text = Header(*record);
-    text += PointElement(*record);
+    text += PointElement(*record, type);
   }
   text += kFooter;
   return true;
@@ -124,5 +109,5 @@ bool GpxText(const GPSDataArray& track, const std::vector<int>& indexes, std::st
 
 bool GpxExport::Write(const GPSPointsArray& points, const char* path) const
 {
-  return WritePointsFile(m_track, points, path, &GpxText);
+  return WritePointsFile(m_track, points, m_type, path, &GpxText);
 }

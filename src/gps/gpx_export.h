@@ -2,12 +2,14 @@
 // The track export as GPX 1.1: the path window's accepted points as one track of one segment,
 // for software that reads GPX rather than OziExplorer files.
 
+#include "path_points.h"
+
 class GPSDataArray;
-struct GPSPointsArray;
 
 class GpxExport {
 public:
-  explicit GpxExport(const GPSDataArray& track) : m_track(track) {}
+  // The points' positions come from the sentence of the type (the path's).
+  GpxExport(const GPSDataArray& track, PathType type) : m_track(track), m_type(type) {}
 
   // Writes one trk (named as the OziExplorer export names it) with one trkseg and a trkpt per
   // point: latitude and longitude in degrees, the GGA altitude in metres as ele, the record's
@@ -19,4 +21,5 @@ public:
 
 private:
   const GPSDataArray& m_track;
+  PathType m_type;
 };

@@ -73,6 +73,13 @@ PlanePoint RecordPoint(const DataGPS& record, PathType type)
           record.RMC.Northing + double{record.RMC.Fraction.Northing}};
 }
 
+GeoPoint RecordPosition(const DataGPS& record, PathType type)
+{
+  if (type == PathType::GGA)
+    return {record.GGA.Lat, record.GGA.Lon};
+  return {record.RMC.Lat, record.RMC.Lon};
+}
+
 bool HasPathPosition(const DataGPS& record, PathType type)
 {
   const uint16_t sentence = type == PathType::GGA ? GPS_GGA : GPS_RMC;

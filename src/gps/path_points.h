@@ -30,6 +30,14 @@ struct PixelPoint {
 
 // The record's plane point of the chosen sentence, whole metres and their fraction.
 PlanePoint RecordPoint(const DataGPS& record, PathType type);
+
+// Decimal degrees, north and east positive.
+struct GeoPoint {
+  double Lat = 0;
+  double Lon = 0;
+};
+// The record's latitude and longitude of the chosen sentence.
+GeoPoint RecordPosition(const DataGPS& record, PathType type);
 // The record has a usable position and the sentence of the type gave it: only such a record
 // has a point in the path (a record with GLL alone has a position but no RMC or GGA point).
 bool HasPathPosition(const DataGPS& record, PathType type);

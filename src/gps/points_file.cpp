@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-bool WritePointsFile(const GPSDataArray& track, const GPSPointsArray& points, const char* path,
-                     PointsTextBuilder build)
+bool WritePointsFile(const GPSDataArray& track, const GPSPointsArray& points, PathType type,
+                     const char* path, PointsTextBuilder build)
 {
   const std::vector<int>& indexes = points.Indexes;
   if (indexes.empty()) {
@@ -16,7 +16,7 @@ bool WritePointsFile(const GPSDataArray& track, const GPSPointsArray& points, co
     return false;
   }
   std::string text;
-  if (!build(track, indexes, text) || !WriteOutputFile(path, text))
+  if (!build(track, indexes, type, text) || !WriteOutputFile(path, text))
     return false;
   LogMessage("%d track points saved to file: %s", static_cast<int>(indexes.size()), path);
   return true;

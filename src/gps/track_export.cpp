@@ -5,6 +5,7 @@
 #include "path_points.h"
 #include "points_file.h"
 #include "support/error.h"
+#include "support/log.h"
 #include "support/text.h"
 #include "time_text.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr double kFeetPerMetre = 3.280947537649;
+constexpr double kNoAltitude = -777; // the format's "not valid"
 
 // The file's numbers and month names must not follow the user's locale (a decimal comma
 // would break the comma-separated fields): formatting runs in the C locale.
@@ -42,21 +44,20 @@ std::string Header(const DataGPS& first, int pointCount)
                     TimeText(first.Time).c_str(), pointCount);
 }
 
-// A point without a time leaves its date fields blank, which readers of the format fill with
-// a date of their own.
-std::string PointLine(const DataGPS& record)
+std::string PointLine(const DataGPS& record, PathType type)
 {
-  const std::string dayNumber =
-      record.Time != 0 ? FormatText("%6.7lf", DayNumber(record.Time)) : std::string();
-  return FormatText("  %3.6lf,  %3.6lf,0,  %4.1lf,%s, %s, %s\r\n", record.GGA.Lat,
-                    record.GGA.Lon, record.GGA.Altitude * kFeetPerMetre, dayNumber.c_str(),
+  const GeoPoint position = RecordPosition(record, type);
+  const double feet = (record.Flags & GPS_GGA) ? record.GGA.Altitude * kFeetPerMetre : kNoAltitude;
+  return FormatText("  %3.6lf,  %3.6lf,0,  %4.1lf,%6.7lf, %s, %s\r\n", position.Lat,
+                    position.Lon, feet, DayNumber(record.Time),
                     TimeText(record.Time, "%d-%b-%Y").c_str(),
                     TimeText(record.Time, "%H:%M:%S").c_str());
 }
 
 // The file's text: the header from the first point, then one line per point. False, with
 // the error text, at the first index without a record.
-bool TrackText(const GPSDataArray& track, const std::vector<int>& indexes, std::string& text)
+bool TrackText(const GPSDataArray& track, const std::vector<int>& indexes, PathType type,
+               std::string& text)
 {
   CLocaleScope cLocale;
   for (int index : indexes) {
@@ -67,14 +68,39 @@ bool TrackText(const GPSDataArray& track, const std::vector<int>& indexes, std::
     }
     if (text.empty())
       text = Header(*record, static_cast<int>(indexes.size()));
-    text += PointLine(*record);
+    text += PointLine(*record, type);
   }
   return true;
 }
 
 } // namespace
 
-bool TrackExport::Write(const GPSPointsArray& points, const char* path) const
+// The points with a time, and those without a record, which fail the write as they should.
+GPSPointsArray TrackExport::TimedPoints(const GPSPointsArray& points) const
 {
-  return WritePointsFile(m_track, points, path, &TrackText);
+  GPSPointsArray timed;
+  for (int index : points.Indexes) {
+    const DataGPS* record = m_track.Record(index);
+    if (record == nullptr || record->Time != 0)
+      timed.Indexes.push_back(index);
+  }
+  return timed;
+}
+
+bool TrackExport::Write(const GPSPointsArray& points, const char* path)
+{
+  const GPSPointsArray timed = TimedPoints(points);
+  m_leftOut = static_cast<int>(points.Indexes.size() - timed.Indexes.size());
+  if (m_leftOut > 0)
+    LogMessage("%s", LeftOutText(m_leftOut).c_str());
+  if (timed.Indexes.empty() && m_leftOut > 0) {
+    SetErrorText("No point has a time, which a PLT file needs (GPX keeps such points)");
+    return false;
+  }
+  return WritePointsFile(m_track, timed, m_type, path, &TrackText);
+}
+
+std::string LeftOutText(int leftOut)
+{
+  return FormatText("%d points without a time left out of the PLT file", leftOut);
 }

@@ -566,9 +566,9 @@ bool TPathForm::WriteExport(ExportKind kind, const std::string& path) const
 {
   switch (kind) {
   case ExportKind::OziTrack:
-    return TrackExport(m_track).Write(m_path.GoodPoints, path.c_str());
+    return TrackExport(m_track, Type()).Write(m_path.GoodPoints, path.c_str());
   case ExportKind::GpxTrack:
-    return GpxExport(m_track).Write(m_path.GoodPoints, path.c_str());
+    return GpxExport(m_track, Type()).Write(m_path.GoodPoints, path.c_str());
   case ExportKind::Picture:
     break;
   }

@@ -115,6 +115,9 @@ TEST_F(CliExport, GgaOnlyAndRmcOnlyLogsExportTheirPoints)
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Good 2 of 2: no fix 0, DOP 0"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("2 track points saved to file: " + m_out), std::string::npos);
+    // Where the sentences put the points, not at 0, 0.
+    EXPECT_NE(FileText(m_out).find("\r\n  50.840203,  4.347110,0,"), std::string::npos)
+        << FileText(m_out);
     if (c.notice != nullptr)
       EXPECT_NE(run.output.find(c.notice), std::string::npos) << run.output;
     else
@@ -123,6 +126,20 @@ TEST_F(CliExport, GgaOnlyAndRmcOnlyLogsExportTheirPoints)
     run = RunCli("export --interval=0 --type=" + std::string(c.type) + " -o " + m_out + " " + log);
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("Data: 2, Good: 0, All: 0"), std::string::npos) << run.output;
+  }
+}
+
+// A real log whose first epoch has RMC without GGA: no point at 0, 0 in either format.
+TEST_F(CliExport, NoPointAtZeroZeroFromARealLog)
+{
+  for (const char* format : {"plt", "gpx"}) {
+    SCOPED_TRACE(format);
+    const RunResult run = RunCli(std::string("export --interval=0 --format=") + format + " -o - " +
+                                 std::string(TRACKEL_NMEA_LOG_DIR) + "/quectel-eg25-g.log 2>/dev/null");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("track"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("  0.000000,  0.000000"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("lat=\"0.0000000\" lon=\"0.0000000\""), std::string::npos);
   }
 }
 

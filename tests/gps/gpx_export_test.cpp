@@ -55,9 +55,9 @@ protected:
     SetLogSink(m_previousSink);
     SetZone("UTC");
   }
-  bool Write(const GPSPointsArray& points) const
+  bool Write(const GPSPointsArray& points, PathType type = PathType::RMC) const
   {
-    return GpxExport(m_track).Write(points, m_path.c_str());
+    return GpxExport(m_track, type).Write(points, m_path.c_str());
   }
 
   CapturedLog m_log;
@@ -87,34 +87,37 @@ TEST_F(GpxExportTest, SmallLogGivesTheExpectedFileInAnyZone)
   }
 }
 
+// A point lies where the path's sentence puts it; its elevation is GGA's wherever GGA was.
 TEST_F(GpxExportTest, PointElements)
 {
-  DataGPS gga;
-  gga.Flags = GPS_GGA | GPS_RMC;
-  gga.GGA.Lat = -0.00000004;
-  gga.GGA.Lon = 179.99999996;
-  gga.GGA.Altitude = -12.25;
-  gga.RMC.Lat = 1;
-  gga.Time = int64_t{2208988800} * 1000; // 2040-01-01, past 32 bits
+  DataGPS both;
+  both.Flags = GPS_GGA | GPS_RMC;
+  both.GGA.Lat = -0.00000004;
+  both.GGA.Lon = 179.99999996;
+  both.GGA.Altitude = -12.25;
+  both.RMC.Lat = 10.5;
+  both.RMC.Lon = 20.25;
+  both.Time = int64_t{2208988800} * 1000; // 2040-01-01, past 32 bits
   DataGPS rmcOnly;
   rmcOnly.Flags = GPS_RMC;
   rmcOnly.RMC.Lat = 48.1173;
   rmcOnly.RMC.Lon = -11.5166667;
-  DataGPS gllOnly;
-  gllOnly.Flags = GPS_GLL;
-  gllOnly.GLL.Lat = 10.5;
-  gllOnly.GLL.Lon = 20.25;
-  gllOnly.Time = 86399 * 1000;
-  for (const DataGPS& record : {gga, rmcOnly, gllOnly})
+  rmcOnly.Time = 86399 * 1000;
+  for (const DataGPS& record : {both, rmcOnly})
     m_track.Append(record);
 
-  ASSERT_TRUE(Write(AllOf(m_track)));
+  ASSERT_TRUE(Write(AllOf(m_track), PathType::RMC));
+  EXPECT_EQ(PointLines(FileText(m_path)),
+            "      <trkpt lat=\"10.5000000\" lon=\"20.2500000\"><ele>-12.25</ele>"
+            "<time>2040-01-01T00:00:00Z</time></trkpt>\n"
+            "      <trkpt lat=\"48.1173000\" "
+            "lon=\"-11.5166667\"><time>1970-01-01T23:59:59Z</time></trkpt>\n");
+  GPSPointsArray first;
+  first.Indexes = {0};
+  ASSERT_TRUE(Write(first, PathType::GGA));
   EXPECT_EQ(PointLines(FileText(m_path)),
             "      <trkpt lat=\"-0.0000000\" lon=\"180.0000000\"><ele>-12.25</ele>"
-            "<time>2040-01-01T00:00:00Z</time></trkpt>\n"
-            "      <trkpt lat=\"48.1173000\" lon=\"-11.5166667\"></trkpt>\n"
-            "      <trkpt lat=\"10.5000000\" "
-            "lon=\"20.2500000\"><time>1970-01-01T23:59:59Z</time></trkpt>\n");
+            "<time>2040-01-01T00:00:00Z</time></trkpt>\n");
 }
 
 TEST_F(GpxExportTest, InvalidIndexFailsAndKeepsTheEarlierFile)
@@ -151,7 +154,8 @@ TEST_F(GpxExportTest, EmptyListOrMissingFolderWritesNothing)
   m_track.Append(record);
   EXPECT_FALSE(Write(GPSPointsArray{}));
   EXPECT_EQ(LastErrorCode(), EINVAL);
-  EXPECT_FALSE(GpxExport(m_track).Write(AllOf(m_track), m_temp.File("missing/track.gpx").c_str()));
+  EXPECT_FALSE(GpxExport(m_track, PathType::GGA)
+                   .Write(AllOf(m_track), m_temp.File("missing/track.gpx").c_str()));
   EXPECT_EQ(LastErrorCode(), ENOENT);
   EXPECT_TRUE(FolderEntries(m_temp.Path()).empty());
   EXPECT_TRUE(m_log.lines.empty());

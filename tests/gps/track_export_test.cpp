@@ -73,9 +73,9 @@ protected:
       points.Indexes.push_back(i);
     return points;
   }
-  bool Write(const GPSPointsArray& points) const
+  bool Write(const GPSPointsArray& points, PathType type = PathType::GGA) const
   {
-    return TrackExport(m_track).Write(points, m_path.c_str());
+    return TrackExport(m_track, type).Write(points, m_path.c_str());
   }
   std::vector<std::string> FolderFiles() const
   {
@@ -102,7 +102,7 @@ ASSERT_TRUE(nmea_test::LoadWithDefaults(m_track, TRACKEL_TEST_DATA_DIR "/export-
   ASSERT_EQ(path.GoodPoints.Indexes.size(), 3u);
 
   m_log.lines.clear();
-  ASSERT_TRUE(TrackExport(m_track).Write(path.GoodPoints, m_path.c_str()));
+  ASSERT_TRUE(Write(path.GoodPoints, PathType::RMC));
 
   EXPECT_EQ(FileText(m_path), FileText(TRACKEL_TEST_DATA_DIR "/export-small.plt"));
   EXPECT_EQ(m_log.lines, (std::vector<std::string>{"3 track points saved to file: " + m_path}));
@@ -134,6 +134,56 @@ TEST_F(TrackExportTest, PointLineFields)
     SCOPED_TRACE(i);
     EXPECT_EQ(lines[6 + i], cases[i].line);
   }
+}
+
+// A record of RMC alone lies where RMC puts it, not at 0, 0; without GGA it has no altitude.
+TEST_F(TrackExportTest, PointsLieWhereThePathsSentencePutsThem)
+{
+  DataGPS both = PointRecord(50.5, 4.25, 100, LocalTime(2019, 4, 12, 0, 39, 56));
+  both.Flags |= GPS_RMC;
+  both.RMC.Lat = 50.5001;
+  both.RMC.Lon = 4.2501;
+  DataGPS rmcOnly = both;
+  rmcOnly.Flags = GPS_RMC;
+  m_track.Append(both);
+  m_track.Append(rmcOnly);
+  ASSERT_TRUE(Write(AllOf(2), PathType::RMC));
+  std::vector<std::string> lines = FileLines(m_path);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[6], "  50.500100,  4.250100,0,  328.1,43567.0277315, 12-Apr-2019, 00:39:56\r");
+  EXPECT_EQ(lines[7], "  50.500100,  4.250100,0,  -777.0,43567.0277315, 12-Apr-2019, 00:39:56\r");
+
+  ASSERT_TRUE(Write(AllOf(1), PathType::GGA));
+  lines = FileLines(m_path);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[6], "  50.500000,  4.250000,0,  328.1,43567.0277315, 12-Apr-2019, 00:39:56\r");
+}
+
+// The format's blank date makes a reader put a date of its own there: such points stay out,
+// and the log says how many.
+TEST_F(TrackExportTest, PointsWithoutATimeAreLeftOut)
+{
+  m_track.Append(PointRecord(50, 4, 100, 0));
+  m_track.Append(PointRecord(51, 4, 100, LocalTime(2019, 4, 12, 0, 39, 56)));
+  m_track.Append(PointRecord(52, 4, 100, 0));
+  TrackExport plt(m_track, PathType::GGA);
+  ASSERT_TRUE(plt.Write(AllOf(3), m_path.c_str()));
+  EXPECT_EQ(plt.LeftOut(), 2);
+  const std::vector<std::string> lines = FileLines(m_path);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[4], "0,3,65280,Track log - 12-04-2019 00:39:56,1,0,2,8421376\r");
+  EXPECT_EQ(lines[5], "1\r");
+  EXPECT_EQ(lines[6].substr(0, 12), "  51.000000,");
+  EXPECT_EQ(m_log.lines, (std::vector<std::string>{"2 points without a time left out of the PLT file",
+                                                   "1 track points saved to file: " + m_path}));
+
+  std::ofstream(m_path, std::ios::binary) << "earlier export";
+  GPSPointsArray untimed;
+  untimed.Indexes = {0, 2};
+  EXPECT_FALSE(plt.Write(untimed, m_path.c_str()));
+  EXPECT_STREQ(ErrorText(kErrCurrent),
+               "No point has a time, which a PLT file needs (GPX keeps such points)");
+  EXPECT_EQ(FileText(m_path), "earlier export");
 }
 
 TEST(DayNumberTest, NoonOfTheFirstDayOf1990IsHalfPastItsNumberInAnyZone)
@@ -211,7 +261,7 @@ TEST_F(TrackExportTest, WriteFailureReturnsTheSystemsError)
     SCOPED_TRACE(c.path);
     SetLastErrorCode(0);
     m_log.lines.clear();
-    EXPECT_FALSE(TrackExport(m_track).Write(AllOf(1), c.path.c_str()));
+    EXPECT_FALSE(TrackExport(m_track, PathType::GGA).Write(AllOf(1), c.path.c_str()));
     EXPECT_EQ(LastErrorCode(), c.error);
     EXPECT_TRUE(m_log.lines.empty());
     EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"folder"}));
