@@ -4,7 +4,10 @@
 #include "controls/window_placement.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -95,9 +98,51 @@ QWidget* TConfigForm::NewProgrammPage()
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(NewGroup(" Programm ", {chAutosave, chSaveViewPos, chOpenViews}, page));
   layout->addWidget(NewGroup(" Confirmations ", {chAskQuit}, page));
-  layout->addWidget(NewGroup(" NMEA ", {chProcessWOCRC, chProcessCRCErr, chLogUnkCmd}, page));
+  QGroupBox* nmea = NewGroup(" NMEA ", {chProcessWOCRC, chProcessCRCErr, chLogUnkCmd}, page);
+  nmea->layout()->addWidget(NewUndatedDayRow(nmea));
+  layout->addWidget(nmea);
   layout->addStretch();
   return page;
+}
+
+QWidget* TConfigForm::NewUndatedDayRow(QWidget* parent)
+{
+  auto* row = new QWidget(parent);
+  row->setStyleSheet("font-weight: normal;");
+  cbUndatedDay = new QComboBox(row);
+  cbUndatedDay->addItems({"day of loading", "a chosen day"});
+  edUndatedDate = new QDateEdit(row);
+  edUndatedDate->setDisplayFormat("dd-MM-yyyy");
+  edUndatedDate->setCalendarPopup(true);
+  edUndatedDate->setDateRange(QDate(1980, 1, 1), QDate(2200, 12, 31));
+  connect(cbUndatedDay, &QComboBox::currentIndexChanged, edUndatedDate,
+          [this](int index) { edUndatedDate->setEnabled(index == 1); });
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new QLabel("Date for logs without one", row));
+  layout->addWidget(cbUndatedDay);
+  layout->addWidget(edUndatedDate);
+  layout->addStretch();
+  row->setToolTip("The day on which a log whose sentences name no date is shown");
+  return row;
+}
+
+// The chosen day is kept as YYYY-MM-DD, as trackel-cli's --date takes it.
+void TConfigForm::ReadUndatedDay()
+{
+  const bool chosen = m_settings.ReadBool("UndatedUseDate", false);
+  const QDate date =
+      QDate::fromString(QString::fromStdString(m_settings.ReadString("UndatedDate", "")), Qt::ISODate);
+  edUndatedDate->setDate(date.isValid() ? date : QDate::currentDate());
+  cbUndatedDay->setCurrentIndex(chosen ? 1 : 0);
+  edUndatedDate->setEnabled(chosen);
+}
+
+void TConfigForm::WriteUndatedDay() const
+{
+  m_settings.WriteBool("UndatedUseDate", cbUndatedDay->currentIndex() == 1);
+  m_settings.WriteString("UndatedDate",
+                         edUndatedDate->date().toString(Qt::ISODate).toStdString().c_str());
 }
 
 namespace {
@@ -123,6 +168,7 @@ void TConfigForm::showEvent(QShowEvent* event)
   // Reading with the default creates a missing key with it.
   for (const Switch& item : kSwitches)
     (this->*item.check)->setChecked(m_settings.ReadBool(item.key, item.defaultValue));
+  ReadUndatedDay();
   QDialog::showEvent(event);
 }
 
@@ -131,6 +177,7 @@ void TConfigForm::btnOKClick()
   SaveFormPlacement(m_settings.SubItem("CfgWindow"), this);
   for (const Switch& item : kSwitches)
     m_settings.WriteBool(item.key, (this->*item.check)->isChecked());
+  WriteUndatedDay();
   accept();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// The options dialog: seven switches of the program kept under the settings link. It writes the
+// The options dialog: seven switches of the program and the day of logs without a date, kept under the settings link. It writes the
 // settings tree only, and only on Ok; the file is written by Save configuration or at exit.
 
 #include <QDialog>
 
 class HStorageLink;
 class QCheckBox;
+class QComboBox;
+class QDateEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -26,6 +28,9 @@ public:
   QCheckBox* chProcessWOCRC;
   QCheckBox* chProcessCRCErr;
   QCheckBox* chLogUnkCmd;
+  // The day of a log whose sentences name no date: the day of loading or the date below.
+  QComboBox* cbUndatedDay;
+  QDateEdit* edUndatedDate;
   QPushButton* btnOk;
   QPushButton* btnCancel;
 
@@ -35,6 +40,9 @@ protected:
 private:
   void btnOKClick();
   QWidget* NewProgrammPage();
+  QWidget* NewUndatedDayRow(QWidget* parent);
+  void ReadUndatedDay();
+  void WriteUndatedDay() const;
 
   const HStorageLink& m_settings;
 };

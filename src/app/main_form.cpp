@@ -464,6 +464,8 @@ bool TMainForm::LoadFile(const QString& fileName)
     OpenFirstLayout();
     // Said after whatever the views say, so that the log list shows the load's outcome.
     LogMessage("%s", FilterSummary(m_track, m_filter).c_str());
+    if (counts.UndatedDay)
+      LogMessage("%s", UndatedDayText(*counts.UndatedDay).c_str());
     if (MostLinesRefused(counts))
       LogMessage("%s", RefusedLinesText(counts).c_str());
   }

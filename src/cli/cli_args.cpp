@@ -6,7 +6,8 @@
 #include <string_view>
 
 const char* const kCliUsage =
-    "Usage: trackel-cli [-CFG=path] [-LOG=path] [--verbose] COMMAND [OPTIONS] LOGFILE\n"
+    "Usage: trackel-cli [-CFG=path] [-LOG=path] [--verbose] [--date=YYYY-MM-DD] COMMAND\n"
+    "                   [OPTIONS] LOGFILE\n"
     "       trackel-cli --help | --version\n"
     "\n"
     "Commands:\n"
@@ -34,6 +35,9 @@ const char* const kCliUsage =
     "  -CFG=path      settings file to read (never written)\n"
     "  -LOG=path      file that receives the program log\n"
     "  --verbose      also print the program log on standard error\n"
+    "  --date=YYYY-MM-DD\n"
+    "                 the day of a log whose sentences name no date (by default the\n"
+    "                 options' chosen day, else the day the tool runs)\n"
     "  --help         print this text and exit\n"
     "  --version      print the version and exit\n";
 
@@ -63,6 +67,11 @@ std::optional<CliArgs> ParseCliArgs(int argc, const char* const* argv)
       continue;
     if (arg == "--verbose" && args.command.empty()) {
       args.verbose = true;
+    } else if (arg.starts_with("--date=")) {
+      // Before or after the command: it is the session's, as -CFG= is.
+      args.date = ReadIsoDate(arg.substr(7));
+      if (!args.date)
+        return std::nullopt;
     } else if (arg == "--help" && args.command.empty()) {
       args.help = true;
     } else if (arg == "--version" && args.command.empty()) {

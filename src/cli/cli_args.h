@@ -1,9 +1,12 @@
 #pragma once
 // The batch tool's command line:
-//   trackel-cli [-CFG=path] [-LOG=path] [--verbose] COMMAND [--option[=value]...] FILE...
+//   trackel-cli [-CFG=path] [-LOG=path] [--verbose] [--date=YYYY-MM-DD] COMMAND
+//               [--option[=value]...] FILE...
 //   trackel-cli --help | --version
 // -CFG= and -LOG= (also with "/", any case) are the program's own file options and are read
 // through FindOption; everything else is parsed here.
+
+#include "gps/epoch_time.h"
 
 #include <map>
 #include <optional>
@@ -15,6 +18,7 @@ struct CliArgs {
   bool help = false;
   bool version = false;
   bool verbose = false;
+  std::optional<NMEADate> date; // --date=YYYY-MM-DD: the day of a log that names none
   std::string command;
   std::map<std::string, std::string> options; // "--name=value" of the command, by name
   std::vector<std::string> files;

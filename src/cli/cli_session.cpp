@@ -55,9 +55,9 @@ std::optional<std::string> LogFileOption()
 
 } // namespace
 
-CliSession::CliSession(bool verbose)
-    : m_logSink(LogFileOption(), verbose), m_previousLogSink(SetLogSink(&m_logSink)),
-      m_previousProgress(SetProgressSink(&m_progress))
+CliSession::CliSession(const CliArgs& args)
+    : m_logSink(LogFileOption(), args.verbose), m_previousLogSink(SetLogSink(&m_logSink)),
+      m_previousProgress(SetProgressSink(&m_progress)), m_undatedDay(args.date)
 {
   GeoEngineInitialize();
   m_storage.SetAutoLoad(false);
@@ -82,6 +82,8 @@ CliSession::~CliSession()
 bool CliSession::Load(const std::string& path)
 {
   NmeaLoadPolicy policy(m_settings);
+  if (m_undatedDay)
+    policy.SetUndatedLogDay(*m_undatedDay);
   if (!LoadNMEAFile(policy, m_track, path.c_str(), &m_counts)) {
     fprintf(stderr, "Error loading input file.\nFile: %s\nError: %s\n", path.c_str(), ErrorText(kErrCurrent));
     return false;

@@ -3,6 +3,7 @@
 // (never written), the program log going to the -LOG file and, with --verbose, to standard
 // error, a progress line on a terminal, the coordinate engine, and the loaded track.
 
+#include "cli_args.h"
 #include "config/cfg_storage.h"
 #include "config/storage_link.h"
 #include "gps/gps_data_array.h"
@@ -36,7 +37,8 @@ private:
 
 class CliSession {
 public:
-  explicit CliSession(bool verbose);
+  // --verbose and --date of the command line.
+  explicit CliSession(const CliArgs& args);
   ~CliSession();
   CliSession(const CliSession&) = delete;
   CliSession& operator=(const CliSession&) = delete;
@@ -48,6 +50,8 @@ public:
   int SentenceLines() const { return m_counts.SentenceLines; }
   // Records whose sentences gave no time.
   int Untimed() const { return m_counts.Untimed; }
+  // The day the records were dated on because the log named none.
+  std::optional<NMEADate> UndatedDay() const { return m_counts.UndatedDay; }
   const HStorageLink& Settings() const { return m_settings; }
   // The filter limits of the settings file, applied to the track; a command may change them.
   FilterSettings& Filter() { return m_filter; }
@@ -62,4 +66,5 @@ private:
   FilterSettings m_filter;
   GPSDataArray m_track;
   LoadCounts m_counts;
+  std::optional<NMEADate> m_undatedDay;
 };

@@ -116,7 +116,7 @@ int RunExportCommand(const CliArgs& args)
 {
   if (args.files.size() != 1 || !args.options.contains("o"))
     return kUsageError;
-  CliSession session(args.verbose);
+  CliSession session(args);
   ExportSettings settings;
   settings.filter = session.Filter();
   settings.interval = session.Settings().ReadInt("Path/Interval", settings.interval);

@@ -72,7 +72,7 @@ int RunInfoCommand(const CliArgs& args)
 {
   if (args.files.size() != 1 || !args.options.empty())
     return 2;
-  CliSession session(args.verbose);
+  CliSession session(args);
   if (!session.Load(args.files[0]))
     return 1;
   const GPSDataArray& track = session.Track();
@@ -82,6 +82,8 @@ int RunInfoCommand(const CliArgs& args)
     printf("%s: %d\n", kSentenceFlags[k].name, counts[k]);
   printf("First: %s\n", RecordTime(track, 0).c_str());
   printf("Last: %s\n", RecordTime(track, track.Count() - 1).c_str());
+  if (session.UndatedDay())
+    printf("%s\n", UndatedDayText(*session.UndatedDay()).c_str());
   printf("Satellites: %s\n", SatellitesSeen(track).c_str());
   printf("Without time: %d\n", session.Untimed());
   printf("%s\n", FilterSummary(track, session.Filter()).c_str());

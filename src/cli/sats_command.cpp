@@ -146,7 +146,7 @@ int RunSatsCommand(const CliArgs& args)
   const std::optional<SatsOptions> options = ParseOptions(args);
   if (args.files.size() != 1 || !options)
     return kUsageError;
-  CliSession session(args.verbose);
+  CliSession session(args);
   if (!session.Load(args.files[0]))
     return 1;
   const int index = ChooseRecord(session.Track(), *options);

@@ -91,7 +91,7 @@ int RunTableCommand(const CliArgs& args)
   if (!fields)
     return kUsageError;
 
-  CliSession session(args.verbose);
+  CliSession session(args);
   if (!session.Load(args.files[0]))
     return 1;
   const GPSDataArray& track = session.Track();

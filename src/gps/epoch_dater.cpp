@@ -44,8 +44,9 @@ void EpochDater::Add(GPSDataArray& track, int index, const EpochStamp& stamp)
     m_waiting.push_back({index, *ms});
 }
 
-void EpochDater::Finish(GPSDataArray& track, const NMEADate& fallbackDay)
+bool EpochDater::Finish(GPSDataArray& track, const NMEADate& fallbackDay)
 {
+  const bool dated = !m_waiting.empty();
   Day day = DayOf(fallbackDay);
   std::optional<int32_t> earlierMs;
   for (const Waiting& waiting : m_waiting) {
@@ -55,6 +56,7 @@ void EpochDater::Finish(GPSDataArray& track, const NMEADate& fallbackDay)
     earlierMs = waiting.Ms;
   }
   m_waiting.clear();
+  return dated;
 }
 
 // Going back from the first date, a time that is later than the one after it passed midnight.

@@ -20,8 +20,9 @@ public:
 
   // Dates the track's record at index (just appended) or keeps it for a later date.
   void Add(GPSDataArray& track, int index, const EpochStamp& stamp);
-  // At the end of the log: dates what waits for a date on the given day.
-  void Finish(GPSDataArray& track, const NMEADate& fallbackDay);
+  // At the end of the log: dates what waits for a date on the given day; true when a record
+  // did, as the log named no date.
+  bool Finish(GPSDataArray& track, const NMEADate& fallbackDay);
   // Records whose sentences gave no time.
   int Untimed() const { return m_untimed; }
 

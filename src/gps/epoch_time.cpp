@@ -3,6 +3,7 @@
 #include "nmea_conversions.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -80,6 +81,33 @@ bool IsValidDate(const NMEADate& date)
 {
   return date.Year >= kFirstYear && date.Year <= kLastYear && date.Month >= 1 &&
          date.Month <= 12 && date.Day >= 1 && date.Day <= DaysInMonth(date.Year, date.Month);
+}
+
+std::optional<NMEADate> ReadIsoDate(std::string_view text)
+{
+  constexpr size_t kLength = 10; // YYYY-MM-DD
+  const auto digits = [text](size_t from, size_t count) {
+    int value = 0;
+    for (size_t i = from; i < from + count; ++i) {
+      if (!IsDigit(text[i]))
+        return -1;
+      value = value * 10 + (text[i] - '0');
+    }
+    return value;
+  };
+  if (text.size() != kLength || text[4] != '-' || text[7] != '-')
+    return std::nullopt;
+  const NMEADate date{digits(0, 4), digits(5, 2), digits(8, 2)};
+  if (!IsValidDate(date))
+    return std::nullopt;
+  return date;
+}
+
+std::string DateText(const NMEADate& date)
+{
+  char text[16];
+  snprintf(text, sizeof text, "%02d-%02d-%04d", date.Day, date.Month, date.Year);
+  return text;
 }
 
 bool SameEpochTime(const NMEAClock& a, const NMEAClock& b)

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 constexpr int32_t kMsPerDay = 86400 * 1000;
 
@@ -21,6 +23,8 @@ struct NMEADate {
   int Year = 0;
   int Month = 0;
   int Day = 0;
+
+  bool operator==(const NMEADate&) const = default;
 };
 
 // What the sentences of one epoch said of its time.
@@ -35,6 +39,10 @@ struct EpochStamp {
 bool ReadClock(const char* text, NMEAClock& clock);
 // A date within the years the program accepts (1980 to 2200): false otherwise.
 bool IsValidDate(const NMEADate& date);
+// "YYYY-MM-DD" as a date the program accepts; none otherwise.
+std::optional<NMEADate> ReadIsoDate(std::string_view text);
+// "DD-MM-YYYY", as the program shows dates.
+std::string DateText(const NMEADate& date);
 
 // Two sentences' times name the same epoch: equal to the millisecond, or in the same second
 // when either has no fraction.

@@ -133,7 +133,8 @@ void DateWhatWasRead(NmeaTrackBuilder* builder)
 } // namespace
 
 NmeaTrackBuilder::NmeaTrackBuilder(GPSDataArray& track, NmeaLoadPolicy* policy)
-    : m_track(track), m_policy(policy)
+    : m_track(track), m_policy(policy),
+      m_undatedDay(policy != nullptr ? policy->UndatedLogDay() : Today())
 {
   m_parser.OnEpoch = BindMethod<&NmeaTrackBuilder::OnEpoch>(this);
   m_parser.OnParseError = BindMethod<&NmeaTrackBuilder::OnParseError>(this);
@@ -173,7 +174,19 @@ void NmeaTrackBuilder::Finish(bool complete)
 {
   if (complete)
     m_parser.FinishEpoch();
-  m_dater.Finish(m_track, Today());
+  if (m_dater.Finish(m_track, m_undatedDay))
+    m_undatedDayUsed = m_undatedDay;
+}
+
+NMEADate NmeaLoadPolicy::UndatedLogDay() const
+{
+  if (m_undatedLogDay)
+    return *m_undatedLogDay;
+  if (m_settings.ReadBool("UndatedUseDate", false)) {
+    if (const auto chosen = ReadIsoDate(m_settings.ReadString("UndatedDate", "")))
+      return *chosen;
+  }
+  return Today();
 }
 
 bool NmeaLoadPolicy::OnUnknownCommand(const char* line)
@@ -229,6 +242,7 @@ bool LoadNMEAFile(NmeaLoadPolicy& policy, GPSDataArray& track, const char* path,
     return false;
   }
   read.Untimed = builder->Untimed();
+  read.UndatedDay = builder->UndatedDay();
   if (counts != nullptr)
     *counts = std::move(read);
   return true;
@@ -244,6 +258,11 @@ std::string NoRecordsText(const char* path, const LoadCounts& counts)
 bool MostLinesRefused(const LoadCounts& counts)
 {
   return 2 * counts.RefusedLines > counts.LinesRead;
+}
+
+std::string UndatedDayText(const NMEADate& day)
+{
+  return "No date in the log: shown on " + DateText(day);
 }
 
 std::string RefusedLinesText(const LoadCounts& counts)

@@ -5,6 +5,7 @@
 #include "epoch_dater.h"
 #include "nmea_parser.h"
 
+#include <optional>
 #include <string>
 
 class GPSDataArray;
@@ -20,9 +21,14 @@ public:
   bool OnParseError(const char* line);
   bool OnNoCRC(const char* line);
   bool OnCRCError(const char* line);
+  // The day a log that names no date is shown on: the one set here (the batch tool's --date),
+  // else the options' chosen day, else the day of loading.
+  NMEADate UndatedLogDay() const;
+  void SetUndatedLogDay(const NMEADate& day) { m_undatedLogDay = day; }
 
 private:
   const HStorageLink& m_settings;
+  std::optional<NMEADate> m_undatedLogDay;
 };
 
 // Builds the track's records from sentence lines: one record per receiver epoch, appended
@@ -44,6 +50,8 @@ public:
   void Finish(bool complete = true);
   // Records whose sentences gave no time.
   int Untimed() const { return m_dater.Untimed(); }
+  // The day the records were dated on because the log named none.
+  std::optional<NMEADate> UndatedDay() const { return m_undatedDayUsed; }
 
 private:
   void OnEpoch(const GPS_NMEAParser& epoch);
@@ -54,6 +62,8 @@ private:
   NmeaLoadPolicy* m_policy;
   GPS_NMEAParser m_parser;
   EpochDater m_dater;
+  NMEADate m_undatedDay;
+  std::optional<NMEADate> m_undatedDayUsed;
   bool m_parseFailed = false;
 };
 
@@ -66,6 +76,8 @@ struct LoadCounts {
   int RefusedLines = 0;
   // Safe to show: cut short, the backslash and bytes other than printable ASCII as \xNN.
   std::string FirstRefused;
+  // The day the records were dated on because the log named none.
+  std::optional<NMEADate> UndatedDay;
 };
 
 // Replaces the track's records with the file's. False when the file cannot be opened (the
@@ -83,3 +95,5 @@ std::string NoRecordsText(const char* path, const LoadCounts& counts);
 bool MostLinesRefused(const LoadCounts& counts);
 // "M of N lines refused (first refused: TEXT)".
 std::string RefusedLinesText(const LoadCounts& counts);
+// "No date in the log: shown on DD-MM-YYYY".
+std::string UndatedDayText(const NMEADate& day);

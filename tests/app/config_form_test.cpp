@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -56,6 +58,28 @@ TEST_F(ConfigFormTest, OkWritesTheBoxesAndThePlacement)
   EXPECT_TRUE(settings.ReadBool("Autosave", false));
   TConfigForm again(settings);
   EXPECT_EQ(again.pos(), QPoint(30, 20));
+}
+
+// The day of logs without a date: the day of loading unless a day is chosen, kept as
+// YYYY-MM-DD as trackel-cli's --date takes it.
+TEST_F(ConfigFormTest, TheDayOfLogsWithoutADate)
+{
+  {
+    TConfigForm form(settings);
+    form.show();
+    EXPECT_EQ(form.cbUndatedDay->currentText(), "day of loading");
+    EXPECT_FALSE(form.edUndatedDate->isEnabled());
+    form.cbUndatedDay->setCurrentIndex(1);
+    EXPECT_TRUE(form.edUndatedDate->isEnabled());
+    form.edUndatedDate->setDate(QDate(2019, 3, 12));
+    form.btnOk->click();
+  }
+  EXPECT_TRUE(settings.ReadBool("UndatedUseDate", false));
+  EXPECT_EQ(settings.ReadString("UndatedDate", ""), "2019-03-12");
+  TConfigForm again(settings);
+  again.show();
+  EXPECT_EQ(again.cbUndatedDay->currentText(), "a chosen day");
+  EXPECT_EQ(again.edUndatedDate->date(), QDate(2019, 3, 12));
 }
 
 TEST_F(ConfigFormTest, CancelWritesNothingNotEvenThePlacement)

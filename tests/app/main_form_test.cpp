@@ -4,6 +4,7 @@
 #include "app/log_combo_box.h"
 
 #include "config/storage_link.h"
+#include "gps/time_text.h"
 #include "support/program_folder.h"
 #include "controls/value_graph.h"
 #include "views/data_graph_form.h"
@@ -171,8 +172,14 @@ TEST_F(MainFormLoadTest, TheFilterSummaryFollowsTheLoadAndEveryFilter)
   const std::string log = folder.File("gga-only.nmea");
   std::ofstream(log) << "$GPGGA,105153,5050.4122,N,00420.8266,E,1,04,2.25,109.44,M,,M,,*5F\n"
                         "$GPGGA,105154,5050.4130,N,00420.8270,E,1,04,2.25,109.44,M,,M,,*5C\n";
+  // The log names no date: the day it is shown on is the options' chosen one, said last.
+  form.Settings().WriteBool("UndatedUseDate", true);
+  form.Settings().WriteString("UndatedDate", "2019-03-12");
   ASSERT_TRUE(form.LoadFile(QString::fromStdString(log)));
-  EXPECT_EQ(form.LogControl()->currentText(), "Good 2 of 2: no fix 0, DOP 0, GGA/RMC 0");
+  const HLogComboBox& lines = *form.LogControl();
+  EXPECT_EQ(lines.itemText(lines.count() - 2), "Good 2 of 2: no fix 0, DOP 0, GGA/RMC 0");
+  EXPECT_EQ(lines.currentText(), "No date in the log: shown on 12-03-2019");
+  EXPECT_EQ(TimeText(track.Record(1)->Time), "12-03-2019 10:51:54");
 
   form.FilterPanel()->edtDOPMin->setText("2");
   form.FilterPanel()->btnRefilter->click();

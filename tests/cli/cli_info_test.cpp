@@ -76,10 +76,33 @@ TEST(CliInfo, AFileWithoutRecordsIsAnErrorWithExitCodeOne)
   EXPECT_FALSE(std::filesystem::exists(temp.File("out.plt")));
 }
 
+// A log that names no date is dated on the day --date gives, before or after the command,
+// and says so; its output is then the same on any day.
+TEST(CliInfo, TheDayOfALogWithoutADateIsGivenAndSaid)
+{
+  TempFolder temp;
+  const std::string log = temp.File("gga-only.nmea");
+  std::ofstream(log) << "$GPGGA,105153,5050.4122,N,00420.8266,E,1,04,2.25,109.44,M,,M,,*5F\n";
+  for (const std::string& arguments : {"--date=2019-03-12 info " + log, "info --date=2019-03-12 " + log}) {
+    SCOPED_TRACE(arguments);
+    const RunResult run = RunCli(arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("First: 12-03-2019 10:51:53\nLast: 12-03-2019 10:51:53\n"
+                              "No date in the log: shown on 12-03-2019\n"),
+              std::string::npos)
+        << run.output;
+  }
+  const RunResult table = RunCli("--date=2019-03-12 table " + log);
+  EXPECT_EQ(table.output.find("12-03-2019 10:51:53"), table.output.find("\n") + 3) << table.output;
+  const RunResult dated = RunCli("--date=2019-03-12 info " + cli_test::DataFile("export-small.nmea"));
+  EXPECT_EQ(dated.output.find("No date in the log"), std::string::npos) << dated.output;
+}
+
 TEST(CliInfo, WrongCommandLinesPrintUsageWithExitCodeTwo)
 {
   for (const char* arguments : {"", "info", "info a b", "frobnicate x.log", "--bogus info x.log",
-                                "info --fields=1 x.log"}) {
+                                "info --fields=1 x.log", "--date=2023-02-29 info x.log",
+                                "--date=12-03-2019 info x.log", "info --date x.log"}) {
     SCOPED_TRACE(arguments);
     const RunResult run = RunCli(arguments);
     EXPECT_EQ(run.exitCode, 2);

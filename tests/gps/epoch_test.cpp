@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,30 @@ TEST_F(EpochTest, EncodingsAndLineEndsReadAlike)
     EXPECT_EQ(TimeTexts(track),
               (std::vector<std::string>{"08-04-2007 09:52:57.809", "08-04-2007 09:52:58.809"}));
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST(IsoDateTest, OnlyARealDateInTheProgramsYearsIsRead)
+{
+  struct Case {
+    const char* text;
+    std::optional<NMEADate> date;
+  };
+  const Case cases[] = {
+      {"2019-03-12", NMEADate{2019, 3, 12}}, {"2024-02-29", NMEADate{2024, 2, 29}},
+      {"2023-02-29", std::nullopt},          {"2019-13-01", std::nullopt},
+      {"1979-12-31", std::nullopt},          {"2019-3-12", std::nullopt},
+      {"2019/03/12", std::nullopt},          {"2019-03-12x", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ReadIsoDate(c.text), c.date);
+  }
+  EXPECT_EQ(DateText({2026, 12, 4}), "04-12-2026");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "config/storage_link.h"
 #include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
+#include "gps/time_text.h"
 #include "support/error.h"
 #include "support/log.h"
 #include "support/operation.h"
@@ -66,7 +67,7 @@ protected:
     std::ofstream(m_path, std::ios::binary) << content;
     m_log.lines.clear();
     NmeaLoadPolicy policy(m_settings);
-    m_counts = LoadCounts{-1, -1, true, -1, -1, "stale"}; // all written by the load
+    m_counts = LoadCounts{-1, -1, true, -1, -1, "stale", NMEADate{1, 1, 1}}; // all written by the load
     const bool loaded = LoadNMEAFile(policy, m_track, m_path.c_str(), &m_counts);
     m_lines = m_counts.SentenceLines;
     return loaded;
@@ -268,6 +269,36 @@ TEST_F(NmeaLoaderTest, MostLinesRefusedMeansOverHalf)
     EXPECT_EQ(MostLinesRefused(m_counts), c.most);
     EXPECT_EQ(RefusedLinesText(m_counts), c.text);
   }
+}
+
+// A log that names no date is shown on a day that is said: the options' chosen one, one set
+// for the load, or the day of loading; a dated log names none.
+TEST_F(NmeaLoaderTest, TheDayOfALogWithoutADateIsChosenAndSaid)
+{
+  const std::string undated = std::string(kGga) +
+                              "$GPGGA,235959.71,5050.4122,N,00420.8266,E,1,04,2.25,109.44,M,,M,,*75\n"
+                              "$GPGGA,000000.71,5050.4122,N,00420.8266,E,1,04,2.25,109.44,M,,M,,*74\n";
+  ASSERT_TRUE(Load(std::string(kGga) + kRmc));
+  EXPECT_FALSE(m_counts.UndatedDay);
+
+  m_settings.WriteBool("UndatedUseDate", true);
+  m_settings.WriteString("UndatedDate", "2019-03-12");
+  ASSERT_TRUE(Load(undated));
+  ASSERT_TRUE(m_counts.UndatedDay);
+  EXPECT_EQ(UndatedDayText(*m_counts.UndatedDay), "No date in the log: shown on 12-03-2019");
+  ASSERT_EQ(m_track.Count(), 3);
+  EXPECT_EQ(TimeText(m_track.Record(0)->Time), "12-03-2019 10:51:53.71");
+  EXPECT_EQ(TimeText(m_track.Record(2)->Time), "13-03-2019 00:00:00.71"); // past midnight
+
+  NmeaLoadPolicy policy(m_settings);
+  policy.SetUndatedLogDay({2024, 2, 29});
+  EXPECT_EQ(policy.UndatedLogDay(), (NMEADate{2024, 2, 29}));
+  // A chosen day that is no date, or none chosen: the day of loading.
+  m_settings.WriteString("UndatedDate", "2019-02-30");
+  EXPECT_EQ(NmeaLoadPolicy(m_settings).UndatedLogDay(), Today());
+  m_settings.WriteBool("UndatedUseDate", false);
+  m_settings.WriteString("UndatedDate", "2019-03-12");
+  EXPECT_EQ(NmeaLoadPolicy(m_settings).UndatedLogDay(), Today());
 }
 
 TEST_F(NmeaLoaderTest, AbortKeepsTheRecordsSoFarAndStillLogsTheSummary)
