@@ -14,7 +14,7 @@ sys_days DayOf(const NMEADate& date)
 }
 
 // The sentences' date and time of day are UTC: the time value counts from 1970 in UTC days.
-// A leap second (23:59:60) runs on into the next day's first second.
+// A leap second (:60) runs on into the next minute, as a count of seconds does.
 void SetTime(GPSDataArray& track, int index, sys_days day, int32_t ms)
 {
   track.Record(index)->Time = int64_t{day.time_since_epoch().count()} * kMsPerDay + ms;
