@@ -20,7 +20,7 @@ const char* const kCliUsage =
     "      field numbers (0-50) or short names (default 0,1,2,3)\n"
     "  sats [--record N | --time HH:MM:SS] [--picture OUT.png [--size WxH]] LOGFILE\n"
     "      print the satellites of one record (N counts from 1; the first record at that\n"
-    "      local time; by default the first record with satellites) as tab-separated text:\n"
+    "      UTC time; by default the first record with satellites) as tab-separated text:\n"
     "      system, PRN, elevation, azimuth, SNR, used and each signal's id:SNR; with\n"
     "      --picture, draw its sky plot and signal bars as the Satellites window does into\n"
     "      a PNG file (800x480 unless --size says), no display needed\n"

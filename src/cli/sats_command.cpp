@@ -20,7 +20,7 @@ constexpr int kUsageError = 2;
 
 struct SatsOptions {
   std::optional<int> record; // 1-based, as the table's N column counts
-  std::string time;          // HH:MM:SS of local civil time
+  std::string time;          // HH:MM:SS in UTC, as the records' times are
   std::string picture;       // the PNG file to draw into; none: print the satellites
   int width = 800;
   int height = 480;

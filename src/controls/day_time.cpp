@@ -32,5 +32,5 @@ double DateTimeToDayNumber(const QDateTime& dateTime)
 
 double NowDayNumber()
 {
-  return DateTimeToDayNumber(QDateTime::currentDateTime());
+  return DateTimeToDayNumber(QDateTime::currentDateTimeUtc());
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Day numbers as the graph's time axis shows them: days since 30 December 1899, the time of day
-// as the fraction.
+// Day numbers as the graph's time axis shows them: days since 30 December 1899 in UTC, the time
+// of day as the fraction.
 
 #include <QDateTime>
 
@@ -13,5 +13,5 @@ constexpr double kDayMinute = 1.0 / 1440.0;
 QDateTime DayNumberToDateTime(double dayNumber);
 // The day number of a date-time's calendar date and time of day, in its own time spec.
 double DateTimeToDayNumber(const QDateTime& dateTime);
-// The current local date-time as a day number.
+// The current UTC date-time as a day number, on the records' scale.
 double NowDayNumber();

@@ -65,7 +65,8 @@ bool UsesTwelveHours(const QString& pattern)
 class DateTimeWriter {
 public:
   DateTimeWriter(const QDateTime& dateTime, bool twelveHours)
-      : m_date(dateTime.date()), m_time(dateTime.time()), m_twelveHours(twelveHours)
+      : m_dateTime(dateTime), m_date(dateTime.date()), m_time(dateTime.time()),
+        m_twelveHours(twelveHours)
   {
   }
 
@@ -144,11 +145,11 @@ private:
       m_out += Padded(m_time.msec(), run >= 3 ? 3 : 1);
       return true;
     case 't':
-      m_out += QLocale().toString(m_time, run >= 2 ? QLocale::LongFormat : QLocale::ShortFormat);
+      m_out += TimeOfDay(run >= 2 ? QLocale::LongFormat : QLocale::ShortFormat);
       return true;
     case 'c':
       m_out += QLocale().toString(m_date, QLocale::ShortFormat) + QLatin1Char(' ') +
-               QLocale().toString(m_time, QLocale::LongFormat);
+               TimeOfDay(QLocale::LongFormat);
       return true;
     default:
       m_afterHour = afterHour;
@@ -177,6 +178,14 @@ private:
                                    run == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
   }
 
+  // The locale's time format applied to the date-time itself: a time without a date would name
+  // the machine's zone where the format shows one, and the value is UTC.
+  QString TimeOfDay(QLocale::FormatType type) const
+  {
+    const QLocale locale;
+    return locale.toString(m_dateTime, locale.timeFormat(type));
+  }
+
   int Hour() const
   {
     if (!m_twelveHours)
@@ -185,6 +194,7 @@ private:
     return hour == 0 ? 12 : hour;
   }
 
+  QDateTime m_dateTime;
   QDate m_date;
   QTime m_time;
   bool m_twelveHours;

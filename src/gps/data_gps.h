@@ -9,8 +9,8 @@
 #include <type_traits>
 
 struct DataGPS {
-  // Milliseconds as mktime gives seconds for the epoch's date and time taken as local civil
-  // time, times 1000, plus the fraction; 0 = no time.
+  // Milliseconds since 1970-01-01 00:00:00 UTC of the epoch's date and time, which the
+  // sentences give in UTC; 0 = no time.
   int64_t Time = 0;
   uint16_t Flags = 0;
   ZDABlock ZDA;

@@ -1,20 +1,15 @@
 #include "day_number.h"
 
-#include "data_gps.h"
-#include "local_time_cache.h"
+#include "epoch_time.h"
 
-namespace {
-
-constexpr double kSecondsPerDay = 86400;
-
-} // namespace
+#include <chrono>
 
 double DayNumber(int64_t timeMs)
 {
-  // The cache converts 1 January 1990 once and again only after a change of TZ.
-  static LocalTimeCache cache;
-  cache.DropOnZoneChange();
-  const int64_t start1990 = cache.MakeTime({1990, 1, 1, 0, 0, 0});
-  const double seconds = static_cast<double>(timeMs - start1990 * kMsPerSecond) / kMsPerSecond;
-  return seconds / kSecondsPerDay + kDayNumber1990;
+  // Whole days apart from the time of day, so that the fraction is the only part rounded.
+  using namespace std::chrono;
+  const milliseconds time{timeMs};
+  const days day = floor<days>(time);
+  return static_cast<double>(day.count() + kDayNumber1970) +
+         static_cast<double>((time - day).count()) / kMsPerDay;
 }

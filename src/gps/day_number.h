@@ -1,11 +1,10 @@
 #pragma once
 // The day number of a time value, as the graph's time axis and the track export show dates:
-// days since 30 December 1899 in local time, with the time of day as the fraction.
+// days since 30 December 1899 in UTC, with the time of day as the fraction.
 
 #include <cstdint>
 
-constexpr int kDayNumber1990 = 32874; // the day number of 1 January 1990
+constexpr int kDayNumber1970 = 25569; // the day number of 1 January 1970
 
-// kDayNumber1990 + (time - T1990) / 86400, where time is in seconds (a record's milliseconds
-// / 1000) and T1990 is the time of 1 January 1990 00:00:00 local time, computed once per zone.
+// kDayNumber1970 + timeMs / 86,400,000: time values count from 1970 in UTC.
 double DayNumber(int64_t timeMs);

@@ -2,8 +2,6 @@
 
 #include "gps_data_array.h"
 
-#include <ctime>
-
 namespace {
 
 using std::chrono::sys_days;
@@ -15,12 +13,14 @@ sys_days DayOf(const NMEADate& date)
                                      std::chrono::day{static_cast<unsigned>(date.Day)}};
 }
 
-} // namespace
-
-EpochDater::EpochDater()
+// The sentences' date and time of day are UTC: the time value counts from 1970 in UTC days.
+// A leap second (:60) runs on into the next minute, as a count of seconds does.
+void SetTime(GPSDataArray& track, int index, sys_days day, int32_t ms)
 {
-  m_cache.DropOnZoneChange();
+  track.Record(index)->Time = int64_t{day.time_since_epoch().count()} * kMsPerDay + ms;
 }
+
+} // namespace
 
 void EpochDater::Add(GPSDataArray& track, int index, const EpochStamp& stamp)
 {
@@ -71,23 +71,10 @@ void EpochDater::DateWaitingBefore(GPSDataArray& track, Day day, std::optional<i
   m_waiting.clear();
 }
 
-void EpochDater::SetTime(GPSDataArray& track, int index, Day day, int32_t ms)
-{
-  const std::chrono::year_month_day date{day};
-  const int seconds = ms / static_cast<int>(kMsPerSecond);
-  const CivilTime civil{static_cast<int>(date.year()),
-                        static_cast<int>(static_cast<unsigned>(date.month())),
-                        static_cast<int>(static_cast<unsigned>(date.day())),
-                        seconds / 3600,
-                        seconds / 60 % 60,
-                        seconds % 60};
-  track.Record(index)->Time = m_cache.MakeTime(civil) * kMsPerSecond + ms % kMsPerSecond;
-}
-
 NMEADate Today()
 {
-  const time_t now = time(nullptr);
-  tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  const std::chrono::year_month_day today{
+      std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+  return {static_cast<int>(today.year()), static_cast<int>(static_cast<unsigned>(today.month())),
+          static_cast<int>(static_cast<unsigned>(today.day()))};
 }

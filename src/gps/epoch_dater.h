@@ -6,7 +6,6 @@
 // loading), still advancing at midnight. A record whose sentences gave no time keeps none.
 
 #include "epoch_time.h"
-#include "local_time_cache.h"
 
 #include <chrono>
 #include <optional>
@@ -16,8 +15,6 @@ class GPSDataArray;
 
 class EpochDater {
 public:
-  EpochDater();
-
   // Dates the track's record at index (just appended) or keeps it for a later date.
   void Add(GPSDataArray& track, int index, const EpochStamp& stamp);
   // At the end of the log: dates what waits for a date on the given day; true when a record
@@ -34,14 +31,12 @@ private:
   using Day = std::chrono::sys_days;
 
   void DateWaitingBefore(GPSDataArray& track, Day day, std::optional<int32_t> laterMs);
-  void SetTime(GPSDataArray& track, int index, Day day, int32_t ms);
 
   std::vector<Waiting> m_waiting; // records before the first date
   std::optional<Day> m_day;
   std::optional<int32_t> m_lastMs;
   int m_untimed = 0;
-  LocalTimeCache m_cache;
 };
 
-// The local date of the moment the call is made.
+// The UTC date of the moment the call is made.
 NMEADate Today();

@@ -80,8 +80,7 @@ std::string PointElement(const DataGPS& record, PathType type)
                         "\" lon=\"" + Number(position.Lon, kDegreeDecimals) + "\">";
   if (record.Flags & GPS_GGA)
     element += "<ele>" + Number(record.GGA.Altitude) + "</ele>";
-  // ISO 8601 in UTC: the time value holds the sentences' UTC date and time taken as local
-  // civil time, so its local time gives back the UTC fields, whatever the zone.
+  // ISO 8601 in UTC, which the time value is in.
   if (record.Time != 0)
     element += "<time>" + TimeText(record.Time, "%Y-%m-%dT%H:%M:%SZ") + "</time>";
   return element + "</trkpt>\n";

@@ -2,10 +2,33 @@
 
 #include "data_gps.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
 namespace {
+
+// The calendar fields of whole seconds since 1970 in UTC, counted without the C library's zone
+// rules, so that no TZ setting moves them.
+std::tm UtcFields(int64_t seconds)
+{
+  using namespace std::chrono;
+  const sys_seconds time{std::chrono::seconds{seconds}};
+  const sys_days day = floor<days>(time);
+  const year_month_day date{day};
+  const hh_mm_ss<std::chrono::seconds> clock{time - day};
+  std::tm fields{};
+  fields.tm_year = static_cast<int>(date.year()) - 1900;
+  fields.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+  fields.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
+  fields.tm_hour = static_cast<int>(clock.hours().count());
+  fields.tm_min = static_cast<int>(clock.minutes().count());
+  fields.tm_sec = static_cast<int>(clock.seconds().count());
+  fields.tm_wday = static_cast<int>(weekday{day}.c_encoding());
+  fields.tm_yday = static_cast<int>((day - sys_days{date.year() / January / 1}).count());
+  fields.tm_zone = "UTC";
+  return fields;
+}
 
 // ".379", ".05", ".3": the milliseconds without their trailing zeros; "" for none.
 std::string FractionText(int64_t ms)
@@ -38,11 +61,9 @@ std::string TimeText(int64_t timeMs, const char* format)
   if (timeMs == 0)
     return "";
   const int64_t seconds = TimeSeconds(timeMs);
-  const time_t value = static_cast<time_t>(seconds);
   const std::string fullFormat = WithFraction(format, FractionText(timeMs - seconds * kMsPerSecond));
-  std::tm local{};
+  const std::tm fields = UtcFields(seconds);
   char text[96] = "";
-  if (localtime_r(&value, &local) != nullptr)
-    strftime(text, sizeof text, fullFormat.c_str(), &local);
+  strftime(text, sizeof text, fullFormat.c_str(), &fields);
   return text;
 }

@@ -32,18 +32,19 @@ inline RunResult RunShell(const std::string& command)
   return result;
 }
 
-// The batch tool's command line in UTC with the settings file given, by default one that does
-// not exist, so defaults apply.
-inline std::string CliCommand(const std::string& arguments, const std::string& settings = "")
+// The batch tool's command line in the time zone given (UTC unless told) with the settings file
+// given, by default one that does not exist, so defaults apply.
+inline std::string CliCommand(const std::string& arguments, const std::string& settings = "",
+                              const std::string& zone = "UTC")
 {
   const std::string cfg = settings.empty() ? testing::TempDir() + "trackel-cli-none.hcfg" : settings;
-  return std::string("TZ=UTC '") + TRACKEL_CLI_PATH + "' '-CFG=" + cfg + "' " + arguments;
+  return "TZ='" + zone + "' '" + TRACKEL_CLI_PATH + "' '-CFG=" + cfg + "' " + arguments;
 }
 
 // Runs the batch tool with its standard error and output both in the output.
-inline RunResult RunCli(const std::string& arguments)
+inline RunResult RunCli(const std::string& arguments, const std::string& zone = "UTC")
 {
-  return RunShell(CliCommand(arguments) + " 2>&1");
+  return RunShell(CliCommand(arguments, "", zone) + " 2>&1");
 }
 
 // A fixture of tests/data.

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
 namespace {
 
 double Day(int year, int month, int day, int hour, int minute, int second, int msec = 0)
@@ -27,6 +32,48 @@ TEST(DayTimeTest, DayNumbersCountFrom30December1899)
   EXPECT_FALSE(DayNumberToDateTime(1e300).isValid());
   EXPECT_FALSE(DayNumberToDateTime(std::nan("")).isValid());
   EXPECT_TRUE(DayNumberToDateTime(2958465.9).isValid()) << "9999-12-31";
+}
+
+// Runs in a zone far from UTC, then restores the zone the test started in.
+class AwayFromUtcTest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    if (const char* zone = getenv("TZ"))
+      m_previousZone = zone;
+    setenv("TZ", "Asia/Kolkata", 1);
+    tzset();
+  }
+  void TearDown() override
+  {
+    if (m_previousZone)
+      setenv("TZ", m_previousZone->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+private:
+  std::optional<std::string> m_previousZone;
+};
+
+// Now is on the records' UTC scale: a window opened before a track is filled shows the present.
+TEST_F(AwayFromUtcTest, NowIsTheUtcDayNumber)
+{
+  const double utcNow = static_cast<double>(time(nullptr)) / 86400 + 25569;
+  EXPECT_NEAR(NowDayNumber(), utcNow, 5 * kDaySecond);
+}
+
+// A locale's time format that names a zone names UTC, which the day numbers are in.
+TEST_F(AwayFromUtcTest, TimeFormatsNameUtc)
+{
+  const QLocale saved;
+  QLocale::setDefault(QLocale::c()); // its long time format is "HH:mm:ss t"
+  const double t = Day(2019, 3, 31, 1, 30, 0);
+  EXPECT_EQ(FormatDateTimePattern(QStringLiteral("tt"), t).toStdString(), "01:30:00 UTC");
+  EXPECT_TRUE(
+      FormatDateTimePattern(QStringLiteral("c"), t).endsWith(QStringLiteral(" 01:30:00 UTC")));
+  QLocale::setDefault(saved);
 }
 
 TEST(DateTimePatternTest, Specifiers)

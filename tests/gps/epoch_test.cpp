@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -29,19 +31,17 @@ std::vector<std::string> TimeTexts(const GPSDataArray& track)
   return texts;
 }
 
-// "dd-mm-yyyy " of the day of loading, plus days.
+// "dd-mm-yyyy " of the day of loading (its UTC date), plus days.
 std::string TodayText(int days = 0)
 {
+  using namespace std::chrono;
   const NMEADate today = Today();
-  tm fields{};
-  fields.tm_year = today.Year - 1900;
-  fields.tm_mon = today.Month - 1;
-  fields.tm_mday = today.Day + days;
-  fields.tm_hour = 12;
-  fields.tm_isdst = -1;
-  const time_t t = mktime(&fields);
+  const year_month_day date{sys_days{year{today.Year} / static_cast<unsigned>(today.Month) /
+                                     static_cast<unsigned>(today.Day)} +
+                            std::chrono::days{days}};
   char text[32];
-  strftime(text, sizeof text, "%d-%m-%Y ", localtime_r(&t, &fields));
+  snprintf(text, sizeof text, "%02u-%02u-%04d ", static_cast<unsigned>(date.day()),
+           static_cast<unsigned>(date.month()), static_cast<int>(date.year()));
   return text;
 }
 

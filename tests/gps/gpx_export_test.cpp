@@ -25,7 +25,6 @@
 
 namespace {
 
-using nmea_test::LocalTime;
 using nmea_test::SetZone;
 
 // The text between the trkseg tags, one trkpt per line.

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for the parser tests: sentences with their checksums, a fixed local time zone, and
+// Helpers for the parser tests: sentences with their checksums, a time zone to run in, and
 // a recorder for the parser's callbacks.
 
 #include "config/cfg_storage.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -36,19 +37,15 @@ inline void SetZone(const char* zone)
   tzset();
 }
 
-// mktime of local civil time, daylight saving unknown, in milliseconds: what a record's time
-// value is.
-inline int64_t LocalTime(int year, int month, int day, int hour, int minute, int second)
+// Milliseconds since 1970 of a UTC date and time: what a record's time value is.
+inline int64_t UtcTime(int year, int month, int day, int hour, int minute, int second)
 {
-  tm fields{};
-  fields.tm_year = year - 1900;
-  fields.tm_mon = month - 1;
-  fields.tm_mday = day;
-  fields.tm_hour = hour;
-  fields.tm_min = minute;
-  fields.tm_sec = second;
-  fields.tm_isdst = -1;
-  return int64_t{mktime(&fields)} * 1000;
+  using namespace std::chrono;
+  const sys_days date =
+      year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                     std::chrono::day{static_cast<unsigned>(day)}};
+  const sys_seconds time = date + hours{hour} + minutes{minute} + seconds{second};
+  return duration_cast<milliseconds>(time.time_since_epoch()).count();
 }
 
 // Builds the track from sentence bodies (checksums added), as a load of their lines would.

@@ -28,8 +28,8 @@
 
 namespace {
 
-using nmea_test::LocalTime;
 using nmea_test::SetZone;
+using nmea_test::UtcTime;
 
 std::vector<std::string> FileLines(const std::string& path)
 {
@@ -117,11 +117,11 @@ TEST_F(TrackExportTest, PointLineFields)
     std::string line;
   };
   const Case cases[] = {
-      {PointRecord(-55.75, 37.5, 100, LocalTime(1990, 1, 1, 12, 0, 0)),
+      {PointRecord(-55.75, 37.5, 100, UtcTime(1990, 1, 1, 12, 0, 0)),
        "  -55.750000,  37.500000,0,  328.1,32874.5000000, 01-Jan-1990, 12:00:00\r"},
-      {PointRecord(0.0000004, -179.9999996, 0.4, LocalTime(1990, 1, 2, 6, 0, 0)),
+      {PointRecord(0.0000004, -179.9999996, 0.4, UtcTime(1990, 1, 2, 6, 0, 0)),
        "  0.000000,  -180.000000,0,   1.3,32875.2500000, 02-Jan-1990, 06:00:00\r"},
-      {PointRecord(89.5, 0, -1000, LocalTime(2024, 9, 30, 23, 59, 59)),
+      {PointRecord(89.5, 0, -1000, UtcTime(2024, 9, 30, 23, 59, 59)),
        "  89.500000,  0.000000,0,  -3280.9,45565.9999884, 30-Sep-2024, 23:59:59\r"},
   };
   for (const Case& c : cases)
@@ -188,11 +188,13 @@ TEST_F(TrackExportTest, PointsWithoutATimeAreLeftOut)
 
 TEST(DayNumberTest, NoonOfTheFirstDayOf1990IsHalfPastItsNumberInAnyZone)
 {
-  for (const char* zone : {"UTC", "Asia/Kolkata", "America/New_York", "UTC"}) {
+  for (const char* zone : {"UTC", "Asia/Kolkata", "America/New_York", "Europe/Berlin", "UTC"}) {
     SCOPED_TRACE(zone);
     SetZone(zone);
-    EXPECT_DOUBLE_EQ(DayNumber(LocalTime(1990, 1, 1, 12, 0, 0)), 32874.5);
-    EXPECT_DOUBLE_EQ(DayNumber(LocalTime(2038, 1, 20, 6, 0, 0)), 50425.25); // past 32 bits
+    EXPECT_DOUBLE_EQ(DayNumber(UtcTime(1990, 1, 1, 12, 0, 0)), 32874.5);
+    EXPECT_DOUBLE_EQ(DayNumber(UtcTime(2038, 1, 20, 6, 0, 0)), 50425.25); // past 32 bits
+    // Summer time in two of the zones, which the day number knows nothing of.
+    EXPECT_NEAR(DayNumber(UtcTime(2019, 4, 12, 0, 39, 56)), 43567.0277315, 1e-7);
   }
 }
 

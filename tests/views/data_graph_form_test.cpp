@@ -4,6 +4,8 @@
 #include "data_graph_test_util.h"
 
 #include "controls/day_time.h"
+#include "gps/nmea_test_util.h"
+#include "gps/time_text.h"
 #include "support/operation.h"
 #include "support/period_timer.h"
 #include "support/progress_test_sink.h"
@@ -177,6 +179,22 @@ TEST_F(DataGraphFormTest, FillSetsBothAxesFromTheValuesAndTheTrack)
 
 // A log of another year after a zoomed-in one: the graph shows all of the new log, and the
 // readouts of the old one are gone until the cursor or the current record gives them values.
+// The time axis labels a record's time as its Time cell does, in a zone with summer time: both
+// are the sentences' UTC, one skipped local hour included.
+TEST_F(DataGraphFormTest, TimeAxisLabelsAgreeWithTheRecordsTimes)
+{
+  nmea_test::SetZone("Europe/Berlin");
+  Append({Fix(nmea_test::UtcTime(2019, 3, 31, 2, 0, 0) / 1000, 1.0),
+          Fix(nmea_test::UtcTime(2019, 7, 1, 12, 0, 0) / 1000, 1.0)});
+  Open();
+  FillWith("GGA HDOP");
+  const std::vector<HGraphValue> values = Values();
+  ASSERT_EQ(values.size(), 2u);
+  for (const HGraphValue& value : values)
+    EXPECT_EQ(Graph().HScale().FormatLabel(value.Time).toStdString(),
+              TimeText(track.Record(value.Tag)->Time, "%H:%M:%S\r%m.%d.%Y"));
+}
+
 TEST_F(DataGraphFormTest, ALoadAfterAnotherLogShowsTheNewTrackWithEmptyReadouts)
 {
   ASSERT_TRUE(Load(NmeaLog("haicom-305N.log")));
