@@ -139,7 +139,7 @@ TEST_F(TrackExportTest, PointLineFields)
 // A record of RMC alone lies where RMC puts it, not at 0, 0; without GGA it has no altitude.
 TEST_F(TrackExportTest, PointsLieWhereThePathsSentencePutsThem)
 {
-  DataGPS both = PointRecord(50.5, 4.25, 100, LocalTime(2019, 4, 12, 0, 39, 56));
+  DataGPS both = PointRecord(50.5, 4.25, 100, UtcTime(2019, 4, 12, 0, 39, 56));
   both.Flags |= GPS_RMC;
   both.RMC.Lat = 50.5001;
   both.RMC.Lon = 4.2501;
@@ -164,7 +164,7 @@ TEST_F(TrackExportTest, PointsLieWhereThePathsSentencePutsThem)
 TEST_F(TrackExportTest, PointsWithoutATimeAreLeftOut)
 {
   m_track.Append(PointRecord(50, 4, 100, 0));
-  m_track.Append(PointRecord(51, 4, 100, LocalTime(2019, 4, 12, 0, 39, 56)));
+  m_track.Append(PointRecord(51, 4, 100, UtcTime(2019, 4, 12, 0, 39, 56)));
   m_track.Append(PointRecord(52, 4, 100, 0));
   TrackExport plt(m_track, PathType::GGA);
   ASSERT_TRUE(plt.Write(AllOf(3), m_path.c_str()));
