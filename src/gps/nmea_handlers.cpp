@@ -270,17 +270,12 @@ bool GPS_NMEAParser::ParseGSV(const NMEASentence& fields)
   // $GPGSV,3,1,12,2,15,123,,5,45,347,45,6,58,198,,7,45,212,*77
   // Every talker (and, in NMEA 4.11, every signal) sends a cycle of its own; all of an epoch's
   // cycles merge into one list of satellites.
-  static constexpr long kMaxMessages = 9;
   static constexpr int kSatsPerMessage = 4;
   static constexpr int kFieldsPerSat = 4;
   static constexpr long kMaxElevation = 90;
   static constexpr long kMaxAzimuth = 360;
   static constexpr long kMaxSNR = 99;
-  const long total = ReadInteger(fields[1]);
-  if (!HasText(fields[1]) || total <= 0 || total > kMaxMessages)
-    return false;
-  const long message = ReadInteger(fields[2]);
-  if (!HasText(fields[2]) || message <= 0 || message > total)
+  if (GsvMessage(fields) == 0)
     return false;
   if (!m_epochHasGsv) {
     for (const SatInfo& sat : m_sats)
@@ -329,6 +324,18 @@ bool GPS_NMEAParser::ParseGSV(const NMEASentence& fields)
   GSV.SatsInView = std::max(declared, static_cast<int32_t>(m_sats.size()));
   Flags |= GPS_GSV;
   return true;
+}
+
+long GPS_NMEAParser::GsvMessage(const NMEASentence& fields)
+{
+  static constexpr long kMaxMessages = 9;
+  const long total = ReadInteger(fields[1]);
+  if (!HasText(fields[1]) || total <= 0 || total > kMaxMessages)
+    return 0;
+  const long message = ReadInteger(fields[2]);
+  if (!HasText(fields[2]) || message <= 0 || message > total)
+    return 0;
+  return message;
 }
 
 void GPS_NMEAParser::AddSatellite(const SatInfo& seen, uint8_t signal)
