@@ -113,15 +113,38 @@ double ReadAngle(const char* text, int degreeDigits)
   return Combine(SplitAngle(text, degreeDigits));
 }
 
-bool ReadCheckedAngle(const char* text, int degreeDigits, double& value)
+namespace {
+
+// The degree digits, then the minutes' digits with at most one decimal point, then blanks.
+bool IsAngleText(const char* text, int degreeDigits)
+{
+  for (int i = 0; i < degreeDigits; ++i) {
+    if (!IsDigit(text[i]))
+      return false;
+  }
+  const char* rest = text + degreeDigits;
+  while (IsDigit(*rest))
+    ++rest;
+  if (*rest == '.') {
+    ++rest;
+    while (IsDigit(*rest))
+      ++rest;
+  }
+  return *SkipBlanks(rest) == 0;
+}
+
+} // namespace
+
+bool ReadCheckedAngle(const char* field, int degreeDigits, double& value)
 {
   constexpr double kMinutesPerDegree = 60;
   const double limit = degreeDigits == 2 ? 90 : 180;
+  const char* text = SkipBlanks(field);
+  if (!IsAngleText(text, degreeDigits))
+    return false;
   const AngleParts parts = SplitAngle(text, degreeDigits);
   const double angle = Combine(parts);
-  // Written this way round so that a NaN fails too.
-  if (!(parts.Degrees >= 0 && parts.Minutes >= 0 && parts.Minutes < kMinutesPerDegree &&
-        angle <= limit))
+  if (parts.Minutes >= kMinutesPerDegree || angle > limit)
     return false;
   value = angle;
   return true;

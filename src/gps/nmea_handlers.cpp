@@ -26,8 +26,13 @@ template <class Block, class Type> struct MemberOf<Type Block::*> {
 template <auto Member> using BlockOf = typename MemberOf<decltype(Member)>::BlockType;
 template <auto Member> using ValueOf = typename MemberOf<decltype(Member)>::ValueType;
 
-// Reads field n (and, for positions, its hemisphere n + 1) into one member of a block; false
-// when the field holds a value out of its range, which leaves the member as if it were empty.
+bool HasText(const char* field)
+{
+  return *field != 0;
+}
+
+// Reads field n into one member of a block; false when the field holds a value out of its
+// range, which leaves the member as if it were empty.
 template <class Block> struct FieldReader {
   int Field;
   bool (*Read)(Block& block, const NMEASentence& fields, int n);
@@ -66,22 +71,6 @@ template <auto Member> bool AsText(BlockOf<Member>& block, const NMEASentence& f
   return true;
 }
 
-template <auto Member> bool AsLatitude(BlockOf<Member>& block, const NMEASentence& fields, int n)
-{
-  if (!ReadCheckedAngle(fields[n], 2, block.*Member))
-    return false;
-  ApplyHemisphere(block.*Member, fields[n + 1], 'S');
-  return true;
-}
-
-template <auto Member> bool AsLongitude(BlockOf<Member>& block, const NMEASentence& fields, int n)
-{
-  if (!ReadCheckedAngle(fields[n], 3, block.*Member))
-    return false;
-  ApplyHemisphere(block.*Member, fields[n + 1], 'W');
-  return true;
-}
-
 // Whole seconds of hhmmss[.fff] into the block; the fraction goes to the epoch's time.
 template <class Block> bool AsClock(Block& block, const NMEASentence& fields, int n)
 {
@@ -94,22 +83,63 @@ template <class Block> bool AsClock(Block& block, const NMEASentence& fields, in
   return true;
 }
 
-// The text of the first field found out of range, or null.
-template <class Block>
-const char* ReadFields(Block& block, const NMEASentence& fields,
-                       std::span<const FieldReader<Block>> map)
+// "field N", what an error names a field by.
+const char* FieldText(int n)
 {
   static constexpr const char* kFieldTexts[] = {"",         "field 1",  "field 2",  "field 3",
                                                 "field 4",  "field 5",  "field 6",  "field 7",
                                                 "field 8",  "field 9",  "field 10", "field 11",
                                                 "field 12", "field 13", "field 14", "field 15"};
+  return kFieldTexts[n];
+}
+
+// The text of the first field found out of range, or null.
+template <class Block>
+const char* ReadFields(Block& block, const NMEASentence& fields,
+                       std::span<const FieldReader<Block>> map)
+{
   const char* failure = nullptr;
   for (const FieldReader<Block>& reader : map) {
     if (*fields[reader.Field] != 0 && !reader.Read(block, fields, reader.Field) &&
         failure == nullptr)
-      failure = kFieldTexts[reader.Field];
+      failure = FieldText(reader.Field);
   }
   return failure;
+}
+
+// The sign a hemisphere field gives its coordinate; 0 when it holds anything but one of the
+// two letters (blanks around it allowed).
+int HemisphereSign(const char* field, char positive, char negative)
+{
+  const char* letter = SkipBlanks(field);
+  if (*letter == 0 || *SkipBlanks(letter + 1) != 0)
+    return 0;
+  return *letter == positive ? 1 : *letter == negative ? -1 : 0;
+}
+
+// Latitude, its hemisphere, longitude and its hemisphere from fields n to n + 3. A position is
+// whole or absent: empty coordinates give none, and so does a bad field (an angle out of
+// range, another letter or none for a hemisphere, one coordinate without the other), which
+// is returned; 0 otherwise. Values are stored only for a whole position.
+int ReadPosition(const NMEASentence& fields, int n, double& latitude, double& longitude)
+{
+  if (!HasText(fields[n]) && !HasText(fields[n + 2]))
+    return 0;
+  double lat = 0;
+  double lon = 0;
+  if (!ReadCheckedAngle(fields[n], 2, lat))
+    return n;
+  const int latSign = HemisphereSign(fields[n + 1], 'N', 'S');
+  if (latSign == 0)
+    return n + 1;
+  if (!ReadCheckedAngle(fields[n + 2], 3, lon))
+    return n + 2;
+  const int lonSign = HemisphereSign(fields[n + 3], 'E', 'W');
+  if (lonSign == 0)
+    return n + 3;
+  latitude = latSign * lat;
+  longitude = lonSign * lon;
+  return 0;
 }
 
 // Puts a valid date into the block; false for a date out of range, which leaves the block's
@@ -122,11 +152,6 @@ template <class Block> bool StoreDate(Block& block, const NMEADate& date)
   block.Month = static_cast<uint8_t>(date.Month);
   block.Year = static_cast<int16_t>(date.Year);
   return true;
-}
-
-bool HasText(const char* field)
-{
-  return *field != 0;
 }
 
 // The system a talker names; GN (several systems) and unknown talkers name none.
@@ -192,8 +217,6 @@ bool GPS_NMEAParser::ParseGGA(const NMEASentence& fields)
   // $GNGGA,223745.00,3806.62964,N,12237.61382,W,2,12,0.54,83.1,M,-29.5,M,,0000*44
   static constexpr FieldReader<GGABlock> kMap[] = {
       {1, AsClock<GGABlock>},
-      {2, AsLatitude<&GGABlock::Lat>},
-      {4, AsLongitude<&GGABlock::Lon>},
       {6, AsDigit<&GGABlock::Quality>},
       {7, AsInteger<&GGABlock::SatsInUse>},
       {8, AsNumber<&GGABlock::HDOP>},
@@ -202,6 +225,8 @@ bool GPS_NMEAParser::ParseGGA(const NMEASentence& fields)
   GGA = GGABlock{};
   if (const char* failure = ReadFields<GGABlock>(GGA, fields, kMap))
     Failed(failure);
+  if (const int bad = ReadPosition(fields, 2, GGA.Lat, GGA.Lon))
+    Failed(FieldText(bad));
   ReadClockField(fields[1]);
   SetPlanePosition(GGA.Lat, GGA.Lon, GGA.Northing, GGA.Easting, &GGA.Fraction);
   Flags |= GPS_GGA;
@@ -212,10 +237,13 @@ bool GPS_NMEAParser::ParseGLL(const NMEASentence& fields)
 {
   // $GPGLL,5050.4122,N,00420.8266,E,105153.71,A,A*65
   static constexpr FieldReader<GLLBlock> kMap[] = {
-      {1, AsLatitude<&GLLBlock::Lat>}, {3, AsLongitude<&GLLBlock::Lon>}, {5, AsClock<GLLBlock>},
-      {6, AsChar<&GLLBlock::Status>},  {7, AsChar<&GLLBlock::Mode>},
+      {5, AsClock<GLLBlock>},
+      {6, AsChar<&GLLBlock::Status>},
+      {7, AsChar<&GLLBlock::Mode>},
   };
   GLL = GLLBlock{};
+  if (const int bad = ReadPosition(fields, 1, GLL.Lat, GLL.Lon))
+    Failed(FieldText(bad));
   if (const char* failure = ReadFields<GLLBlock>(GLL, fields, kMap))
     Failed(failure);
   SetPlanePosition(GLL.Lat, GLL.Lon, GLL.Northing, GLL.Easting);
@@ -404,8 +432,6 @@ bool GPS_NMEAParser::ParseRMC(const NMEASentence& fields)
   static constexpr FieldReader<RMCBlock> kMap[] = {
       {1, AsClock<RMCBlock>},
       {2, AsChar<&RMCBlock::Status>},
-      {3, AsLatitude<&RMCBlock::Lat>},
-      {5, AsLongitude<&RMCBlock::Lon>},
       {7, AsNumber<&RMCBlock::SpeedKn>},
       {8, AsNumber<&RMCBlock::Course>},
       {10, AsNumber<&RMCBlock::MagVar>},
@@ -413,6 +439,8 @@ bool GPS_NMEAParser::ParseRMC(const NMEASentence& fields)
   RMC = RMCBlock{};
   if (const char* failure = ReadFields<RMCBlock>(RMC, fields, kMap))
     Failed(failure);
+  if (const int bad = ReadPosition(fields, 3, RMC.Lat, RMC.Lon))
+    Failed(FieldText(bad));
   SetPlanePosition(RMC.Lat, RMC.Lon, RMC.Northing, RMC.Easting, &RMC.Fraction);
   if (const char* text = SkipBlanks(fields[9]); HasText(text)) {
     const NMEADate date{kCentury + ReadTwoDigits(text, 4), ReadTwoDigits(text, 2),
@@ -435,14 +463,15 @@ bool GPS_NMEAParser::ParseRMB(const NMEASentence& fields)
   static constexpr FieldReader<RMBBlock> kMap[] = {
       {1, AsChar<&RMBBlock::Status>},         {2, AsNumber<&RMBBlock::CrossTrackError>},
       {3, AsChar<&RMBBlock::SteerDir>},       {4, AsText<&RMBBlock::OriginID>},
-      {5, AsText<&RMBBlock::DestID>},         {6, AsLatitude<&RMBBlock::DestLat>},
-      {8, AsLongitude<&RMBBlock::DestLon>},   {10, AsNumber<&RMBBlock::Range>},
+      {5, AsText<&RMBBlock::DestID>},         {10, AsNumber<&RMBBlock::Range>},
       {11, AsNumber<&RMBBlock::Bearing>},     {12, AsNumber<&RMBBlock::ClosingVelocity>},
       {13, AsChar<&RMBBlock::ArrivalStatus>},
   };
   RMB = RMBBlock{};
   if (const char* failure = ReadFields<RMBBlock>(RMB, fields, kMap))
     Failed(failure);
+  if (const int bad = ReadPosition(fields, 6, RMB.DestLat, RMB.DestLon))
+    Failed(FieldText(bad));
   Flags |= GPS_RMB;
   return true;
 }
