@@ -76,10 +76,18 @@ bool ReadClock(const char* field, NMEAClock& clock)
   return true;
 }
 
-bool IsValidDate(const NMEADate& date)
+DatePart InvalidDatePart(const NMEADate& date)
 {
-  return date.Year >= kFirstYear && date.Year <= kLastYear && date.Month >= 1 &&
-         date.Month <= 12 && date.Day >= 1 && date.Day <= DaysInMonth(date.Year, date.Month);
+  constexpr int kMaxDay = 31;
+  if (date.Day < 1 || date.Day > kMaxDay)
+    return DatePart::Day;
+  if (date.Month < 1 || date.Month > 12)
+    return DatePart::Month;
+  if (date.Year < kFirstYear || date.Year > kLastYear)
+    return DatePart::Year;
+  if (date.Day > DaysInMonth(date.Year, date.Month))
+    return DatePart::Day;
+  return DatePart::None;
 }
 
 bool SameEpochTime(const NMEAClock& a, const NMEAClock& b)

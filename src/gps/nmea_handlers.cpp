@@ -142,16 +142,12 @@ int ReadPosition(const NMEASentence& fields, int n, double& latitude, double& lo
   return 0;
 }
 
-// Puts a valid date into the block; false for a date out of range, which leaves the block's
-// date empty.
-template <class Block> bool StoreDate(Block& block, const NMEADate& date)
+// Puts a valid date into the block.
+template <class Block> void StoreDate(Block& block, const NMEADate& date)
 {
-  if (!IsValidDate(date))
-    return false;
   block.Day = static_cast<uint8_t>(date.Day);
   block.Month = static_cast<uint8_t>(date.Month);
   block.Year = static_cast<int16_t>(date.Year);
-  return true;
 }
 
 // The system a talker names; GN (several systems) and unknown talkers name none.
@@ -429,6 +425,7 @@ bool GPS_NMEAParser::ParseRMC(const NMEASentence& fields)
 {
   // $GPRMC,095305.802,A,2712.6547,S,15303.1350,E,1.93,133.96,080407,,,A*78
   static constexpr int kCentury = 2000;
+  static constexpr int kDateField = 9;
   static constexpr FieldReader<RMCBlock> kMap[] = {
       {1, AsClock<RMCBlock>},
       {2, AsChar<&RMCBlock::Status>},
@@ -442,13 +439,15 @@ bool GPS_NMEAParser::ParseRMC(const NMEASentence& fields)
   if (const int bad = ReadPosition(fields, 3, RMC.Lat, RMC.Lon))
     Failed(FieldText(bad));
   SetPlanePosition(RMC.Lat, RMC.Lon, RMC.Northing, RMC.Easting, &RMC.Fraction);
-  if (const char* text = SkipBlanks(fields[9]); HasText(text)) {
+  if (const char* text = SkipBlanks(fields[kDateField]); HasText(text)) {
     const NMEADate date{kCentury + ReadTwoDigits(text, 4), ReadTwoDigits(text, 2),
                         ReadTwoDigits(text, 0)};
-    if (TrimmedLength(text) == 6 && StoreDate(RMC, date))
+    if (TrimmedLength(text) == 6 && InvalidDatePart(date) == DatePart::None) {
+      StoreDate(RMC, date);
       AddDate(date);
-    else
-      Failed("date");
+    } else {
+      Failed(FieldText(kDateField));
+    }
   }
   if (HasText(fields[10]))
     ApplyHemisphere(RMC.MagVar, fields[11], 'W');
@@ -499,16 +498,20 @@ bool GPS_NMEAParser::ParseZDA(const NMEASentence& fields)
       {5, AsInteger<&ZDABlock::ZoneHours>},
       {6, AsInteger<&ZDABlock::ZoneMinutes>},
   };
+  // The field of each part of the date, by DatePart.
+  static constexpr int kDateFields[] = {0, 2, 3, 4};
   ZDA = ZDABlock{};
   ReadFields<ZDABlock>(ZDA, fields, kMap);
   if (HasText(fields[2]) || HasText(fields[3]) || HasText(fields[4])) {
     const NMEADate date{static_cast<int>(ReadInteger(fields[4])),
                         static_cast<int>(ReadInteger(fields[3])),
                         static_cast<int>(ReadInteger(fields[2]))};
-    if (StoreDate(ZDA, date))
+    if (const DatePart bad = InvalidDatePart(date); bad == DatePart::None) {
+      StoreDate(ZDA, date);
       AddDate(date);
-    else
-      Failed("date");
+    } else {
+      Failed(FieldText(kDateFields[static_cast<size_t>(bad)]));
+    }
   }
   ReadClockField(fields[1]);
   Flags |= GPS_ZDA;
