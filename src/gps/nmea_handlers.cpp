@@ -1,5 +1,6 @@
 // The sentence handlers: one field map per sentence type. A field is read only when it is not
-// empty; otherwise its member keeps the cleared value.
+// empty; otherwise its member keeps the cleared value. The four fields of a position are read
+// together (ReadPosition).
 
 #include "geo_convert.h"
 #include "nmea_conversions.h"
@@ -119,8 +120,8 @@ int HemisphereSign(const char* field, char positive, char negative)
 
 // Latitude, its hemisphere, longitude and its hemisphere from fields n to n + 3. A position is
 // whole or absent: empty coordinates give none, and so does a bad field (an angle out of
-// range, another letter or none for a hemisphere, one coordinate without the other), which
-// is returned; 0 otherwise. Values are stored only for a whole position.
+// range or not in its form, another letter or none for a hemisphere, one coordinate without the
+// other), which is returned; 0 otherwise. Values are stored only for a whole position.
 int ReadPosition(const NMEASentence& fields, int n, double& latitude, double& longitude)
 {
   if (!HasText(fields[n]) && !HasText(fields[n + 2]))
