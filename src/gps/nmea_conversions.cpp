@@ -115,15 +115,17 @@ double ReadAngle(const char* text, int degreeDigits)
 
 namespace {
 
-// The degree digits, then the minutes' digits with at most one decimal point, then blanks.
+// The degree digits, then the minutes (at most two whole digits, so that no digit of the
+// degrees is taken for a minute, then a decimal point with digits), then blanks.
 bool IsAngleText(const char* text, int degreeDigits)
 {
+  constexpr int kMinuteDigits = 2;
   for (int i = 0; i < degreeDigits; ++i) {
     if (!IsDigit(text[i]))
       return false;
   }
   const char* rest = text + degreeDigits;
-  while (IsDigit(*rest))
+  for (int i = 0; i < kMinuteDigits && IsDigit(*rest); ++i)
     ++rest;
   if (*rest == '.') {
     ++rest;

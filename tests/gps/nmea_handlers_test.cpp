@@ -495,6 +495,7 @@ TEST_F(NmeaHandlersTest, ABadCoordinateOrHemisphereLeavesNoPosition)
       {Sentence("GPGGA,120000,-4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 2"},
       {Sentence("GPGGA,120000,+4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 2"},
       {Sentence("GPGGA,120000,4807.0e3,N,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 2"},
+      {Sentence("GPGGA,120000,36000.0000,N,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 2"},
       {Sentence("GPGGA,120000,4807.038,X,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 3"},
       {Sentence("GPGGA,120000,4807.038,,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 3"},
       {Sentence("GPGGA,120000,4807.038,NS,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 3"},
