@@ -77,10 +77,18 @@ bool ReadClock(const char* field, NMEAClock& clock)
   return true;
 }
 
-bool IsValidDate(const NMEADate& date)
+DatePart InvalidDatePart(const NMEADate& date)
 {
-  return date.Year >= kFirstYear && date.Year <= kLastYear && date.Month >= 1 &&
-         date.Month <= 12 && date.Day >= 1 && date.Day <= DaysInMonth(date.Year, date.Month);
+  constexpr int kMaxDay = 31;
+  if (date.Day < 1 || date.Day > kMaxDay)
+    return DatePart::Day;
+  if (date.Month < 1 || date.Month > 12)
+    return DatePart::Month;
+  if (date.Year < kFirstYear || date.Year > kLastYear)
+    return DatePart::Year;
+  if (date.Day > DaysInMonth(date.Year, date.Month))
+    return DatePart::Day;
+  return DatePart::None;
 }
 
 std::optional<NMEADate> ReadIsoDate(std::string_view text)
@@ -98,7 +106,7 @@ std::optional<NMEADate> ReadIsoDate(std::string_view text)
   if (text.size() != kLength || text[4] != '-' || text[7] != '-')
     return std::nullopt;
   const NMEADate date{digits(0, 4), digits(5, 2), digits(8, 2)};
-  if (!IsValidDate(date))
+  if (InvalidDatePart(date) != DatePart::None)
     return std::nullopt;
   return date;
 }

@@ -37,8 +37,11 @@ struct EpochStamp {
 // second) and a fraction, when present, is all digits. Blanks around the field and a dot
 // without digits are allowed. Fractions finer than 1 ms are cut.
 bool ReadClock(const char* text, NMEAClock& clock);
-// A date within the years the program accepts (1980 to 2200): false otherwise.
-bool IsValidDate(const NMEADate& date);
+// The part of a date that makes it one that cannot be: its day (a day out of 1 to 31, or one its
+// month does not have), its month, or its year (outside the years the program accepts, 1980 to
+// 2200), checked in that order; None for a valid date.
+enum class DatePart : uint8_t { None, Day, Month, Year };
+DatePart InvalidDatePart(const NMEADate& date);
 // "YYYY-MM-DD" as a date the program accepts; none otherwise.
 std::optional<NMEADate> ReadIsoDate(std::string_view text);
 // "DD-MM-YYYY", as the program shows dates.

@@ -57,10 +57,27 @@ FilterVerdict GSAQuality(const DataGPS& record)
   return {};
 }
 
-// The fixed quality test.
+// A position sentence's place can be shown: not (0, 0) degrees, which receivers write without
+// a fix, and with the plane position its conversion gave (none beyond the Mercator limit, so
+// none at a pole).
+template <class Block> bool IsUsablePlace(const Block& block)
+{
+  return !BothZero(block.Lat, block.Lon) && !BothZero(block.Northing, block.Easting);
+}
+
+// Every position sentence the record has gives a place that can be shown.
+bool PlacesUsable(const DataGPS& record)
+{
+  return (!(record.Flags & GPS_RMC) || IsUsablePlace(record.RMC)) &&
+         (!(record.Flags & GPS_GGA) || IsUsablePlace(record.GGA)) &&
+         (!(record.Flags & GPS_GLL) || IsUsablePlace(record.GLL));
+}
+
+// The fixed quality test. Its first check takes the places as HasPosition does and the later
+// ones the fix marks, so that a good record always has a position the path can show.
 FilterVerdict QualityVerdict(const DataGPS& record)
 {
-  if ((record.Flags & (GPS_GGA | GPS_RMC)) == 0)
+  if ((record.Flags & (GPS_GGA | GPS_RMC)) == 0 || !PlacesUsable(record))
     return Fail(FilterCheck::NoPosition);
   if (record.Flags & GPS_GGA) {
     const GGABlock& gga = record.GGA;
@@ -172,26 +189,11 @@ FilterVerdict PrevDiffVerdict(const DataGPS& record, const FilterSettings& setti
 
 bool HasPosition(const DataGPS& record)
 {
-  bool ok = false;
-  if (record.Flags & GPS_RMC) {
-    const RMCBlock& rmc = record.RMC;
-    if (BothZero(rmc.Northing, rmc.Easting) || BothZero(rmc.Lat, rmc.Lon) || rmc.Status != 'A')
-      return false;
-    ok = true;
-  }
-  if (record.Flags & GPS_GGA) {
-    const GGABlock& gga = record.GGA;
-    if (BothZero(gga.Northing, gga.Easting) || BothZero(gga.Lat, gga.Lon) || gga.Quality == 0)
-      return false;
-    ok = true;
-  }
-  if (record.Flags & GPS_GLL) {
-    const GLLBlock& gll = record.GLL;
-    if (BothZero(gll.Northing, gll.Easting) || BothZero(gll.Lat, gll.Lon))
-      return false;
-    ok = true;
-  }
-  return ok;
+  if ((record.Flags & GPS_RMC) && record.RMC.Status != 'A')
+    return false;
+  if ((record.Flags & GPS_GGA) && record.GGA.Quality == 0)
+    return false;
+  return (record.Flags & (GPS_RMC | GPS_GGA | GPS_GLL)) != 0 && PlacesUsable(record);
 }
 
 bool PassesQuality(const DataGPS& record)

@@ -23,7 +23,7 @@ struct FilterSettings {
 // The numbers are the values of the "Filter" field, so they keep their meaning.
 enum class FilterCheck : uint8_t {
   None = 0,
-  NoPosition = 1,    // neither GGA nor RMC
+  NoPosition = 1,    // neither GGA nor RMC, or a position sentence's place not usable
   Quality = 2,       // GGA fix quality not a fix
   FixedHDOP = 3,     // GGA HDOP above the quality test's own limit
   GSAFix = 4,        // GSA says no fix
@@ -58,11 +58,15 @@ FilterGroup GroupOf(FilterCheck check);
 const char* FilterGroupName(FilterGroup group);
 
 // The record has a usable position: every position sentence it has is usable, and it has one.
+// A sentence's position is usable when it is a fix (RMC status A, GGA quality not 0) at a place
+// that is not (0, 0) degrees and has a plane position.
 bool HasPosition(const DataGPS& record);
 // The fixed quality test.
 bool PassesQuality(const DataGPS& record);
 // The filter; previous may be null. Every test of a sentence's values applies only to a record
-// that has the sentence. IsGoodRecord is CheckRecord(...).IsGood(): the two never disagree.
+// that has the sentence. IsGoodRecord is CheckRecord(...).IsGood(): the two never disagree. A
+// good record has a position (HasPosition) and GGA or RMC, so the path shows every good record
+// of its type and the summary counts as good what the path takes.
 FilterVerdict CheckRecord(const DataGPS& record, const FilterSettings& settings,
                           const DataGPS* previous);
 bool IsGoodRecord(const DataGPS& record, const FilterSettings& settings, const DataGPS* previous);

@@ -113,15 +113,40 @@ double ReadAngle(const char* text, int degreeDigits)
   return Combine(SplitAngle(text, degreeDigits));
 }
 
-bool ReadCheckedAngle(const char* text, int degreeDigits, double& value)
+namespace {
+
+// The degree digits, then the minutes (at most two whole digits, so that no digit of the
+// degrees is taken for a minute, then a decimal point with digits), then blanks.
+bool IsAngleText(const char* text, int degreeDigits)
+{
+  constexpr int kMinuteDigits = 2;
+  for (int i = 0; i < degreeDigits; ++i) {
+    if (!IsDigit(text[i]))
+      return false;
+  }
+  const char* rest = text + degreeDigits;
+  for (int i = 0; i < kMinuteDigits && IsDigit(*rest); ++i)
+    ++rest;
+  if (*rest == '.') {
+    ++rest;
+    while (IsDigit(*rest))
+      ++rest;
+  }
+  return *SkipBlanks(rest) == 0;
+}
+
+} // namespace
+
+bool ReadCheckedAngle(const char* field, int degreeDigits, double& value)
 {
   constexpr double kMinutesPerDegree = 60;
   const double limit = degreeDigits == 2 ? 90 : 180;
+  const char* text = SkipBlanks(field);
+  if (!IsAngleText(text, degreeDigits))
+    return false;
   const AngleParts parts = SplitAngle(text, degreeDigits);
   const double angle = Combine(parts);
-  // Written this way round so that a NaN fails too.
-  if (!(parts.Degrees >= 0 && parts.Minutes >= 0 && parts.Minutes < kMinutesPerDegree &&
-        angle <= limit))
+  if (parts.Minutes >= kMinutesPerDegree || angle > limit)
     return false;
   value = angle;
   return true;

@@ -46,8 +46,10 @@ inline long ReadInteger(const char* text)
 int ReadTwoDigits(const char* text, int position);
 // ddmm.mmmm (degreeDigits 2) or dddmm.mmmm (3) as decimal degrees.
 double ReadAngle(const char* text, int degreeDigits);
-// ReadAngle that refuses what is no angle: minutes of 60 or more, a negative part, or more
-// than 90 (2 degree digits) or 180 (3) degrees. False leaves value unchanged.
-bool ReadCheckedAngle(const char* text, int degreeDigits, double& value);
+// ReadAngle that refuses what is no angle: anything but the degree digits and the minutes (at
+// most two whole digits, a decimal point and digits; blanks around the field allowed), so no
+// sign, exponent or extra degree digit; minutes of 60 or more; more than 90 (2 degree digits)
+// or 180 (3) degrees. False leaves value unchanged.
+bool ReadCheckedAngle(const char* field, int degreeDigits, double& value);
 // Negates value when the hemisphere field begins with the negative letter ('S' or 'W').
 void ApplyHemisphere(double& value, const char* hemisphere, char negative);

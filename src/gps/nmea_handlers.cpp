@@ -1,5 +1,6 @@
 // The sentence handlers: one field map per sentence type. A field is read only when it is not
-// empty; otherwise its member keeps the cleared value.
+// empty; otherwise its member keeps the cleared value. The four fields of a position are read
+// together (ReadPosition).
 
 #include "geo_convert.h"
 #include "nmea_conversions.h"
@@ -26,8 +27,13 @@ template <class Block, class Type> struct MemberOf<Type Block::*> {
 template <auto Member> using BlockOf = typename MemberOf<decltype(Member)>::BlockType;
 template <auto Member> using ValueOf = typename MemberOf<decltype(Member)>::ValueType;
 
-// Reads field n (and, for positions, its hemisphere n + 1) into one member of a block; false
-// when the field holds a value out of its range, which leaves the member as if it were empty.
+bool HasText(const char* field)
+{
+  return *field != 0;
+}
+
+// Reads field n into one member of a block; false when the field holds a value out of its
+// range, which leaves the member as if it were empty.
 template <class Block> struct FieldReader {
   int Field;
   bool (*Read)(Block& block, const NMEASentence& fields, int n);
@@ -66,22 +72,6 @@ template <auto Member> bool AsText(BlockOf<Member>& block, const NMEASentence& f
   return true;
 }
 
-template <auto Member> bool AsLatitude(BlockOf<Member>& block, const NMEASentence& fields, int n)
-{
-  if (!ReadCheckedAngle(fields[n], 2, block.*Member))
-    return false;
-  ApplyHemisphere(block.*Member, fields[n + 1], 'S');
-  return true;
-}
-
-template <auto Member> bool AsLongitude(BlockOf<Member>& block, const NMEASentence& fields, int n)
-{
-  if (!ReadCheckedAngle(fields[n], 3, block.*Member))
-    return false;
-  ApplyHemisphere(block.*Member, fields[n + 1], 'W');
-  return true;
-}
-
 // Whole seconds of hhmmss[.fff] into the block; the fraction goes to the epoch's time.
 template <class Block> bool AsClock(Block& block, const NMEASentence& fields, int n)
 {
@@ -94,39 +84,71 @@ template <class Block> bool AsClock(Block& block, const NMEASentence& fields, in
   return true;
 }
 
-// The text of the first field found out of range, or null.
-template <class Block>
-const char* ReadFields(Block& block, const NMEASentence& fields,
-                       std::span<const FieldReader<Block>> map)
+// "field N", what an error names a field by.
+const char* FieldText(int n)
 {
   static constexpr const char* kFieldTexts[] = {"",         "field 1",  "field 2",  "field 3",
                                                 "field 4",  "field 5",  "field 6",  "field 7",
                                                 "field 8",  "field 9",  "field 10", "field 11",
                                                 "field 12", "field 13", "field 14", "field 15"};
+  return kFieldTexts[n];
+}
+
+// The text of the first field found out of range, or null.
+template <class Block>
+const char* ReadFields(Block& block, const NMEASentence& fields,
+                       std::span<const FieldReader<Block>> map)
+{
   const char* failure = nullptr;
   for (const FieldReader<Block>& reader : map) {
     if (*fields[reader.Field] != 0 && !reader.Read(block, fields, reader.Field) &&
         failure == nullptr)
-      failure = kFieldTexts[reader.Field];
+      failure = FieldText(reader.Field);
   }
   return failure;
 }
 
-// Puts a valid date into the block; false for a date out of range, which leaves the block's
-// date empty.
-template <class Block> bool StoreDate(Block& block, const NMEADate& date)
+// The sign a hemisphere field gives its coordinate; 0 when it holds anything but one of the
+// two letters (blanks around it allowed).
+int HemisphereSign(const char* field, char positive, char negative)
 {
-  if (!IsValidDate(date))
-    return false;
+  const char* letter = SkipBlanks(field);
+  if (*letter == 0 || *SkipBlanks(letter + 1) != 0)
+    return 0;
+  return *letter == positive ? 1 : *letter == negative ? -1 : 0;
+}
+
+// Latitude, its hemisphere, longitude and its hemisphere from fields n to n + 3. A position is
+// whole or absent: empty coordinates give none, and so does a bad field (an angle out of
+// range or not in its form, another letter or none for a hemisphere, one coordinate without the
+// other), which is returned; 0 otherwise. Values are stored only for a whole position.
+int ReadPosition(const NMEASentence& fields, int n, double& latitude, double& longitude)
+{
+  if (!HasText(fields[n]) && !HasText(fields[n + 2]))
+    return 0;
+  double lat = 0;
+  double lon = 0;
+  if (!ReadCheckedAngle(fields[n], 2, lat))
+    return n;
+  const int latSign = HemisphereSign(fields[n + 1], 'N', 'S');
+  if (latSign == 0)
+    return n + 1;
+  if (!ReadCheckedAngle(fields[n + 2], 3, lon))
+    return n + 2;
+  const int lonSign = HemisphereSign(fields[n + 3], 'E', 'W');
+  if (lonSign == 0)
+    return n + 3;
+  latitude = latSign * lat;
+  longitude = lonSign * lon;
+  return 0;
+}
+
+// Puts a valid date into the block.
+template <class Block> void StoreDate(Block& block, const NMEADate& date)
+{
   block.Day = static_cast<uint8_t>(date.Day);
   block.Month = static_cast<uint8_t>(date.Month);
   block.Year = static_cast<int16_t>(date.Year);
-  return true;
-}
-
-bool HasText(const char* field)
-{
-  return *field != 0;
 }
 
 // The system a talker names; GN (several systems) and unknown talkers name none.
@@ -192,8 +214,6 @@ bool GPS_NMEAParser::ParseGGA(const NMEASentence& fields)
   // $GNGGA,223745.00,3806.62964,N,12237.61382,W,2,12,0.54,83.1,M,-29.5,M,,0000*44
   static constexpr FieldReader<GGABlock> kMap[] = {
       {1, AsClock<GGABlock>},
-      {2, AsLatitude<&GGABlock::Lat>},
-      {4, AsLongitude<&GGABlock::Lon>},
       {6, AsDigit<&GGABlock::Quality>},
       {7, AsInteger<&GGABlock::SatsInUse>},
       {8, AsNumber<&GGABlock::HDOP>},
@@ -202,6 +222,8 @@ bool GPS_NMEAParser::ParseGGA(const NMEASentence& fields)
   GGA = GGABlock{};
   if (const char* failure = ReadFields<GGABlock>(GGA, fields, kMap))
     Failed(failure);
+  if (const int bad = ReadPosition(fields, 2, GGA.Lat, GGA.Lon))
+    Failed(FieldText(bad));
   ReadClockField(fields[1]);
   SetPlanePosition(GGA.Lat, GGA.Lon, GGA.Northing, GGA.Easting, &GGA.Fraction);
   Flags |= GPS_GGA;
@@ -212,10 +234,13 @@ bool GPS_NMEAParser::ParseGLL(const NMEASentence& fields)
 {
   // $GPGLL,5050.4122,N,00420.8266,E,105153.71,A,A*65
   static constexpr FieldReader<GLLBlock> kMap[] = {
-      {1, AsLatitude<&GLLBlock::Lat>}, {3, AsLongitude<&GLLBlock::Lon>}, {5, AsClock<GLLBlock>},
-      {6, AsChar<&GLLBlock::Status>},  {7, AsChar<&GLLBlock::Mode>},
+      {5, AsClock<GLLBlock>},
+      {6, AsChar<&GLLBlock::Status>},
+      {7, AsChar<&GLLBlock::Mode>},
   };
   GLL = GLLBlock{};
+  if (const int bad = ReadPosition(fields, 1, GLL.Lat, GLL.Lon))
+    Failed(FieldText(bad));
   if (const char* failure = ReadFields<GLLBlock>(GLL, fields, kMap))
     Failed(failure);
   SetPlanePosition(GLL.Lat, GLL.Lon, GLL.Northing, GLL.Easting);
@@ -270,17 +295,12 @@ bool GPS_NMEAParser::ParseGSV(const NMEASentence& fields)
   // $GPGSV,3,1,12,2,15,123,,5,45,347,45,6,58,198,,7,45,212,*77
   // Every talker (and, in NMEA 4.11, every signal) sends a cycle of its own; all of an epoch's
   // cycles merge into one list of satellites.
-  static constexpr long kMaxMessages = 9;
   static constexpr int kSatsPerMessage = 4;
   static constexpr int kFieldsPerSat = 4;
   static constexpr long kMaxElevation = 90;
   static constexpr long kMaxAzimuth = 360;
   static constexpr long kMaxSNR = 99;
-  const long total = ReadInteger(fields[1]);
-  if (!HasText(fields[1]) || total <= 0 || total > kMaxMessages)
-    return false;
-  const long message = ReadInteger(fields[2]);
-  if (!HasText(fields[2]) || message <= 0 || message > total)
+  if (GsvMessage(fields) == 0)
     return false;
   if (!m_epochHasGsv) {
     for (const SatInfo& sat : m_sats)
@@ -329,6 +349,18 @@ bool GPS_NMEAParser::ParseGSV(const NMEASentence& fields)
   GSV.SatsInView = std::max(declared, static_cast<int32_t>(m_sats.size()));
   Flags |= GPS_GSV;
   return true;
+}
+
+long GPS_NMEAParser::GsvMessage(const NMEASentence& fields)
+{
+  static constexpr long kMaxMessages = 9;
+  const long total = ReadInteger(fields[1]);
+  if (!HasText(fields[1]) || total <= 0 || total > kMaxMessages)
+    return 0;
+  const long message = ReadInteger(fields[2]);
+  if (!HasText(fields[2]) || message <= 0 || message > total)
+    return 0;
+  return message;
 }
 
 void GPS_NMEAParser::AddSatellite(const SatInfo& seen, uint8_t signal)
@@ -394,11 +426,10 @@ bool GPS_NMEAParser::ParseRMC(const NMEASentence& fields)
 {
   // $GPRMC,095305.802,A,2712.6547,S,15303.1350,E,1.93,133.96,080407,,,A*78
   static constexpr int kCentury = 2000;
+  static constexpr int kDateField = 9;
   static constexpr FieldReader<RMCBlock> kMap[] = {
       {1, AsClock<RMCBlock>},
       {2, AsChar<&RMCBlock::Status>},
-      {3, AsLatitude<&RMCBlock::Lat>},
-      {5, AsLongitude<&RMCBlock::Lon>},
       {7, AsNumber<&RMCBlock::SpeedKn>},
       {8, AsNumber<&RMCBlock::Course>},
       {10, AsNumber<&RMCBlock::MagVar>},
@@ -406,14 +437,18 @@ bool GPS_NMEAParser::ParseRMC(const NMEASentence& fields)
   RMC = RMCBlock{};
   if (const char* failure = ReadFields<RMCBlock>(RMC, fields, kMap))
     Failed(failure);
+  if (const int bad = ReadPosition(fields, 3, RMC.Lat, RMC.Lon))
+    Failed(FieldText(bad));
   SetPlanePosition(RMC.Lat, RMC.Lon, RMC.Northing, RMC.Easting, &RMC.Fraction);
-  if (const char* text = SkipBlanks(fields[9]); HasText(text)) {
+  if (const char* text = SkipBlanks(fields[kDateField]); HasText(text)) {
     const NMEADate date{kCentury + ReadTwoDigits(text, 4), ReadTwoDigits(text, 2),
                         ReadTwoDigits(text, 0)};
-    if (TrimmedLength(text) == 6 && StoreDate(RMC, date))
+    if (TrimmedLength(text) == 6 && InvalidDatePart(date) == DatePart::None) {
+      StoreDate(RMC, date);
       AddDate(date);
-    else
-      Failed("date");
+    } else {
+      Failed(FieldText(kDateField));
+    }
   }
   if (HasText(fields[10]))
     ApplyHemisphere(RMC.MagVar, fields[11], 'W');
@@ -428,14 +463,15 @@ bool GPS_NMEAParser::ParseRMB(const NMEASentence& fields)
   static constexpr FieldReader<RMBBlock> kMap[] = {
       {1, AsChar<&RMBBlock::Status>},         {2, AsNumber<&RMBBlock::CrossTrackError>},
       {3, AsChar<&RMBBlock::SteerDir>},       {4, AsText<&RMBBlock::OriginID>},
-      {5, AsText<&RMBBlock::DestID>},         {6, AsLatitude<&RMBBlock::DestLat>},
-      {8, AsLongitude<&RMBBlock::DestLon>},   {10, AsNumber<&RMBBlock::Range>},
+      {5, AsText<&RMBBlock::DestID>},         {10, AsNumber<&RMBBlock::Range>},
       {11, AsNumber<&RMBBlock::Bearing>},     {12, AsNumber<&RMBBlock::ClosingVelocity>},
       {13, AsChar<&RMBBlock::ArrivalStatus>},
   };
   RMB = RMBBlock{};
   if (const char* failure = ReadFields<RMBBlock>(RMB, fields, kMap))
     Failed(failure);
+  if (const int bad = ReadPosition(fields, 6, RMB.DestLat, RMB.DestLon))
+    Failed(FieldText(bad));
   Flags |= GPS_RMB;
   return true;
 }
@@ -463,16 +499,20 @@ bool GPS_NMEAParser::ParseZDA(const NMEASentence& fields)
       {5, AsInteger<&ZDABlock::ZoneHours>},
       {6, AsInteger<&ZDABlock::ZoneMinutes>},
   };
+  // The field of each part of the date, by DatePart.
+  static constexpr int kDateFields[] = {0, 2, 3, 4};
   ZDA = ZDABlock{};
   ReadFields<ZDABlock>(ZDA, fields, kMap);
   if (HasText(fields[2]) || HasText(fields[3]) || HasText(fields[4])) {
     const NMEADate date{static_cast<int>(ReadInteger(fields[4])),
                         static_cast<int>(ReadInteger(fields[3])),
                         static_cast<int>(ReadInteger(fields[2]))};
-    if (StoreDate(ZDA, date))
+    if (const DatePart bad = InvalidDatePart(date); bad == DatePart::None) {
+      StoreDate(ZDA, date);
       AddDate(date);
-    else
-      Failed("date");
+    } else {
+      Failed(FieldText(kDateFields[static_cast<size_t>(bad)]));
+    }
   }
   ReadClockField(fields[1]);
   Flags |= GPS_ZDA;

@@ -137,9 +137,11 @@ bool GPS_NMEAParser::Dispatch(const char* line, const NMEASentence& fields)
     m_failure = nullptr;
     m_talker[0] = line[1];
     m_talker[1] = line[2];
-    const bool parsed = (this->*type.Parse)(fields) && m_failure == nullptr;
-    m_epochParsed = true;
-    if (parsed)
+    // A handler returns false for a sentence it refuses whole, before changing anything: such
+    // a sentence gives the epoch nothing, and an epoch of nothing else makes no record.
+    const bool read = (this->*type.Parse)(fields);
+    m_epochParsed = m_epochParsed || read;
+    if (read && m_failure == nullptr)
       return true;
     // Set only on failure: nothing reads it after a success, and formatting it for every
     // sentence would cost about as much as a handler.
@@ -162,7 +164,7 @@ void GPS_NMEAParser::JoinEpoch(const char* line, const NMEASentence& fields, uin
   const uint64_t header = HeaderKey(line, HeaderExtra(type, fields));
   // A GSV message after the first continues its cycle; the GSA of several systems without
   // system ids share one header.
-  const bool repeatable = type == kGSV ? fields[2][0] == '1' : type != kGSA;
+  const bool repeatable = type == kGSV ? GsvMessage(fields) == 1 : type != kGSA;
   if (StartsNewEpoch(header, hasClock ? &clock : nullptr, repeatable))
     FinishEpoch();
   if (std::find(m_headers.begin(), m_headers.end(), header) == m_headers.end())

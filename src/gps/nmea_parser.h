@@ -40,7 +40,8 @@ public:
   // An unknown sentence type: the OnUnknownCommand result, else false with "Unknown command".
   bool ProcessUnknown(const char* line);
   // Ends the epoch being collected (at the end of a log); OnEpoch receives it when any
-  // sentence was parsed into it.
+  // sentence was read into it (a sentence refused whole, such as a GSV of more than nine
+  // messages, is not).
   void FinishEpoch();
 
   // The n-th field (1-based) of data (the text after a sentence's first comma); empty when
@@ -89,6 +90,8 @@ private:
   bool ParseVTG(const NMEASentence& fields);
   bool ParseZDA(const NMEASentence& fields);
   bool ReadClockField(const char* text);
+  // A GSV's message number; 0 when its message fields refuse the sentence.
+  static long GsvMessage(const NMEASentence& fields);
 
   void AddSatellite(const SatInfo& seen, uint8_t signal);
   void MarkUsedSats();
@@ -96,7 +99,7 @@ private:
 
   // The epoch being collected.
   EpochStamp m_stamp;
-  bool m_epochParsed = false;        // a handler ran in it
+  bool m_epochParsed = false;        // a sentence was read into it
   std::vector<uint64_t> m_headers;   // headers seen in it, for epochs without a time
   int m_epochGsaCount = 0;
   bool m_epochHasGsv = false;

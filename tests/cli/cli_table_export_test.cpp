@@ -1,5 +1,6 @@
 #include "cli_run.h"
 #include "common/temp_folder.h"
+#include "gps/nmea_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,41 @@ TEST_F(CliExport, NoPointAtZeroZeroFromARealLog)
     EXPECT_NE(run.output.find("track"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("  0.000000,  0.000000"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("lat=\"0.0000000\" lon=\"0.0000000\""), std::string::npos);
+  }
+}
+
+// The summary counts as good exactly what the export writes: records at the pole (no plane
+// position), at (0, 0) degrees or with a refused latitude are "no fix" for both.
+TEST_F(CliExport, TheSummaryCountsGoodWhatTheExportWrites)
+{
+  struct Case {
+    std::vector<const char*> positions; // one epoch of GGA and RMC each
+    const char* summary;
+    const char* written; // null: nothing passes
+  };
+  const Case cases[] = {
+      {{"9000.000,N,01131.000,E", "0000.000,N,00000.000,E", "9000.001,N,01131.000,E"},
+       "Good 0 of 3: no fix 3, DOP 0, GGA/RMC 0\n", nullptr},
+      {{"9000.000,N,01131.000,E", "4807.038,N,01131.000,E", "0000.000,N,00000.000,E",
+        "4807.039,N,01131.001,E"},
+       "Good 2 of 4: no fix 2, DOP 0, GGA/RMC 0\n", "2 track points saved"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (int second = 0; const char* position : c.positions) {
+      const std::string time = "12000" + std::to_string(second++);
+      text += nmea_test::Sentence("GPGGA," + time + "," + position + ",1,08,0.9,545.4,M,,M,,") +
+              "\n" +
+              nmea_test::Sentence("GPRMC," + time + ",A," + position + ",0.0,,010124,,,A") + "\n";
+    }
+    SCOPED_TRACE(text);
+    const std::string log = m_temp.File("places.nmea");
+    std::ofstream(log) << text;
+    const RunResult run = RunCli("export --interval=0 -o " + m_out + " " + log);
+    EXPECT_EQ(run.output.rfind(c.summary, 0), 0u) << run.output;
+    EXPECT_EQ(run.exitCode, c.written != nullptr ? 0 : 1) << run.output;
+    const char* expected = c.written != nullptr ? c.written : "No record passes the filter";
+    EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
   }
 }
 

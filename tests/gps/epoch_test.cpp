@@ -158,6 +158,89 @@ TEST_F(EpochTest, TheEpochsSatellitesAndUsedSystemsStayWithTheirRecord)
   EXPECT_EQ(track.Record(2)->Flags & GPS_GSA, GPS_GSA);
 }
 
+struct RefusedCase {
+  const char* name;
+  std::vector<std::string> bodies;
+  std::vector<std::string> times; // one per record
+  size_t refused;
+};
+
+// A sentence refused whole (a GSV cycle of more than nine messages) adds nothing to an epoch:
+// it neither ends the epoch nor makes a record of its own.
+TEST_F(EpochTest, RefusedSentencesMakeNoRecordOfTheirOwn)
+{
+  const std::string rmc0 = "GPRMC,120000,A,4807.038,N,01131.000,E,0.0,,010124,,,A";
+  const std::string gga0 = "GPGGA,120000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,";
+  const std::string rmc1 = "GPRMC,120001,A,4807.038,N,01131.000,E,0.0,,010124,,,A";
+  const std::string gga1 = "GPGGA,120001,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,";
+  const std::string rmc2 = "GPRMC,120002,A,4807.038,N,01131.000,E,0.0,,010124,,,A";
+  const std::string first = "GPGSV,10,1,40,01,40,100,30";
+  const std::string tenth = "GPGSV,10,10,40,37,40,100,30";
+  const RefusedCase cases[] = {
+      {"ten-message cycles",
+       {rmc0, gga0, first, tenth, rmc1, gga1, first, tenth, rmc2},
+       {"01-01-2024 12:00:00", "01-01-2024 12:00:01", "01-01-2024 12:00:02"},
+       4},
+      {"a refused cycle repeated in an epoch",
+       {rmc0, gga0, first, first, first, rmc1, gga1, first, first},
+       {"01-01-2024 12:00:00", "01-01-2024 12:00:01"},
+       5},
+      {"a refused cycle after a good one of the same talker",
+       {rmc0, "GPGSV,1,1,01,05,40,100,30", first,
+        "GPGLL,4807.038,N,01131.000,E,120000,A,A", rmc1},
+       {"01-01-2024 12:00:00", "01-01-2024 12:00:01"},
+       1},
+      {"nothing but refused sentences", {first, first, tenth}, {}, 3},
+      {"one bad sentence among good ones",
+       {rmc0, "GPGGA,120000,9999.999,N,01131.000,E,1,08,0.9,545.4,M,,M,,", rmc1},
+       {"01-01-2024 12:00:00", "01-01-2024 12:00:01"},
+       1},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(nmea_test::BuildTrackRefusing(track, c.bodies).size(), c.refused);
+    EXPECT_EQ(TimeTexts(track), c.times);
+    track.Clear();
+  }
+}
+
+// A date that cannot be is refused; its record is dated from its neighbours as a record before
+// the log's first date is, never on the day of loading.
+TEST_F(EpochTest, AnImpossibleDateIsTakenFromTheNeighbours)
+{
+  const auto rmc = [](const std::string& time, const std::string& date) {
+    return "GPRMC," + time + ",A,4807.038,N,01131.000,E,0.0,," + date + ",,,A";
+  };
+  const auto gga = [](const std::string& time) {
+    return "GPGGA," + time + ",4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,";
+  };
+  const RefusedCase cases[] = {
+      {"29 Feb 2023 after 28 Feb: the day goes on across midnight",
+       {rmc("235959", "280223"), rmc("000000", "290223"), rmc("000001", "010323")},
+       {"28-02-2023 23:59:59", "01-03-2023 00:00:00", "01-03-2023 00:00:01"},
+       1},
+      {"30 Feb between two good dates",
+       {rmc("120000", "280224"), rmc("120001", "300224"), rmc("120002", "280224")},
+       {"28-02-2024 12:00:00", "28-02-2024 12:00:01", "28-02-2024 12:00:02"},
+       1},
+      {"the first date impossible",
+       {rmc("120000", "320124"), rmc("120001", "000000"), rmc("120002", "150324")},
+       {"15-03-2024 12:00:00", "15-03-2024 12:00:01", "15-03-2024 12:00:02"},
+       2},
+      {"ZDA: the first date impossible, then a good one",
+       {gga("235959"), "GPZDA,235959,30,02,2024,00,00", gga("000000"),
+        "GPZDA,000000,01,13,2024,00,00", gga("000001"), "GPZDA,000001,02,03,2024,00,00"},
+       {"01-03-2024 23:59:59", "02-03-2024 00:00:00", "02-03-2024 00:00:01"},
+       2},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(nmea_test::BuildTrackRefusing(track, c.bodies).size(), c.refused);
+    EXPECT_EQ(TimeTexts(track), c.times);
+    track.Clear();
+  }
+}
+
 // The same log in every encoding and with every kind of line end loads alike.
 TEST_F(EpochTest, EncodingsAndLineEndsReadAlike)
 {

@@ -7,6 +7,7 @@
 #include "gps/filter_summary.h"
 #include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
+#include "gps/path_points.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,42 @@ TEST_F(FilterSummaryTest, CountsAddUpToTheBadRecordsOfRealLogs)
       if (settings.CheckPrevDiff) {
         EXPECT_LT(good, track.Count()); // the strict limits remove records of both logs
       }
+    }
+  }
+}
+
+// The summary and the path judge alike: with the interval 0 the path takes as many good
+// records as the summary counts, whichever type is chosen, on logs of both types or of one.
+// Records at the pole, at (0, 0) degrees, with a refused latitude or still searching are no
+// fix for both.
+TEST_F(FilterSummaryTest, TheSummarysGoodRecordsAreThePathsGoodPoints)
+{
+  const char* const positions[] = {"4807.038,N,01131.000,E", "9000.000,N,01131.000,E",
+                                   "0000.000,N,00000.000,E", "9000.001,N,01131.000,E",
+                                   ",,,",                   "4807.039,N,01131.001,E"};
+  for (const char* types : {"GGA RMC", "GGA", "RMC"}) {
+    SCOPED_TRACE(types);
+    const std::string wanted = types;
+    std::vector<std::string> bodies;
+    for (int second = 0; const std::string position : positions) {
+      const std::string time = "12000" + std::to_string(second++);
+      const bool fix = position != ",,,";
+      if (wanted.find("GGA") != std::string::npos)
+        bodies.push_back("GPGGA," + time + "," + position + (fix ? ",1" : ",0") +
+                         ",08,0.9,545.4,M,46.9,M,,");
+      if (wanted.find("RMC") != std::string::npos)
+        bodies.push_back("GPRMC," + time + (fix ? ",A," : ",V,") + position + ",0.0,,010124,,,A");
+    }
+    track.Clear();
+    nmea_test::BuildTrackRefusing(track, bodies);
+    ASSERT_EQ(track.Count(), 6);
+    const FilterCounts counts = CountFilterGroups(track, FilterSettings{});
+    EXPECT_EQ(counts.Count(FilterGroup::Good), 2);
+    EXPECT_EQ(counts.Count(FilterGroup::NoFix), 4);
+    for (PathType type : {PathType::GGA, PathType::RMC}) {
+      PathPoints path;
+      ASSERT_TRUE(path.Recalculate(track, FilterSettings{}, 0, AvailablePathType(track, type)));
+      EXPECT_EQ(path.GoodPoints.Indexes, (std::vector<int>{0, 5}));
     }
   }
 }

@@ -478,6 +478,38 @@ TEST_F(FilterTest, HasPositionNeedsEveryPositionSentenceUsable)
   EXPECT_TRUE(HasPosition(gllOnly));
 }
 
+// The first check refuses what the path cannot show, so that a good record always has a usable
+// position: a place of (0, 0) degrees, one beyond the Mercator limit (the pole among them), and
+// position sentences whose coordinates were refused.
+TEST_F(FilterTest, NoUsablePositionIsTheFirstCheck)
+{
+  struct Case {
+    const char* position;
+    FilterCheck check;
+  };
+  const Case cases[] = {
+      {"4807.038,N,01131.000,E", FilterCheck::None},
+      {"0000.000,N,00000.000,E", FilterCheck::NoPosition},
+      {"9000.000,N,01131.000,E", FilterCheck::NoPosition},
+      {"8959.000,S,01131.000,E", FilterCheck::NoPosition},
+      {"9000.001,N,01131.000,E", FilterCheck::NoPosition},
+      {"4807.038,X,01131.000,E", FilterCheck::NoPosition},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    const std::string position = c.position;
+    GPSDataArray track;
+    nmea_test::BuildTrackRefusing(
+        track, {"GPGGA,123519," + position + ",1,08,0.9,545.4,M,46.9,M,,", kGoodSecond[1],
+                kGoodSecond[2], "GPRMC,123519,A," + position + ",022.4,084.4,230394,003.1,W"});
+    ASSERT_EQ(track.Count(), 1);
+    const FilterVerdict verdict = CheckRecord(*track.Record(0), FilterSettings{}, nullptr);
+    EXPECT_EQ(verdict.Check, c.check);
+    EXPECT_EQ(FilterReasonText(verdict), verdict.IsGood() ? "" : "no position");
+    EXPECT_EQ(HasPosition(*track.Record(0)), verdict.IsGood());
+  }
+}
+
 TEST_F(FilterTest, DerivedValuesOfOneRecord)
 {
   DataGPS record = GoodRecord();

@@ -398,9 +398,9 @@ TEST_F(NmeaHandlersTest, FieldConversionEdges)
       {Sentence("GPGGA,123400,4807,S,01131,W,1,08,0.9,545.4,M,,M,,"), -(48 + 7.0 / 60),
        -(11 + 31.0 / 60), 12, 34, 0},
       {Sentence("GPGGA,070000,48,N,011,E,1,08,0.9,545.4,M,,M,,"), 48, 11, 7, 0, 0},
-      // Only 'S' and 'W' negate.
-      {Sentence("GPGGA,235959.99,4807.038,s,01131.000,w,1,08,0.9,545.4,M,,M,,"), 48 + 7.038 / 60,
-       11 + 31.0 / 60, 23, 59, 59},
+      // Blanks around the fields.
+      {Sentence("GPGGA,235959.99, 4807.038 , S ,01131.000 ,W,1,08,0.9,545.4,M,,M,,"),
+       -(48 + 7.038 / 60), -(11 + 31.0 / 60), 23, 59, 59},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -478,6 +478,55 @@ TEST_F(NmeaHandlersTest, PlanePositionOnlyForNonZeroConvertiblePositions)
       EXPECT_EQ(northing | easting, 0);
     }
   }
+}
+
+// A position is whole or absent: a bad coordinate or hemisphere is an error of its field and
+// leaves the sentence no latitude, longitude or plane position. Empty coordinates are no
+// position and no error.
+TEST_F(NmeaHandlersTest, ABadCoordinateOrHemisphereLeavesNoPosition)
+{
+  struct Case {
+    std::string line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {Sentence("GPGGA,120000,9000.0001,N,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 2"},
+      {Sentence("GPGGA,120000,4860.000,N,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 2"},
+      {Sentence("GPGGA,120000,-4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 2"},
+      {Sentence("GPGGA,120000,+4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 2"},
+      {Sentence("GPGGA,120000,4807.0e3,N,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 2"},
+      {Sentence("GPGGA,120000,36000.0000,N,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 2"},
+      {Sentence("GPGGA,120000,4807.038,X,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 3"},
+      {Sentence("GPGGA,120000,4807.038,,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 3"},
+      {Sentence("GPGGA,120000,4807.038,NS,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 3"},
+      {Sentence("GPGGA,120000,4807.038,N,-01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 4"},
+      {Sentence("GPGGA,120000,4807.038,N,18000.001,E,1,08,0.9,545.4,M,,M,,"), "field 4"},
+      {Sentence("GPGGA,120000,4807.038,N,01131.000,Q,1,08,0.9,545.4,M,,M,,"), "field 5"},
+      // One coordinate without the other: the empty one is the error.
+      {Sentence("GPGGA,120000,4807.038,N,,,1,08,0.9,545.4,M,,M,,"), "field 4"},
+      {Sentence("GPGGA,120000,,,01131.000,E,1,08,0.9,545.4,M,,M,,"), "field 2"},
+      {Sentence("GPRMC,120000,A,4807.038,n,01131.000,E,0.0,,010124,,,A"), "field 4"},
+      {Sentence("GPRMC,120000,A,4807.038,N,01160.000,E,0.0,,010124,,,A"), "field 5"},
+      {Sentence("GPGLL,4807.038,S,01131.000,w,120000,A,A"), "field 4"},
+      {Sentence("GPRMB,A,0.66,L,003,004,4917.24,X,12309.57,W,001.3,052.5,000.5,V"), "field 7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    GPS_NMEAParser fresh;
+    EXPECT_FALSE(fresh.ProcessLine(c.line.c_str()));
+    EXPECT_EQ(ErrorText(kErrCurrent), std::string("Invalid command data: ") + c.error);
+    for (double value : {fresh.GGA.Lat, fresh.GGA.Lon, fresh.RMC.Lat, fresh.RMC.Lon, fresh.GLL.Lat,
+                         fresh.GLL.Lon, fresh.RMB.DestLat, fresh.RMB.DestLon})
+      EXPECT_EQ(value, 0);
+    EXPECT_EQ(fresh.GGA.Northing | fresh.GGA.Easting | fresh.RMC.Northing | fresh.RMC.Easting |
+                  fresh.GLL.Northing | fresh.GLL.Easting,
+              0);
+  }
+  // Empty coordinates with their letters, and the pole, are no errors.
+  Parse(Sentence("GPGGA,120000,,N,,E,0,00,,,M,,M,,"));
+  EXPECT_EQ(parser.GGA.Lat, 0);
+  Parse(Sentence("GPGGA,120001,9000.000,N,01131.000,E,1,08,0.9,545.4,M,,M,,"));
+  EXPECT_EQ(parser.GGA.Lat, 90);
 }
 
 TEST_F(NmeaHandlersTest, BlocksAndFlagsPersistAcrossSentences)

@@ -48,15 +48,26 @@ inline int64_t UtcTime(int year, int month, int day, int hour, int minute, int s
   return duration_cast<milliseconds>(time.time_since_epoch()).count();
 }
 
-// Builds the track from sentence bodies (checksums added), as a load of their lines would.
-inline void BuildTrack(GPSDataArray& track, const std::vector<std::string>& bodies)
+// Builds the track from sentence bodies (checksums added), as a load of their lines would;
+// returns the bodies refused.
+inline std::vector<std::string> BuildTrackRefusing(GPSDataArray& track,
+                                                   const std::vector<std::string>& bodies)
 {
   NmeaTrackBuilder builder(track);
+  std::vector<std::string> refused;
   for (const std::string& body : bodies) {
     const std::string line = Sentence(body);
-    EXPECT_TRUE(builder.AddLine(line.c_str(), line.size())) << body;
+    if (!builder.AddLine(line.c_str(), line.size()))
+      refused.push_back(body);
   }
   builder.Finish();
+  return refused;
+}
+
+// The same for bodies that are all accepted.
+inline void BuildTrack(GPSDataArray& track, const std::vector<std::string>& bodies)
+{
+  EXPECT_EQ(BuildTrackRefusing(track, bodies), std::vector<std::string>{});
 }
 
 // The record of one epoch's sentence bodies, dated as a load would; its satellites go to

@@ -2,6 +2,7 @@
 
 #include "gps/nmea_test_util.h"
 
+#include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
 #include "views/sky/sky_painter.h"
 
@@ -206,7 +207,12 @@ TEST_F(SkyPainterTest, EmptySceneShowsItsMessageInsteadOfAPlot)
 
 class SkySceneTest : public testing::Test {
 protected:
-  void SetUp() override { nmea_test::SetZone("UTC"); }
+  // The filter's verdict in the header needs plane positions, as in the program.
+  void SetUp() override
+  {
+    nmea_test::SetZone("UTC");
+    GeoEngineInitialize();
+  }
   GPSDataArray track;
 };
 
