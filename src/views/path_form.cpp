@@ -1,5 +1,6 @@
 #include "path_form.h"
 
+#include "click_selects.h"
 #include "path_paint_box.h"
 #include "path_painter.h"
 
@@ -14,6 +15,7 @@
 #include "support/prompt.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -46,6 +48,7 @@ constexpr int kTopPanelHeight = 25;
 constexpr int kPaintOffset = 10; // the paint box's place in the scroll box, and the margin after it
 constexpr int kPlotMargin = 10;  // grey around the plot, where the marks of its edge points show
 constexpr int kKeyScroll = 50;
+constexpr int kClickReach = 6; // pixels from a drawn point within which a click takes it
 constexpr int kMaxInterval = 1000000;
 constexpr int kStatusWidths[TPathForm::kStatusPanels] = {20, 80, 20, 80, 100, 100, 100, 200, 50};
 const QColor kBoxColor(128, 128, 128);
@@ -405,9 +408,35 @@ void TPathForm::paintPaint(QPainter& painter)
   SetStatusText(5, QString::asprintf("%d (%1.3lf)", segments, elapsed.count()));
 }
 
-void TPathForm::paintMouseDown(QPoint point)
+void TPathForm::paintMouseDown(QPoint point, Qt::MouseButton button)
 {
   m_dragStart = ToScrollBox(point);
+  if (button == Qt::LeftButton)
+    m_leftPress = m_dragStart;
+}
+
+// A press and release in one place of the screen is a click; one the view panned under is not.
+void TPathForm::paintMouseUp(QPoint point, Qt::MouseButton button)
+{
+  if (button != Qt::LeftButton || !m_leftPress)
+    return;
+  const bool click =
+      (ToScrollBox(point) - *m_leftPress).manhattanLength() < QApplication::startDragDistance();
+  m_leftPress.reset();
+  if (click && ClickSelects(m_settings))
+    ClickAt(point);
+}
+
+void TPathForm::ClickAt(QPoint paintPoint)
+{
+  const int index = HoverIndexAt(m_path.AllPoints, m_track, Type(),
+                                 Mapping().ToPlane({paintPoint.x(), paintPoint.y()}));
+  const DataGPS* record = m_track.Record(index);
+  if (record == nullptr)
+    return;
+  const PixelPoint at = Mapping().ToPixel(RecordPoint(*record, Type()));
+  if ((QPoint(at.X, at.Y) - paintPoint).manhattanLength() <= kClickReach)
+    m_track.SelectRecord(index);
 }
 
 void TPathForm::paintMouseMove(QPoint point, bool leftButton)
@@ -477,9 +506,13 @@ void TPathForm::ClearPointStatus()
     SetStatusText(panel, QString());
 }
 
+// The nearest point, however far; with one click making a point current, only when the
+// double click's first click has not.
 void TPathForm::paintDblClick()
 {
-  m_track.SelectRecord(m_path.AllPoints.HoverIndex);
+  const int index = m_path.AllPoints.HoverIndex;
+  if (index != m_track.CurrentRecord() || !ClickSelects(m_settings))
+    m_track.SelectRecord(index);
 }
 
 bool TPathForm::eventFilter(QObject* watched, QEvent* event)

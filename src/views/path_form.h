@@ -13,6 +13,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class GPSDataArray;
@@ -69,8 +70,9 @@ public:
 
   // The paint box's events, in its own pixels.
   void paintPaint(QPainter& painter);
-  void paintMouseDown(QPoint point);
+  void paintMouseDown(QPoint point, Qt::MouseButton button);
   void paintMouseMove(QPoint point, bool leftButton);
+  void paintMouseUp(QPoint point, Qt::MouseButton button);
   void paintDblClick();
 
   int Zoom() const { return m_zoom; }
@@ -123,6 +125,8 @@ private:
   void ShowRecordStatus(int index);
   void ClearPointStatus();
   bool HasPathPoint(int index) const;
+  // A left click that did not pan: the point drawn under it, if any, becomes current.
+  void ClickAt(QPoint paintPoint);
   // Keeps the plane point shown at the scroll box's point there after a zoom change.
   void ZoomKeeping(int percent, QPoint scrollPoint);
   // After the scroll box changed size: the same zoom of the new size, about the same point.
@@ -145,6 +149,7 @@ private:
   QSize m_zoomedBase; // the base size SetZoom last used
   int m_zoom = 100;
   QPoint m_dragStart;
+  std::optional<QPoint> m_leftPress; // where the left button went down, in scroll-box pixels
   QScrollArea* m_scroll = nullptr;
   QWidget* m_scrollContent = nullptr;
   TPathPaintBox* m_paint = nullptr;

@@ -306,6 +306,37 @@ TEST_F(PathFormTest, HoverReportsTheNearestPointAndDoubleClickSelectsIt)
   track.UnsubscribeSelect(BindMethod<&Listener::Select>(&listener));
 }
 
+// A click on a drawn point makes it current; a click beside the path, a pan, or with Options
+// leaving it to the double click, a click at all, does not.
+TEST_F(PathFormTest, AClickOnAPointMakesItCurrent)
+{
+  Append({Fix(500000, 6000000), Fix(500100, 6000000, true), Fix(500200, 6000000)});
+  TPathForm& path = Open();
+  path.resize(602, 450);
+  QApplication::processEvents();
+  const auto near = [&](int record) {
+    return QPoint(PixelOf(record).X + 2, PixelOf(record).Y + 1);
+  };
+  QTest::mouseClick(path.PaintBox(), Qt::LeftButton, {}, near(1));
+  EXPECT_EQ(track.CurrentRecord(), 1);
+  EXPECT_EQ(path.CurrentIndex(), 1);
+
+  QTest::mouseClick(path.PaintBox(), Qt::LeftButton, {}, near(2) + QPoint(0, 40));
+  EXPECT_EQ(track.CurrentRecord(), 1) << "beside the path";
+
+  QTest::mousePress(path.PaintBox(), Qt::LeftButton, {}, near(2) - QPoint(30, 0));
+  QTest::mouseMove(path.PaintBox(), near(2));
+  QTest::mouseRelease(path.PaintBox(), Qt::LeftButton, {}, near(2));
+  EXPECT_EQ(track.CurrentRecord(), 1) << "a drag";
+
+  settings.WriteBool("ClickSelects", false);
+  QTest::mouseClick(path.PaintBox(), Qt::LeftButton, {}, near(2));
+  EXPECT_EQ(track.CurrentRecord(), 1);
+  Hover(near(2));
+  QTest::mouseDClick(path.PaintBox(), Qt::LeftButton, {}, near(2));
+  EXPECT_EQ(track.CurrentRecord(), 2);
+}
+
 // "Reasons" colours each refused point by the group of the check it fails, with a legend of the
 // groups present in the visible part's corner.
 TEST_F(PathFormTest, ReasonsColourTheRefusedPointsAndListTheirGroups)
