@@ -154,6 +154,10 @@ QWidget* TPathForm::BuildTopPanel()
   cbType->addItems({"GGA", "RMC"});
   btnZoomIn = FlatButton("+", panel);
   btnZoomOut = FlatButton("-", panel);
+  btnFit = FlatButton("Fit", panel);
+  btnZoomIn->setToolTip("Zoom in (+ or the wheel)");
+  btnZoomOut->setToolTip("Zoom out (- or the wheel)");
+  btnFit->setToolTip("Show the whole track (0 or Home)");
   btnExport = FlatButton("Export", panel);
   auto* exportMenu = new QMenu(btnExport);
   mnuExportOzi = exportMenu->addAction("OZI Explorer track file...");
@@ -177,8 +181,9 @@ QWidget* TPathForm::BuildTopPanel()
   row->setContentsMargins(2, 0, 2, 0);
   row->setSpacing(4);
   for (QWidget* control :
-       std::initializer_list<QWidget*>{btnRefresh, cbType, btnZoomIn, btnZoomOut, btnExport, chDAll,
-                                       chDFiltered, intervalLabel, btnInterval, chDX, chDReasons})
+       std::initializer_list<QWidget*>{btnRefresh, cbType, btnZoomIn, btnZoomOut, btnFit, btnExport,
+                                       chDAll, chDFiltered, intervalLabel, btnInterval, chDX,
+                                       chDReasons})
     row->addWidget(control);
   row->addStretch(1);
 
@@ -186,6 +191,7 @@ QWidget* TPathForm::BuildTopPanel()
   connect(cbType, &QComboBox::activated, this, &TPathForm::TypeChosen);
   connect(btnZoomIn, &QToolButton::clicked, this, &TPathForm::ZoomIn);
   connect(btnZoomOut, &QToolButton::clicked, this, &TPathForm::ZoomOut);
+  connect(btnFit, &QToolButton::clicked, this, &TPathForm::FitView);
   connect(mnuExportOzi, &QAction::triggered, this, [this] { ExportClick(ExportKind::OziTrack); });
   connect(mnuExportGpx, &QAction::triggered, this, [this] { ExportClick(ExportKind::GpxTrack); });
   connect(mnuSavePicture, &QAction::triggered, this, [this] { ExportClick(ExportKind::Picture); });
@@ -336,14 +342,31 @@ bool TPathForm::HasPathPoint(int index) const
   return std::binary_search(all.begin(), all.end(), index);
 }
 
+QPoint TPathForm::ZoomAnchor() const
+{
+  if (HasPathPoint(m_currentIndex)) {
+    const PixelPoint at = Mapping().ToPixel(RecordPoint(*m_track.Record(m_currentIndex), Type()));
+    if (VisibleRect().contains(at.X, at.Y))
+      return m_paint->mapToGlobal(QPoint(at.X, at.Y));
+  }
+  return m_scroll->viewport()->mapToGlobal(m_scroll->viewport()->rect().center());
+}
+
 void TPathForm::ZoomIn()
 {
-  ZoomAt(true, m_scroll->viewport()->mapToGlobal(m_scroll->viewport()->rect().center()));
+  ZoomAt(true, ZoomAnchor());
 }
 
 void TPathForm::ZoomOut()
 {
-  ZoomAt(false, m_scroll->viewport()->mapToGlobal(m_scroll->viewport()->rect().center()));
+  ZoomAt(false, ZoomAnchor());
+}
+
+void TPathForm::FitView()
+{
+  SetZoom(100);
+  m_scroll->horizontalScrollBar()->setValue(0);
+  m_scroll->verticalScrollBar()->setValue(0);
 }
 
 // Past the largest widget side the paint box could not grow: "+" stops there.
@@ -521,17 +544,24 @@ bool TPathForm::eventFilter(QObject* watched, QEvent* event)
     FollowWindowSize();
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (KeyDown(key->key(), key->modifiers()))
+    const auto* receiver = qobject_cast<QWidget*>(watched);
+    const bool inInterval = receiver == btnInterval || btnInterval->isAncestorOf(receiver);
+    if (KeyDown(key->key(), key->modifiers(), inInterval))
       return true;
   }
   return QWidget::eventFilter(watched, event);
 }
 
-// A, D, W, S scroll; "+" (also the unshifted key it is on, and the keypad's) and "-" zoom.
-bool TPathForm::KeyDown(int key, Qt::KeyboardModifiers modifiers)
+// A, D, W, S scroll; "+" (also the unshifted key it is on, and the keypad's) and "-" zoom; 0
+// and Home fit the track, except in the interval's box.
+bool TPathForm::KeyDown(int key, Qt::KeyboardModifiers modifiers, bool inInterval)
 {
   if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
     return false;
+  if ((key == Qt::Key_0 || key == Qt::Key_Home) && !inInterval) {
+    FitView();
+    return true;
+  }
   QScrollBar* horizontal = m_scroll->horizontalScrollBar();
   QScrollBar* vertical = m_scroll->verticalScrollBar();
   switch (key) {

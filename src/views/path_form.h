@@ -1,11 +1,13 @@
 #pragma once
 // "Data path": the plan view of the track. Draws the records' plane positions (GGA or RMC)
 // as two polylines, all usable points in red and the filtered, thinned ones in navy; at 100 %
-// the plot fits the window, and zoom steps from there; pans with the mouse, reports the point
-// nearest to the mouse, makes it the current record on a double click, and exports the
-// filtered points as a track file or the view as a picture. It follows the track's changes,
-// its refilter and its current record, whose position, number and filter reason the status
-// bar shows until the mouse points elsewhere.
+// the plot fits the window, and zoom steps from there (the wheel about the pointer, "+" and "-"
+// about the current record, Fit back to the whole track); pans with the mouse, reports the
+// point nearest to the mouse, makes a point clicked (or, as Options choose, the point nearest
+// to a double click) the current record, and exports the filtered points as a track file or
+// the view as a picture. It follows the track's changes, its refilter and its current record,
+// whose position, number and filter reason the status bar shows until the mouse points
+// elsewhere.
 
 #include "path_pixels.h"
 
@@ -56,9 +58,12 @@ public:
   void SetZoom(int percent);
   // Marks the record and shows it in the status bar.
   void SetCurrent(int index);
-  // "+" (up to the largest paint box) and "-" (down to 100 %), about the middle of the view.
+  // "+" (up to the largest paint box) and "-" (down to 100 %), about the current record when it
+  // is in view, else about the middle of the view.
   void ZoomIn();
   void ZoomOut();
+  // "Fit": the whole track again, at 100 % and placed as at the first layout.
+  void FitView();
   // One zoom step about a point of the screen, which keeps showing the same plane point.
   void ZoomAt(bool in, QPoint globalPoint);
 
@@ -92,6 +97,7 @@ public:
   QComboBox* cbType = nullptr;
   QToolButton* btnZoomIn = nullptr;
   QToolButton* btnZoomOut = nullptr;
+  QToolButton* btnFit = nullptr;
   QToolButton* btnExport = nullptr;
   QAction* mnuExportOzi = nullptr;
   QAction* mnuExportGpx = nullptr;
@@ -111,7 +117,8 @@ private:
   QStatusBar* BuildStatusBar();
   void ReadSettings();
   void WriteSettings() const;
-  bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // inInterval: the key goes to the interval's box, where digits and Home edit the number.
+  bool KeyDown(int key, Qt::KeyboardModifiers modifiers, bool inInterval);
   // The type drawn: the chosen one, or the other where the log has only the other's positions.
   PathType Type() const;
   void TrackChanged();
@@ -127,6 +134,8 @@ private:
   bool HasPathPoint(int index) const;
   // A left click that did not pan: the point drawn under it, if any, becomes current.
   void ClickAt(QPoint paintPoint);
+  // Where "+" and "-" zoom about, on the screen.
+  QPoint ZoomAnchor() const;
   // Keeps the plane point shown at the scroll box's point there after a zoom change.
   void ZoomKeeping(int percent, QPoint scrollPoint);
   // After the scroll box changed size: the same zoom of the new size, about the same point.

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <functional>
+
 namespace {
 
 // Fixes every 3 m eastwards along a line.
@@ -211,6 +213,83 @@ TEST_F(PathFormTest, ZoomStepsAndLimits)
   EXPECT_EQ(path.Zoom(), largest / 2);
   QTest::keyClick(&path, Qt::Key_Plus, Qt::KeypadModifier);
   EXPECT_EQ(path.Zoom(), largest);
+}
+
+// "+" and "-" keep the current record where it is on the screen while it is in view; out of
+// view they keep the middle of the view.
+TEST_F(PathFormTest, PlusAndMinusZoomAboutTheCurrentRecordInView)
+{
+  Append(Line(200, 5));
+  TPathForm& path = Open();
+  path.resize(602, 450);
+  QApplication::processEvents();
+  path.SetZoom(400);
+  QScrollBar* horizontal = path.ScrollBox()->horizontalScrollBar();
+  QScrollBar* vertical = path.ScrollBox()->verticalScrollBar();
+  horizontal->setValue(PixelOf(150).X - 100);
+  vertical->setValue(PixelOf(150).Y - 60);
+  track.SelectRecord(150);
+  const auto onScreen = [&](PixelPoint at) {
+    return path.PaintBox()->mapToGlobal(QPoint(at.X, at.Y));
+  };
+  const QPoint current = onScreen(PixelOf(150));
+  struct Step {
+    QToolButton* button;
+    int zoom;
+  };
+  for (const Step& step : {Step{path.btnZoomIn, 800}, Step{path.btnZoomOut, 400}}) {
+    step.button->click();
+    EXPECT_EQ(path.Zoom(), step.zoom);
+    EXPECT_LE((onScreen(PixelOf(150)) - current).manhattanLength(), 2);
+  }
+
+  horizontal->setValue(0); // the current record is out of view
+  ASSERT_FALSE(path.VisibleRect().contains(PixelOf(150).X, PixelOf(150).Y));
+  const QPoint middle = path.ScrollBox()->viewport()->rect().center();
+  const auto planeAtMiddle = [&] {
+    const QPoint at = path.PaintBox()->mapFrom(path.ScrollBox()->viewport(), middle);
+    return Mapping().ToPlane({at.x(), at.y()});
+  };
+  const PlanePoint before = planeAtMiddle();
+  path.btnZoomIn->click();
+  EXPECT_EQ(path.Zoom(), 800);
+  EXPECT_LE(std::abs(planeAtMiddle().Easting - before.Easting), 2 / Mapping().Scale());
+}
+
+// Fit, 0 and Home show the whole track again as at the first layout; in the interval's box 0
+// and Home edit the number.
+TEST_F(PathFormTest, FitShowsTheWholeTrackAsAtTheFirstLayout)
+{
+  Append(Line(200, 5));
+  TPathForm& path = Open();
+  path.resize(602, 450);
+  QApplication::processEvents();
+  const PixelPoint first = PixelOf(0);
+  const PixelPoint last = PixelOf(199);
+  const QPoint firstOnScreen = path.PaintBox()->mapToGlobal(QPoint(first.X, first.Y));
+  const std::function<void()> fits[] = {[&] { path.btnFit->click(); },
+                                        [&] { QTest::keyClick(path.cbType, Qt::Key_0); },
+                                        [&] { QTest::keyClick(path.PaintBox(), Qt::Key_Home); }};
+  for (const auto& fit : fits) {
+    path.SetZoom(1600);
+    path.ScrollBox()->horizontalScrollBar()->setValue(700);
+    path.ScrollBox()->verticalScrollBar()->setValue(300);
+    fit();
+    EXPECT_EQ(path.Zoom(), 100);
+    EXPECT_EQ(path.PaintBox()->size(), path.BaseSize());
+    EXPECT_EQ(PixelOf(0), first);
+    EXPECT_EQ(PixelOf(199), last);
+    EXPECT_EQ(path.PaintBox()->mapToGlobal(QPoint(first.X, first.Y)), firstOnScreen);
+  }
+
+  path.SetZoom(800);
+  path.btnInterval->setValue(1);
+  QTest::keyClick(path.btnInterval, Qt::Key_End);
+  QTest::keyClick(path.btnInterval, Qt::Key_0);
+  QTest::keyClick(path.btnInterval, Qt::Key_Home);
+  QTest::keyClick(path.btnInterval, Qt::Key_2);
+  EXPECT_EQ(path.btnInterval->value(), 210);
+  EXPECT_EQ(path.Zoom(), 800);
 }
 
 // Opposite corners of the plane, far apart: their pixels at the largest zoom stay exact, and
