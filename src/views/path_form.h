@@ -5,13 +5,15 @@
 // about the current record, Fit back to the whole track); pans with the mouse, reports the
 // point nearest to the mouse, makes a point clicked (or, as Options choose, the point nearest
 // to a double click) the current record, and exports the filtered points as a track file or
-// the view as a picture. It follows the track's changes, its refilter and its current record,
-// whose position, number and filter reason the status bar shows until the mouse points
+// the view as a picture. The plot carries a scale bar and rings at the track's ends. It
+// follows the track's changes, its refilter and its current record, whose position (plane
+// metres and degrees), number and filter reason the status bar shows until the mouse points
 // elsewhere.
 
 #include "path_pixels.h"
 
 #include "gps/path_points.h"
+#include "gps/path_scale.h"
 
 #include <QWidget>
 
@@ -27,7 +29,6 @@ class QLabel;
 class QPainter;
 class QScrollArea;
 class QSpinBox;
-class QStatusBar;
 class QToolButton;
 class TPathPaintBox;
 struct FilterSettings;
@@ -40,6 +41,7 @@ public:
   enum class ExportKind { OziTrack, GpxTrack, Picture };
 
   static constexpr int kStatusPanels = 9;
+  static constexpr int kGeoPanel = 6;    // latitude and longitude, shown after the plane point
   static constexpr int kReasonPanel = 7; // the filter's reason for the record under the mouse
   static constexpr int kCountsPanel = 8;
 
@@ -88,6 +90,12 @@ public:
   // The paint box's size at 100 %: what the scroll box shows without scroll bars.
   QSize BaseSize() const;
   QString StatusText(int panel) const;
+  QString StatusTip(int panel) const;
+  // The bar drawn in the visible part of the plot, measuring the ground at its middle's
+  // latitude; none without points.
+  ScaleBar ViewScaleBar() const;
+  // The visible part of the plot, in paint-box pixels.
+  QRect VisiblePlot() const;
   TPathPaintBox* PaintBox() const { return m_paint; }
   QScrollArea* ScrollBox() const { return m_scroll; }
   // The part of the paint box the scroll box shows, in paint-box pixels.
@@ -114,7 +122,7 @@ protected:
 
 private:
   QWidget* BuildTopPanel();
-  QStatusBar* BuildStatusBar();
+  QWidget* BuildStatusBar();
   void ReadSettings();
   void WriteSettings() const;
   // inInterval: the key goes to the interval's box, where digits and Home edit the number.
@@ -131,6 +139,10 @@ private:
   // The same panels for the record itself; empty when it has no point in the path.
   void ShowRecordStatus(int index);
   void ClearPointStatus();
+  // The record numbers' panel says what its numbers are; the general tip when text is empty.
+  void ShowRecordTip(const QString& text);
+  // Rings about the first and the last point drawn.
+  void PaintEnds(QPainter& painter) const;
   bool HasPathPoint(int index) const;
   // A left click that did not pan: the point drawn under it, if any, becomes current.
   void ClickAt(QPoint paintPoint);

@@ -4,8 +4,10 @@
 #include "path_test_util.h"
 #include "views/path_painter.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
@@ -663,6 +665,58 @@ TEST_F(PathFormTest, TheCurrentRecordShowsInTheStatusBarAndIsMarked)
   TPathForm other(track, settings, filter);
   EXPECT_EQ(other.CurrentIndex(), 1);
   EXPECT_EQ(other.StatusText(4), "2");
+}
+
+// Beside the Mercator metres the readouts give degrees: the current record's own, and those of
+// the point under the pointer; the record numbers' tooltip says which record of how many.
+TEST_F(PathFormTest, ReadoutsGiveLatitudeAndLongitude)
+{
+  Append({FixAt(50.839, 4.346), FixAt(50.840203, 4.347110), FixAt(50.8405, 4.3475),
+          FixAt(50.841, 4.348)});
+  TPathForm& path = Open();
+  track.SelectRecord(1);
+  EXPECT_EQ(path.StatusText(TPathForm::kGeoPanel), "50.840203 N 4.347110 E");
+  EXPECT_EQ(path.StatusTip(4), "Current record 2 of 4");
+
+  path.SetZoom(1600); // a pixel is well under a metre
+  const PixelPoint second = PixelOf(1);
+  path.ScrollBox()->ensureVisible(second.X + 10, second.Y + 10);
+  Hover(QPoint(second.X, second.Y));
+  const QString text = path.StatusText(TPathForm::kGeoPanel);
+  EXPECT_TRUE(text.startsWith("50.8402") && text.contains(" N 4.3471") && text.endsWith(" E"))
+      << text.toStdString();
+  EXPECT_EQ(path.StatusText(4), "2/2");
+  EXPECT_EQ(path.StatusTip(4), "Nearest filtered record 2, nearest record 2, of 4");
+}
+
+// At the window's first size every caption and panel text shows whole: a narrow window puts
+// the controls and the panels on more lines. Every panel says what it shows.
+TEST_F(PathFormTest, NothingIsCutAtTheFirstSizeAndEveryPanelSaysWhatItShows)
+{
+  DataGPS refused = FixAt(50.840203, 4.347110);
+  refused.GGA.HDOP = 25.5; // every panel has a text to show
+  Append({FixAt(50.839, 4.346), refused, FixAt(50.841, 4.348)});
+  TPathForm& path = Open();
+  ASSERT_EQ(path.size(), QSize(602, 250));
+  QApplication::processEvents();
+  const PixelPoint second = PixelOf(1);
+  Hover(QPoint(second.X, second.Y));
+  Picture(); // the drawing time
+  for (int panel = 0; panel < TPathForm::kStatusPanels; ++panel) {
+    EXPECT_FALSE(path.StatusTip(panel).isEmpty()) << panel;
+    EXPECT_FALSE(path.StatusText(panel).isEmpty()) << panel;
+  }
+  EXPECT_EQ(path.StatusTip(5), "Segments drawn (seconds taken)");
+  for (QWidget* widget : path.findChildren<QWidget*>()) {
+    const bool shown = qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
+                       qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget);
+    if (!shown || !widget->isVisible())
+      continue;
+    const QRect place(widget->mapTo(&path, QPoint(0, 0)), widget->size());
+    SCOPED_TRACE(widget->metaObject()->className());
+    EXPECT_GE(widget->width(), widget->sizeHint().width());
+    EXPECT_TRUE(path.rect().contains(place));
+  }
 }
 
 // A load after another log, or Clear, leaves nothing of the previous track's readouts.
