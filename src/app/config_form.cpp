@@ -2,6 +2,7 @@
 
 #include "config/storage_link.h"
 #include "controls/window_placement.h"
+#include "views/click_selects.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,13 +91,19 @@ QWidget* TConfigForm::NewProgrammPage()
                          "When a log is loaded and no window is open, open a table, a graph and a "
                          "path window side by side",
                          page);
+  chClickSelects = NewCheck("One click sets the current record",
+                            "A click in a table, graph or path window, or a key that moves the "
+                            "table's row, makes the record current in every window; otherwise "
+                            "a double click does",
+                            page);
   chAskQuit = NewCheck("On programm terminate", "Display confirmation dialog on attempt to eist from programm", page);
   chProcessWOCRC = NewCheck("Process commands without CRC", "Process commands without CRC", page);
   chProcessCRCErr = NewCheck("Process commands with CRC errors", "Process commands with CRC errors", page);
   chLogUnkCmd = NewCheck("Log unknown commands", "Save to log unknown commands processed", page);
 
   auto* layout = new QVBoxLayout(page);
-  layout->addWidget(NewGroup(" Programm ", {chAutosave, chSaveViewPos, chOpenViews}, page));
+  layout->addWidget(
+      NewGroup(" Programm ", {chAutosave, chSaveViewPos, chOpenViews, chClickSelects}, page));
   layout->addWidget(NewGroup(" Confirmations ", {chAskQuit}, page));
   QGroupBox* nmea = NewGroup(" NMEA ", {chProcessWOCRC, chProcessCRCErr, chLogUnkCmd}, page);
   nmea->layout()->addWidget(NewUndatedDayRow(nmea));
@@ -157,6 +164,7 @@ struct Switch {
 constexpr Switch kSwitches[] = {
     {&TConfigForm::chAutosave, "Autosave", true},         {&TConfigForm::chSaveViewPos, "SaveViewPos", true},
     {&TConfigForm::chOpenViews, "OpenViewsOnLoad", true},
+    {&TConfigForm::chClickSelects, kClickSelectsKey, true},
     {&TConfigForm::chAskQuit, "AskQuit", true},           {&TConfigForm::chProcessWOCRC, "ProcessWOCRC", true},
     {&TConfigForm::chProcessCRCErr, "ProcessCRCErr", false}, {&TConfigForm::chLogUnkCmd, "LogUnkCmd", true},
 };

@@ -3,6 +3,7 @@
 #include "day_time.h"
 #include "graph_scale_math.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -433,6 +434,8 @@ void HCustomGraph::mousePressEvent(QMouseEvent* event)
 {
   const QPoint position = event->position().toPoint();
   m_mouse = position;
+  if (event->button() == Qt::LeftButton)
+    m_leftPress = position;
   if (event->button() == Qt::LeftButton && m_autoSelect != gstNone) {
     StartDrag(position);
     return;
@@ -472,6 +475,13 @@ void HCustomGraph::mouseReleaseEvent(QMouseEvent* event)
   if (m_dragging) {
     UpdateCursor(position);
     FinishDrag(event->button());
+  }
+  if (event->button() == Qt::LeftButton && m_leftPress) {
+    const bool click =
+        (position - *m_leftPress).manhattanLength() < QApplication::startDragDistance();
+    m_leftPress.reset();
+    if (click && OnClick)
+      OnClick(this);
   }
   if (OnMouseUp)
     OnMouseUp(this, event);

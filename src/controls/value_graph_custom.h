@@ -123,6 +123,8 @@ public:
   NotifyEvent HOnCursorChange;
   // A drag selection wider than both bars' Step ended.
   SelectFinishEvent HOnSelectFinish;
+  // The left button went down and up in one place: a click, not a drag (after the drag's end).
+  NotifyEvent OnClick;
   NotifyEvent OnDblClick;
   MouseEvent OnMouseDown;
   MouseEvent OnMouseUp;
@@ -187,5 +189,6 @@ private:
   bool m_printMode = false;
   MyRect m_hSelectionRect;
   std::optional<QPoint> m_mouse; // the last mouse position seen, in client pixels
+  std::optional<QPoint> m_leftPress; // where the left button went down, until it comes up
   QImage m_buffer;
 };

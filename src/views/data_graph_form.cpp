@@ -1,5 +1,6 @@
 #include "data_graph_form.h"
 
+#include "click_selects.h"
 #include "picture_file.h"
 
 #include "config/storage_link.h"
@@ -106,6 +107,7 @@ TDataGraphForm::TDataGraphForm(GPSDataArray& track, const HStorageLink& settings
   column->addWidget(BuildStatusBar());
   ApplyGraphDesign();
   graph->HOnCursorChange = [this](HCustomGraph*) { GraphCursorChange(); };
+  graph->OnClick = [this](HCustomGraph*) { GraphClick(); };
   graph->OnDblClick = [this](HCustomGraph*) { GraphDblClick(); };
   graph->HOnSelectFinish = [this](HCustomGraph*, double hsStart, double hsEnd, double, double) {
     GraphSelectFinish(hsStart, hsEnd);
@@ -518,9 +520,18 @@ void TDataGraphForm::ShowRecordStatus(int record)
   }
 }
 
+void TDataGraphForm::GraphClick()
+{
+  if (ClickSelects(m_settings))
+    m_track.SelectRecord(CursorRecord());
+}
+
+// With one click making the record current, the double click's first click has done it.
 void TDataGraphForm::GraphDblClick()
 {
-  m_track.SelectRecord(CursorRecord());
+  const int record = CursorRecord();
+  if (record != m_track.CurrentRecord() || !ClickSelects(m_settings))
+    m_track.SelectRecord(record);
 }
 
 void TDataGraphForm::GraphSelectFinish(double hsStart, double hsEnd)

@@ -2,7 +2,8 @@
 // "Data graph": one field of the track over time. Each record gives one value, coloured by
 // whether the record has the data and passes the filter; the user zooms and scrolls both axes,
 // follows the record under the cursor in the status bar, drags out a time span to zoom into,
-// and double-clicks to make the record under the cursor the current record of every view. The
+// and clicks (or, as Options choose, double-clicks) to make the record under the cursor the
+// current record of every view. The
 // window follows the track's changes (a new track is shown whole, with empty readouts), its
 // refilter and its current record, which the status bar shows until the cursor moves.
 
@@ -104,6 +105,7 @@ private:
   // The field a new window starts on: "GGA HDOP" when the track has GGA sentences.
   int DefaultPosition() const;
   void FitFieldList();
+  void GraphClick();
   void GraphDblClick();
   void GraphSelectFinish(double hsStart, double hsEnd);
   void SetStatusText(int panel, const QString& text);

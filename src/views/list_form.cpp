@@ -1,6 +1,7 @@
 #include "list_form.h"
 
 #include "cfg_cols_form.h"
+#include "click_selects.h"
 #include "drop_down_combo_box.h"
 
 #include "controls/bk_list_header.h"
@@ -101,6 +102,7 @@ void TListForm::BuildWindow()
     return listDrawItemSection(sender, dc, index, section, rect, state);
   };
   list->OnDblClick = [this](HCustomBkList*) { listDblClick(); };
+  list->OnClick = [this](HCustomBkList*) { listClick(); };
 
   actCopy = new QAction("&Copy", list);
   actCopy->setShortcut(QKeySequence::Copy);
@@ -213,7 +215,11 @@ int TListForm::FittingWidth(int section) const
 
 void TListForm::SelectRow(int index)
 {
+  if (m_leading)
+    return;
+  m_following = true;
   list->SetItemIndex(index);
+  m_following = false;
 }
 
 std::optional<QString> TListForm::CellText(int index, int section) const
@@ -238,8 +244,20 @@ bool TListForm::listDrawItemSection(HCustomBkList* /*sender*/, HCanvas& dc, int 
 
 void TListForm::listDblClick()
 {
+  const int index = list->ItemIndex();
+  if (index == m_track.CurrentRecord() && ClickSelects(m_settings))
+    return;
   // The track ignores -1, the index of no selection.
+  m_track.SelectRecord(index);
+}
+
+void TListForm::listClick()
+{
+  if (m_following || !ClickSelects(m_settings))
+    return;
+  m_leading = true;
   m_track.SelectRecord(list->ItemIndex());
+  m_leading = false;
 }
 
 void TListForm::btnCfgClick()

@@ -3,7 +3,10 @@
 // field, after a row-number column. The list runs virtual: every visible cell is read from the
 // track through the field catalogue when it is painted. A column is as wide as its texts in the
 // list's font (up to a limit) until the user sets its width, which is kept. Column lists and
-// widths can be kept under a name (a column set) in the settings, below "Table".
+// widths can be kept under a name (a column set) in the settings, below "Table". The row with the
+// focus is the track's current record: a click or a key that moves the focus makes it current
+// for every view (unless Options leave that to the double click), while Shift and Ctrl still
+// select several rows.
 
 #include "gps_col_array.h"
 
@@ -43,15 +46,19 @@ public:
   // the row number of the last row, or the texts of rows sampled across the track.
   int FittingWidth(int section) const;
   static constexpr int kMaxWidth = 400;
-  // Selects the record's row and scrolls it into view.
+  // Selects the record's row and scrolls it into view; nothing while the table itself makes the
+  // record current, so that its selection of several rows and its scroll place stay.
   void SelectRow(int index);
   // The text of a cell; none for a section past the columns.
   std::optional<QString> CellText(int index, int section) const;
 
   bool listDrawItemSection(HCustomBkList* sender, HCanvas& dc, int index, int section,
                            const MyRect& rect, TOwnerDrawState state);
-  // Makes the selected row's record the current record of every view.
+  // Makes the selected row's record the current record of every view; with one click doing
+  // that, only when its first click did not already.
   void listDblClick();
+  // The focus moved to another row: its record becomes current, when one click does that.
+  void listClick();
   void btnCfgClick();
   // Fills the drop-down list with the names of the stored column sets.
   void cbKeyNumDropDown();
@@ -86,4 +93,6 @@ private:
   const HStorageLink& m_settings;
   GPSColArray m_columns;
   bool m_sizing = false; // the window sets widths itself: they are not the user's
+  bool m_following = false; // the list moves to the current record of another view
+  bool m_leading = false;   // the table is making its focused row current
 };

@@ -1,19 +1,24 @@
 #include "path_form.h"
 
+#include "click_selects.h"
 #include "path_paint_box.h"
 #include "path_painter.h"
+
+#include "controls/flow_layout.h"
 
 #include "config/last_path.h"
 #include "config/storage_link.h"
 #include "gps/filter_summary.h"
 #include "gps/gps_data_array.h"
 #include "gps/gpx_export.h"
+#include "gps/path_scale.h"
 #include "gps/track_export.h"
 #include "support/error.h"
 #include "support/log.h"
 #include "support/prompt.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -29,7 +34,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,12 +46,36 @@ constexpr int kFormWidth = 602;
 constexpr int kFormHeight = 250;
 constexpr int kMinWidth = 150;
 constexpr int kMinHeight = 250;
-constexpr int kTopPanelHeight = 25;
+constexpr int kPanelSpacing = 4;  // between the controls, and between lines of them
+constexpr int kStatusPadding = 8; // a status panel's bevel and air about its longest text
+constexpr int kNameWidth = 20;    // the status panels that name the coordinates beside them
 constexpr int kPaintOffset = 10; // the paint box's place in the scroll box, and the margin after it
 constexpr int kPlotMargin = 10;  // grey around the plot, where the marks of its edge points show
 constexpr int kKeyScroll = 50;
+constexpr int kClickReach = 6; // pixels from a drawn point within which a click takes it
 constexpr int kMaxInterval = 1000000;
-constexpr int kStatusWidths[TPathForm::kStatusPanels] = {20, 80, 20, 80, 100, 100, 100, 200, 50};
+// What each status panel shows, for its tooltip.
+constexpr const char* kStatusTips[TPathForm::kStatusPanels] = {
+    "Northing",
+    "Northing: Mercator metres",
+    "Easting",
+    "Easting: Mercator metres",
+    "", // set with the numbers it shows
+    "Segments drawn (seconds taken)",
+    "Latitude and longitude, degrees (WGS 84)",
+    "Why the filter refuses the record",
+    "Records in the log; filtered points shown; points with a position"};
+// The longest text each panel of a fixed width shows; the rest are sized apart.
+struct PanelText {
+  int panel;
+  const char* longest;
+};
+constexpr PanelText kLongestTexts[] = {{1, "-20037508.34"},
+                                       {3, "-20037508.34"},
+                                       {4, "9999999/9999999"},
+                                       {5, "9999999 (99.999)"},
+                                       {TPathForm::kGeoPanel, "89.999999 S 179.999999 W"},
+                                       {TPathForm::kReasonPanel, "GGA/RMC 99999 m apart > 9999 m"}};
 const QColor kBoxColor(128, 128, 128);
 const QColor kAllColor(255, 0, 0);
 const QColor kGoodColor(0, 0, 128);
@@ -64,6 +92,20 @@ int HoverIndexAt(const GPSPointsArray& points, const GPSDataArray& track, PathTy
                  PlanePoint plane)
 {
   return points.Indexes.empty() ? -1 : NearestRecord(points, track, type, plane);
+}
+
+// Widgets that go to a new line together, as a caption and what it names.
+QWidget* Together(QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+  auto* group = new QWidget(parent);
+  auto* row = new QHBoxLayout(group);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  for (QWidget* widget : widgets) {
+    widget->setParent(group);
+    row->addWidget(widget);
+  }
+  return group;
 }
 
 QToolButton* FlatButton(const QString& caption, QWidget* parent)
@@ -145,12 +187,15 @@ QWidget* TPathForm::BuildTopPanel()
 {
   auto* panel = new QFrame(this);
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  panel->setFixedHeight(kTopPanelHeight);
   btnRefresh = FlatButton("Refresh", panel);
   cbType = new QComboBox(panel);
   cbType->addItems({"GGA", "RMC"});
   btnZoomIn = FlatButton("+", panel);
   btnZoomOut = FlatButton("-", panel);
+  btnFit = FlatButton("Fit", panel);
+  btnZoomIn->setToolTip("Zoom in (+ or the wheel)");
+  btnZoomOut->setToolTip("Zoom out (- or the wheel)");
+  btnFit->setToolTip("Show the whole track (0 or Home)");
   btnExport = FlatButton("Export", panel);
   auto* exportMenu = new QMenu(btnExport);
   mnuExportOzi = exportMenu->addAction("OZI Explorer track file...");
@@ -170,19 +215,20 @@ QWidget* TPathForm::BuildTopPanel()
   chDReasons = new QCheckBox("Reasons", panel);
   chDReasons->setToolTip("Refused points coloured by the filter check they fail, with a legend");
 
-  auto* row = new QHBoxLayout(panel);
-  row->setContentsMargins(2, 0, 2, 0);
-  row->setSpacing(4);
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{btnRefresh, cbType, btnZoomIn, btnZoomOut, btnExport, chDAll,
-                                       chDFiltered, intervalLabel, btnInterval, chDX, chDReasons})
-    row->addWidget(control);
-  row->addStretch(1);
+  // A narrow window puts the controls on more lines rather than cutting their captions.
+  auto* flow = new HFlowLayout(panel, kPanelSpacing);
+  flow->setContentsMargins(2, 1, 2, 1);
+  QWidget* interval = Together(panel, {intervalLabel, btnInterval});
+  for (QWidget* control : std::initializer_list<QWidget*>{btnRefresh, cbType, btnZoomIn, btnZoomOut,
+                                                          btnFit, btnExport, chDAll, chDFiltered,
+                                                          interval, chDX, chDReasons})
+    flow->addWidget(control);
 
   connect(btnRefresh, &QToolButton::clicked, this, &TPathForm::Recalculate);
   connect(cbType, &QComboBox::activated, this, &TPathForm::TypeChosen);
   connect(btnZoomIn, &QToolButton::clicked, this, &TPathForm::ZoomIn);
   connect(btnZoomOut, &QToolButton::clicked, this, &TPathForm::ZoomOut);
+  connect(btnFit, &QToolButton::clicked, this, &TPathForm::FitView);
   connect(mnuExportOzi, &QAction::triggered, this, [this] { ExportClick(ExportKind::OziTrack); });
   connect(mnuExportGpx, &QAction::triggered, this, [this] { ExportClick(ExportKind::GpxTrack); });
   connect(mnuSavePicture, &QAction::triggered, this, [this] { ExportClick(ExportKind::Picture); });
@@ -191,35 +237,36 @@ QWidget* TPathForm::BuildTopPanel()
   return panel;
 }
 
-QStatusBar* TPathForm::BuildStatusBar()
+// Each panel is as wide as the longest text it shows, so that what the mouse points at never
+// moves the panels, nor the plot above them; the counts take their own text's width. A narrow
+// window puts the panels on more lines.
+QWidget* TPathForm::BuildStatusBar()
 {
-  auto* status = new QStatusBar(this);
-  status->setSizeGripEnabled(false);
-  // The coordinates' panels hold a Mercator position in centimetres in the desktop's font.
-  const int coordinates = status->fontMetrics().horizontalAdvance("-20037508.34") + 8;
-  // The position keeps its width; the panels after it share what is left in proportion to
-  // their widths and cut their texts in a narrow window rather than run over each other.
-  constexpr int kFirstSharedPanel = 4;
+  auto* status = new QWidget(this);
   for (int panel = 0; panel < kStatusPanels; ++panel) {
-    auto* label = new QLabel(status);
-    const int width =
-        panel == 1 || panel == 3 ? std::max(kStatusWidths[panel], coordinates) : kStatusWidths[panel];
-    if (panel < kFirstSharedPanel) {
-      label->setFixedWidth(width);
-      status->addWidget(label);
-    } else {
-      label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-      status->addWidget(label, width);
-    }
-    m_status[panel] = label;
-  }
-  // Panels 0 and 2 name the coordinates beside them and have no bevel.
-  for (int panel : {0, 2})
-    m_status[panel]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  for (int panel : {1, 3, 4, 5, 6, 7})
+    m_status[panel] = new QLabel(status);
+    m_status[panel]->setToolTip(kStatusTips[panel]);
     m_status[panel]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  }
+  const QFontMetrics metrics = status->fontMetrics();
+  for (const PanelText& text : kLongestTexts)
+    m_status[text.panel]->setFixedWidth(metrics.horizontalAdvance(text.longest) + kStatusPadding);
+  // Panels 0 and 2 name the coordinates beside them and have no bevel.
+  for (int panel : {0, 2}) {
+    m_status[panel]->setFrameStyle(QFrame::NoFrame);
+    m_status[panel]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_status[panel]->setFixedWidth(kNameWidth);
+  }
   m_status[0]->setText("N");
   m_status[2]->setText("E");
+  ShowRecordTip(QString());
+
+  auto* flow = new HFlowLayout(status, kPanelSpacing);
+  flow->setContentsMargins(2, 1, 2, 1);
+  flow->addWidget(Together(status, {m_status[0], m_status[1]}));
+  flow->addWidget(Together(status, {m_status[2], m_status[3]}));
+  for (int panel : {kGeoPanel, 4, 5, kReasonPanel, kCountsPanel})
+    flow->addWidget(m_status[panel]);
   return status;
 }
 
@@ -333,14 +380,31 @@ bool TPathForm::HasPathPoint(int index) const
   return std::binary_search(all.begin(), all.end(), index);
 }
 
+QPoint TPathForm::ZoomAnchor() const
+{
+  if (HasPathPoint(m_currentIndex)) {
+    const PixelPoint at = Mapping().ToPixel(RecordPoint(*m_track.Record(m_currentIndex), Type()));
+    if (VisibleRect().contains(at.X, at.Y))
+      return m_paint->mapToGlobal(QPoint(at.X, at.Y));
+  }
+  return m_scroll->viewport()->mapToGlobal(m_scroll->viewport()->rect().center());
+}
+
 void TPathForm::ZoomIn()
 {
-  ZoomAt(true, m_scroll->viewport()->mapToGlobal(m_scroll->viewport()->rect().center()));
+  ZoomAt(true, ZoomAnchor());
 }
 
 void TPathForm::ZoomOut()
 {
-  ZoomAt(false, m_scroll->viewport()->mapToGlobal(m_scroll->viewport()->rect().center()));
+  ZoomAt(false, ZoomAnchor());
+}
+
+void TPathForm::FitView()
+{
+  SetZoom(100);
+  m_scroll->horizontalScrollBar()->setValue(0);
+  m_scroll->verticalScrollBar()->setValue(0);
 }
 
 // Past the largest widget side the paint box could not grow: "+" stops there.
@@ -399,15 +463,85 @@ void TPathForm::paintPaint(QPainter& painter)
     PaintReasons(painter, visible, m_allPixels, m_path.AllChecks);
     PaintReasonLegend(painter, area, m_path.AllChecks);
   }
+  PaintEnds(painter);
   if (HasPathPoint(m_currentIndex))
     PaintCurrentMark(painter, Mapping().ToPixel(RecordPoint(*m_track.Record(m_currentIndex), Type())));
+  PaintScaleBar(painter, VisiblePlot(), ViewScaleBar());
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   SetStatusText(5, QString::asprintf("%d (%1.3lf)", segments, elapsed.count()));
 }
 
-void TPathForm::paintMouseDown(QPoint point)
+// The track's ends as drawn: of the lists shown, the earliest first record and the latest last.
+// A list whose records are gone (a track cleared but not yet announced) draws nothing.
+void TPathForm::PaintEnds(QPainter& painter) const
+{
+  struct Shown {
+    bool shown;
+    const GPSPointsArray& list;
+    const PathPixels& pixels;
+  };
+  const Shown lists[] = {{chDAll->isChecked(), m_path.AllPoints, m_allPixels},
+                         {chDFiltered->isChecked(), m_path.GoodPoints, m_goodPixels}};
+  const Shown* first = nullptr;
+  const Shown* last = nullptr;
+  for (const Shown& list : lists) {
+    const std::vector<int>& indexes = list.list.Indexes;
+    if (!list.shown || indexes.empty() || list.pixels.Points().size() != indexes.size() ||
+        indexes.back() >= m_track.Count())
+      continue;
+    if (first == nullptr || indexes.front() < first->list.Indexes.front())
+      first = &list;
+    if (last == nullptr || indexes.back() > last->list.Indexes.back())
+      last = &list;
+  }
+  if (first != nullptr)
+    PaintEndRings(painter, first->pixels.Points().front(), last->pixels.Points().back());
+}
+
+QRect TPathForm::VisiblePlot() const
+{
+  return ToQRect(m_plotRect).intersected(VisibleRect());
+}
+
+ScaleBar TPathForm::ViewScaleBar() const
+{
+  const QRect plot = VisiblePlot();
+  if (m_path.AllPoints.Indexes.empty() || plot.isEmpty())
+    return {};
+  const PlanePoint middle = Mapping().ToPlane({plot.center().x(), plot.center().y()});
+  const double groundPerPixel = GroundPerPlaneMetre(PlaneToGeo(middle).Lat) / Mapping().Scale();
+  return ChooseScaleBar(groundPerPixel, plot.width());
+}
+
+void TPathForm::paintMouseDown(QPoint point, Qt::MouseButton button)
 {
   m_dragStart = ToScrollBox(point);
+  if (button == Qt::LeftButton)
+    m_leftPress = m_dragStart;
+}
+
+// A press and release in one place of the screen is a click; one the view panned under is not.
+void TPathForm::paintMouseUp(QPoint point, Qt::MouseButton button)
+{
+  if (button != Qt::LeftButton || !m_leftPress)
+    return;
+  const bool click =
+      (ToScrollBox(point) - *m_leftPress).manhattanLength() < QApplication::startDragDistance();
+  m_leftPress.reset();
+  if (click && ClickSelects(m_settings))
+    ClickAt(point);
+}
+
+void TPathForm::ClickAt(QPoint paintPoint)
+{
+  const int index = HoverIndexAt(m_path.AllPoints, m_track, Type(),
+                                 Mapping().ToPlane({paintPoint.x(), paintPoint.y()}));
+  const DataGPS* record = m_track.Record(index);
+  if (record == nullptr)
+    return;
+  const PixelPoint at = Mapping().ToPixel(RecordPoint(*record, Type()));
+  if ((QPoint(at.X, at.Y) - paintPoint).manhattanLength() <= kClickReach)
+    m_track.SelectRecord(index);
 }
 
 void TPathForm::paintMouseMove(QPoint point, bool leftButton)
@@ -452,7 +586,11 @@ void TPathForm::ShowPointStatus(PlanePoint plane, int good, int all)
 {
   SetStatusText(1, Metres(plane.Northing));
   SetStatusText(3, Metres(plane.Easting));
+  SetStatusText(kGeoPanel, QString::fromStdString(GeoText(PlaneToGeo(plane))));
   SetStatusText(4, QString("%1/%2").arg(RecordNumber(good), RecordNumber(all)));
+  ShowRecordTip(QString("Nearest filtered record %1, nearest record %2, of %3")
+                    .arg(RecordNumber(good), RecordNumber(all))
+                    .arg(m_track.Count()));
   SetStatusText(kReasonPanel,
                 QString::fromStdString(FilterReasonText(m_path.VerdictOf(m_track, m_filter, all))));
 }
@@ -463,23 +601,38 @@ void TPathForm::ShowRecordStatus(int index)
     ClearPointStatus();
     return;
   }
-  const PlanePoint plane = RecordPoint(*m_track.Record(index), Type());
+  const DataGPS& record = *m_track.Record(index);
+  const PlanePoint plane = RecordPoint(record, Type());
   SetStatusText(1, Metres(plane.Northing));
   SetStatusText(3, Metres(plane.Easting));
+  SetStatusText(kGeoPanel, QString::fromStdString(GeoText(RecordPosition(record, Type()))));
   SetStatusText(4, RecordNumber(index));
+  ShowRecordTip(QString("Current record %1 of %2").arg(RecordNumber(index)).arg(m_track.Count()));
   SetStatusText(kReasonPanel,
                 QString::fromStdString(FilterReasonText(m_path.VerdictOf(m_track, m_filter, index))));
 }
 
 void TPathForm::ClearPointStatus()
 {
-  for (int panel : {1, 3, 4, kReasonPanel})
+  for (int panel : {1, 3, kGeoPanel, 4, kReasonPanel})
     SetStatusText(panel, QString());
+  ShowRecordTip(QString());
 }
 
+void TPathForm::ShowRecordTip(const QString& text)
+{
+  m_status[4]->setToolTip(text.isEmpty() ? "Record numbers as in the table: the nearest filtered "
+                                           "and the nearest of all points, or the current record"
+                                         : text);
+}
+
+// The nearest point, however far; with one click making a point current, only when the
+// double click's first click has not.
 void TPathForm::paintDblClick()
 {
-  m_track.SelectRecord(m_path.AllPoints.HoverIndex);
+  const int index = m_path.AllPoints.HoverIndex;
+  if (index != m_track.CurrentRecord() || !ClickSelects(m_settings))
+    m_track.SelectRecord(index);
 }
 
 bool TPathForm::eventFilter(QObject* watched, QEvent* event)
@@ -488,17 +641,24 @@ bool TPathForm::eventFilter(QObject* watched, QEvent* event)
     FollowWindowSize();
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (KeyDown(key->key(), key->modifiers()))
+    const auto* receiver = qobject_cast<QWidget*>(watched);
+    const bool inInterval = receiver == btnInterval || btnInterval->isAncestorOf(receiver);
+    if (KeyDown(key->key(), key->modifiers(), inInterval))
       return true;
   }
   return QWidget::eventFilter(watched, event);
 }
 
-// A, D, W, S scroll; "+" (also the unshifted key it is on, and the keypad's) and "-" zoom.
-bool TPathForm::KeyDown(int key, Qt::KeyboardModifiers modifiers)
+// A, D, W, S scroll; "+" (also the unshifted key it is on, and the keypad's) and "-" zoom; 0
+// and Home fit the track, except in the interval's box.
+bool TPathForm::KeyDown(int key, Qt::KeyboardModifiers modifiers, bool inInterval)
 {
   if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
     return false;
+  if ((key == Qt::Key_0 || key == Qt::Key_Home) && !inInterval) {
+    FitView();
+    return true;
+  }
   QScrollBar* horizontal = m_scroll->horizontalScrollBar();
   QScrollBar* vertical = m_scroll->verticalScrollBar();
   switch (key) {
@@ -589,6 +749,11 @@ bool TPathForm::WritePicture(const QString& fileName) const
 QString TPathForm::StatusText(int panel) const
 {
   return m_status[panel]->text();
+}
+
+QString TPathForm::StatusTip(int panel) const
+{
+  return m_status[panel]->toolTip();
 }
 
 void TPathForm::SetStatusText(int panel, const QString& text)

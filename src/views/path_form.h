@@ -1,18 +1,23 @@
 #pragma once
 // "Data path": the plan view of the track. Draws the records' plane positions (GGA or RMC)
 // as two polylines, all usable points in red and the filtered, thinned ones in navy; at 100 %
-// the plot fits the window, and zoom steps from there; pans with the mouse, reports the point
-// nearest to the mouse, makes it the current record on a double click, and exports the
-// filtered points as a track file or the view as a picture. It follows the track's changes,
-// its refilter and its current record, whose position, number and filter reason the status
-// bar shows until the mouse points elsewhere.
+// the plot fits the window, and zoom steps from there (the wheel about the pointer, "+" and "-"
+// about the current record, Fit back to the whole track); pans with the mouse, reports the
+// point nearest to the mouse, makes a point clicked (or, as Options choose, the point nearest
+// to a double click) the current record, and exports the filtered points as a track file or
+// the view as a picture. The plot carries a scale bar and rings at the track's ends. It
+// follows the track's changes, its refilter and its current record, whose position (plane
+// metres and degrees), number and filter reason the status bar shows until the mouse points
+// elsewhere.
 
 #include "path_pixels.h"
 
 #include "gps/path_points.h"
+#include "gps/path_scale.h"
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class GPSDataArray;
@@ -24,7 +29,6 @@ class QLabel;
 class QPainter;
 class QScrollArea;
 class QSpinBox;
-class QStatusBar;
 class QToolButton;
 class TPathPaintBox;
 struct FilterSettings;
@@ -37,6 +41,7 @@ public:
   enum class ExportKind { OziTrack, GpxTrack, Picture };
 
   static constexpr int kStatusPanels = 9;
+  static constexpr int kGeoPanel = 6;    // latitude and longitude, shown after the plane point
   static constexpr int kReasonPanel = 7; // the filter's reason for the record under the mouse
   static constexpr int kCountsPanel = 8;
 
@@ -55,9 +60,12 @@ public:
   void SetZoom(int percent);
   // Marks the record and shows it in the status bar.
   void SetCurrent(int index);
-  // "+" (up to the largest paint box) and "-" (down to 100 %), about the middle of the view.
+  // "+" (up to the largest paint box) and "-" (down to 100 %), about the current record when it
+  // is in view, else about the middle of the view.
   void ZoomIn();
   void ZoomOut();
+  // "Fit": the whole track again, at 100 % and placed as at the first layout.
+  void FitView();
   // One zoom step about a point of the screen, which keeps showing the same plane point.
   void ZoomAt(bool in, QPoint globalPoint);
 
@@ -69,8 +77,9 @@ public:
 
   // The paint box's events, in its own pixels.
   void paintPaint(QPainter& painter);
-  void paintMouseDown(QPoint point);
+  void paintMouseDown(QPoint point, Qt::MouseButton button);
   void paintMouseMove(QPoint point, bool leftButton);
+  void paintMouseUp(QPoint point, Qt::MouseButton button);
   void paintDblClick();
 
   int Zoom() const { return m_zoom; }
@@ -81,6 +90,12 @@ public:
   // The paint box's size at 100 %: what the scroll box shows without scroll bars.
   QSize BaseSize() const;
   QString StatusText(int panel) const;
+  QString StatusTip(int panel) const;
+  // The bar drawn in the visible part of the plot, measuring the ground at its middle's
+  // latitude; none without points.
+  ScaleBar ViewScaleBar() const;
+  // The visible part of the plot, in paint-box pixels.
+  QRect VisiblePlot() const;
   TPathPaintBox* PaintBox() const { return m_paint; }
   QScrollArea* ScrollBox() const { return m_scroll; }
   // The part of the paint box the scroll box shows, in paint-box pixels.
@@ -90,6 +105,7 @@ public:
   QComboBox* cbType = nullptr;
   QToolButton* btnZoomIn = nullptr;
   QToolButton* btnZoomOut = nullptr;
+  QToolButton* btnFit = nullptr;
   QToolButton* btnExport = nullptr;
   QAction* mnuExportOzi = nullptr;
   QAction* mnuExportGpx = nullptr;
@@ -106,10 +122,11 @@ protected:
 
 private:
   QWidget* BuildTopPanel();
-  QStatusBar* BuildStatusBar();
+  QWidget* BuildStatusBar();
   void ReadSettings();
   void WriteSettings() const;
-  bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // inInterval: the key goes to the interval's box, where digits and Home edit the number.
+  bool KeyDown(int key, Qt::KeyboardModifiers modifiers, bool inInterval);
   // The type drawn: the chosen one, or the other where the log has only the other's positions.
   PathType Type() const;
   void TrackChanged();
@@ -122,7 +139,15 @@ private:
   // The same panels for the record itself; empty when it has no point in the path.
   void ShowRecordStatus(int index);
   void ClearPointStatus();
+  // The record numbers' panel says what its numbers are; the general tip when text is empty.
+  void ShowRecordTip(const QString& text);
+  // Rings about the first and the last point drawn.
+  void PaintEnds(QPainter& painter) const;
   bool HasPathPoint(int index) const;
+  // A left click that did not pan: the point drawn under it, if any, becomes current.
+  void ClickAt(QPoint paintPoint);
+  // Where "+" and "-" zoom about, on the screen.
+  QPoint ZoomAnchor() const;
   // Keeps the plane point shown at the scroll box's point there after a zoom change.
   void ZoomKeeping(int percent, QPoint scrollPoint);
   // After the scroll box changed size: the same zoom of the new size, about the same point.
@@ -145,6 +170,7 @@ private:
   QSize m_zoomedBase; // the base size SetZoom last used
   int m_zoom = 100;
   QPoint m_dragStart;
+  std::optional<QPoint> m_leftPress; // where the left button went down, in scroll-box pixels
   QScrollArea* m_scroll = nullptr;
   QWidget* m_scrollContent = nullptr;
   TPathPaintBox* m_paint = nullptr;

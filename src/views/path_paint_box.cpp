@@ -20,7 +20,12 @@ void TPathPaintBox::paintEvent(QPaintEvent*)
 
 void TPathPaintBox::mousePressEvent(QMouseEvent* event)
 {
-  m_form.paintMouseDown(event->position().toPoint());
+  m_form.paintMouseDown(event->position().toPoint(), event->button());
+}
+
+void TPathPaintBox::mouseReleaseEvent(QMouseEvent* event)
+{
+  m_form.paintMouseUp(event->position().toPoint(), event->button());
 }
 
 void TPathPaintBox::mouseMoveEvent(QMouseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "support/log.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -142,6 +143,50 @@ void PaintCurrentMark(QPainter& painter, PixelPoint at)
 {
   DrawCross(painter, at, kCurrentCrossHalf);
   DrawDot(painter, at, kCurrentDot);
+}
+
+namespace {
+
+void DrawRing(QPainter& painter, PixelPoint at, int radius, const QColor& color)
+{
+  painter.setPen(QPen(color, 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawEllipse(QPoint(at.X, at.Y), radius, radius);
+}
+
+constexpr int kScaleMargin = 8; // from the plot's corner
+constexpr int kScalePadding = 3;
+constexpr int kScaleTick = 5;
+constexpr int kScaleThickness = 2;
+
+} // namespace
+
+void PaintEndRings(QPainter& painter, PixelPoint start, PixelPoint end)
+{
+  DrawRing(painter, start, kStartRingRadius, kStartRingColor);
+  DrawRing(painter, end, kEndRingRadius, kEndRingColor);
+}
+
+void PaintScaleBar(QPainter& painter, const QRect& plot, const ScaleBar& bar)
+{
+  if (bar.Pixels <= 0)
+    return;
+  const QString text = QString::fromStdString(bar.Text);
+  const QFontMetrics metrics = painter.fontMetrics();
+  const int width = std::max(bar.Pixels, metrics.horizontalAdvance(text));
+  const int height = metrics.height() + kScaleTick;
+  const QRect ground(plot.left() + kScaleMargin,
+                     plot.bottom() + 1 - kScaleMargin - height - 2 * kScalePadding,
+                     width + 2 * kScalePadding, height + 2 * kScalePadding);
+  painter.fillRect(ground, QColor(255, 255, 255, 210));
+  const int left = ground.left() + kScalePadding;
+  const int base = ground.bottom() + 1 - kScalePadding - kScaleThickness;
+  painter.fillRect(left, base, bar.Pixels, kScaleThickness, Qt::black);
+  painter.fillRect(left, base - kScaleTick, 1, kScaleTick, Qt::black);
+  painter.fillRect(left + bar.Pixels - 1, base - kScaleTick, 1, kScaleTick, Qt::black);
+  painter.setPen(Qt::black);
+  painter.drawText(QRect(left, ground.top() + kScalePadding, width, metrics.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include "path_pixels.h"
 
+#include "gps/path_scale.h"
+
 #include <QColor>
 #include <QRect>
 
@@ -26,6 +28,18 @@ int PaintPointList(QPainter& painter, const QRect& visible, const GPSPointsArray
 
 // The track's current record: a black cross and a green dot over everything drawn.
 void PaintCurrentMark(QPainter& painter, PixelPoint at);
+
+// Where the track starts and ends: a green ring about its first point and a wider red one about
+// its last, so that both show where the two meet.
+void PaintEndRings(QPainter& painter, PixelPoint start, PixelPoint end);
+inline const QColor kStartRingColor(0, 160, 0);
+inline const QColor kEndRingColor(220, 0, 0);
+constexpr int kStartRingRadius = 6;
+constexpr int kEndRingRadius = 9;
+
+// The bar in the plot's bottom left corner: a black bar of its length with a tick at each end
+// and its text above it, on a white ground that keeps it readable over the track.
+void PaintScaleBar(QPainter& painter, const QRect& plot, const ScaleBar& bar);
 
 // The colour of a bad point's group of filter checks.
 QColor ReasonColor(FilterGroup group);

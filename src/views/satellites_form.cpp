@@ -173,10 +173,13 @@ void TSatellitesForm::ShowRecord(int index)
   Refresh(false);
 }
 
+// The track's current record, as the other views show it; without one (a new log), the first
+// record that has satellites to show.
 void TSatellitesForm::TrackChanged()
 {
   SetPlaying(false);
-  m_current = FirstRecordWithSatellites(m_track);
+  const int current = m_track.CurrentRecord();
+  m_current = current >= 0 ? current : FirstRecordWithSatellites(m_track);
   Refresh(true);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// "Satellites": the sky plot and signal bars of the current record. Follows the current record
-// of the other views; its keys and buttons step through the records and make the stepped-to
+// "Satellites": the sky plot and signal bars of the current record. Opens at the current record
+// and follows it; its keys and buttons step through the records and make the stepped-to
 // record current for every view; Play steps on a timer at 1x, 10x or 100x of the log's own
 // time. Saves or copies what it shows as a picture. Its child window frame keeps the placement of
 // the last one closed ("Satellites/Window"), its speed is "Satellites/Speed".

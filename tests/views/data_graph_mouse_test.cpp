@@ -111,6 +111,37 @@ TEST_F(DataGraphMouseTest, DoubleClickInASubSecondLogSelectsTheRecordUnderTheCur
   EXPECT_DOUBLE_EQ(Graph().HScale().SelectionEnd().Value(), DayNumber(time + 1000));
 }
 
+// A click makes the record under the cursor current; a drag does not, and with Options leaving
+// it to the double click a click only moves the cursor.
+TEST_F(DataGraphMouseTest, AClickMakesTheRecordUnderTheCursorCurrent)
+{
+  std::vector<DataGPS> records;
+  for (int i = 0; i < 20; ++i)
+    records.push_back(Fix(kStart2010 + i, 1.0 + i * 0.1));
+  Append(records);
+  Open();
+  Watch();
+  FillWith("GGA HDOP");
+  Graph().HBar()->SetWindow(DaySeconds(kStart2010), DaySeconds(kStart2010 + 19));
+  const QPoint seventh = At(DaySeconds(kStart2010 + 7)) + QPoint(2, 0);
+  QTest::mouseClick(&Graph(), Qt::LeftButton, Qt::NoModifier, seventh);
+  EXPECT_EQ(selected.indexes, (std::vector<int>{7}));
+  EXPECT_EQ(track.CurrentRecord(), 7);
+
+  const QPoint twelfth = At(DaySeconds(kStart2010 + 12)) + QPoint(2, 0);
+  QTest::mousePress(&Graph(), Qt::LeftButton, Qt::NoModifier, seventh);
+  QTest::mouseMove(&Graph(), twelfth);
+  QTest::mouseRelease(&Graph(), Qt::LeftButton, Qt::NoModifier, twelfth);
+  EXPECT_EQ(selected.indexes, (std::vector<int>{7})) << "the drag zooms instead";
+
+  settings.WriteBool("ClickSelects", false);
+  const QPoint tenth = At(DaySeconds(kStart2010 + 10)) + QPoint(2, 0); // in the zoomed window
+  QTest::mouseClick(&Graph(), Qt::LeftButton, Qt::NoModifier, tenth);
+  EXPECT_EQ(selected.indexes, (std::vector<int>{7}));
+  QTest::mouseDClick(&Graph(), Qt::LeftButton, Qt::NoModifier, tenth);
+  EXPECT_EQ(selected.indexes, (std::vector<int>{7, 10}));
+}
+
 // A drag zooms the time axis to the dragged span; one narrower than the time bar's step (one
 // second) does not.
 TEST_F(DataGraphMouseTest, DragZoomsTheTimeAxisWhenWiderThanASecond)

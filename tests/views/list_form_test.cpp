@@ -293,6 +293,72 @@ TEST_F(ListFormTest, DoubleClickMakesTheRowTheCurrentRecordOnlyWithASelection)
   track.UnsubscribeSelect(BindMethod<&SelectCounter::Selected>(&counter));
 }
 
+// The row with the focus is the current record of every view: a click and the keys that move
+// the focus make it so, and the table's own notification leaves its selection of several rows
+// and its scroll place alone.
+TEST_F(ListFormTest, ClicksAndKeysMakeTheFocusedRowCurrentKeepingTheSelection)
+{
+  DataGPS record;
+  for (int i = 0; i < 100; ++i)
+    track.Append(record);
+  SelectCounter counter;
+  track.SubscribeSelect(BindMethod<&SelectCounter::Selected>(&counter));
+  Open();
+  TListForm other(track, settings);
+  track.NotifyChanged();
+  HBkList& list = *form->list;
+  const int rowHeight = list.ItemHeight();
+  const int page = list.viewport()->height() / rowHeight - 1;
+  const auto rowAt = [&](int row) { return QPoint(10, (row - list.TopIndex()) * rowHeight + 3); };
+
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowAt(2));
+  EXPECT_EQ(track.CurrentRecord(), 2);
+  struct Step {
+    Qt::Key key;
+    int current;
+  };
+  const Step steps[] = {{Qt::Key_Down, 3},         {Qt::Key_PageDown, 3 + page}, {Qt::Key_End, 99},
+                        {Qt::Key_PageUp, 99 - page}, {Qt::Key_Home, 0},          {Qt::Key_Up, 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.current);
+    QTest::keyClick(&list, step.key);
+    EXPECT_EQ(track.CurrentRecord(), step.current);
+    EXPECT_EQ(other.list->ItemIndex(), step.current);
+  }
+  // Up on the first row moves nothing and tells nobody.
+  EXPECT_EQ(counter.indexes, (std::vector<int>{2, 3, 3 + page, 99, 99 - page, 0}));
+
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier, rowAt(4));
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, rowAt(7));
+  EXPECT_EQ(track.CurrentRecord(), 7);
+  const std::vector<HRowSelection::Run> runs = list.SelectedRuns();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].First, 0);
+  EXPECT_EQ(runs[0].Last, 4);
+  EXPECT_EQ(runs[1].First, 7);
+  EXPECT_EQ(runs[1].Last, 7);
+  EXPECT_EQ(other.list->SelectedRuns().size(), 1u) << "another table shows the current row alone";
+  track.UnsubscribeSelect(BindMethod<&SelectCounter::Selected>(&counter));
+}
+
+// Options can leave it to the double click, as the table always did: a click only selects.
+TEST_F(ListFormTest, WithoutOneClickSelectingOnlyTheDoubleClickMakesTheRowCurrent)
+{
+  settings.WriteBool("ClickSelects", false);
+  SelectCounter counter;
+  track.SubscribeSelect(BindMethod<&SelectCounter::Selected>(&counter));
+  Open();
+  LoadFixture();
+  const int rowHeight = form->list->ItemHeight();
+  QTest::mouseClick(form->list->viewport(), Qt::LeftButton, {}, QPoint(10, rowHeight + 3));
+  QTest::keyClick(form->list, Qt::Key_Up);
+  EXPECT_EQ(form->list->ItemIndex(), 0);
+  EXPECT_TRUE(counter.indexes.empty());
+  QTest::mouseDClick(form->list->viewport(), Qt::LeftButton, {}, QPoint(10, rowHeight + 3));
+  EXPECT_EQ(counter.indexes, (std::vector<int>{1}));
+  track.UnsubscribeSelect(BindMethod<&SelectCounter::Selected>(&counter));
+}
+
 TEST_F(ListFormTest, SavedSetLoadsItsColumnsAndWidths)
 {
   Open();

@@ -4,13 +4,17 @@
 #include "path_test_util.h"
 #include "views/path_painter.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+
+#include <functional>
 
 namespace {
 
@@ -213,6 +217,83 @@ TEST_F(PathFormTest, ZoomStepsAndLimits)
   EXPECT_EQ(path.Zoom(), largest);
 }
 
+// "+" and "-" keep the current record where it is on the screen while it is in view; out of
+// view they keep the middle of the view.
+TEST_F(PathFormTest, PlusAndMinusZoomAboutTheCurrentRecordInView)
+{
+  Append(Line(200, 5));
+  TPathForm& path = Open();
+  path.resize(602, 450);
+  QApplication::processEvents();
+  path.SetZoom(400);
+  QScrollBar* horizontal = path.ScrollBox()->horizontalScrollBar();
+  QScrollBar* vertical = path.ScrollBox()->verticalScrollBar();
+  horizontal->setValue(PixelOf(150).X - 100);
+  vertical->setValue(PixelOf(150).Y - 60);
+  track.SelectRecord(150);
+  const auto onScreen = [&](PixelPoint at) {
+    return path.PaintBox()->mapToGlobal(QPoint(at.X, at.Y));
+  };
+  const QPoint current = onScreen(PixelOf(150));
+  struct Step {
+    QToolButton* button;
+    int zoom;
+  };
+  for (const Step& step : {Step{path.btnZoomIn, 800}, Step{path.btnZoomOut, 400}}) {
+    step.button->click();
+    EXPECT_EQ(path.Zoom(), step.zoom);
+    EXPECT_LE((onScreen(PixelOf(150)) - current).manhattanLength(), 2);
+  }
+
+  horizontal->setValue(0); // the current record is out of view
+  ASSERT_FALSE(path.VisibleRect().contains(PixelOf(150).X, PixelOf(150).Y));
+  const QPoint middle = path.ScrollBox()->viewport()->rect().center();
+  const auto planeAtMiddle = [&] {
+    const QPoint at = path.PaintBox()->mapFrom(path.ScrollBox()->viewport(), middle);
+    return Mapping().ToPlane({at.x(), at.y()});
+  };
+  const PlanePoint before = planeAtMiddle();
+  path.btnZoomIn->click();
+  EXPECT_EQ(path.Zoom(), 800);
+  EXPECT_LE(std::abs(planeAtMiddle().Easting - before.Easting), 2 / Mapping().Scale());
+}
+
+// Fit, 0 and Home show the whole track again as at the first layout; in the interval's box 0
+// and Home edit the number.
+TEST_F(PathFormTest, FitShowsTheWholeTrackAsAtTheFirstLayout)
+{
+  Append(Line(200, 5));
+  TPathForm& path = Open();
+  path.resize(602, 450);
+  QApplication::processEvents();
+  const PixelPoint first = PixelOf(0);
+  const PixelPoint last = PixelOf(199);
+  const QPoint firstOnScreen = path.PaintBox()->mapToGlobal(QPoint(first.X, first.Y));
+  const std::function<void()> fits[] = {[&] { path.btnFit->click(); },
+                                        [&] { QTest::keyClick(path.cbType, Qt::Key_0); },
+                                        [&] { QTest::keyClick(path.PaintBox(), Qt::Key_Home); }};
+  for (const auto& fit : fits) {
+    path.SetZoom(1600);
+    path.ScrollBox()->horizontalScrollBar()->setValue(700);
+    path.ScrollBox()->verticalScrollBar()->setValue(300);
+    fit();
+    EXPECT_EQ(path.Zoom(), 100);
+    EXPECT_EQ(path.PaintBox()->size(), path.BaseSize());
+    EXPECT_EQ(PixelOf(0), first);
+    EXPECT_EQ(PixelOf(199), last);
+    EXPECT_EQ(path.PaintBox()->mapToGlobal(QPoint(first.X, first.Y)), firstOnScreen);
+  }
+
+  path.SetZoom(800);
+  path.btnInterval->setValue(1);
+  QTest::keyClick(path.btnInterval, Qt::Key_End);
+  QTest::keyClick(path.btnInterval, Qt::Key_0);
+  QTest::keyClick(path.btnInterval, Qt::Key_Home);
+  QTest::keyClick(path.btnInterval, Qt::Key_2);
+  EXPECT_EQ(path.btnInterval->value(), 210);
+  EXPECT_EQ(path.Zoom(), 800);
+}
+
 // Opposite corners of the plane, far apart: their pixels at the largest zoom stay exact, and
 // going back from a pixel lands within a pixel's worth of metres.
 TEST_F(PathFormTest, MappingAndItsInverseAtLargeExtentsDoNotOverflow)
@@ -304,6 +385,37 @@ TEST_F(PathFormTest, HoverReportsTheNearestPointAndDoubleClickSelectsIt)
   EXPECT_EQ(selected, 1);
   EXPECT_EQ(path.CurrentIndex(), 1);
   track.UnsubscribeSelect(BindMethod<&Listener::Select>(&listener));
+}
+
+// A click on a drawn point makes it current; a click beside the path, a pan, or with Options
+// leaving it to the double click, a click at all, does not.
+TEST_F(PathFormTest, AClickOnAPointMakesItCurrent)
+{
+  Append({Fix(500000, 6000000), Fix(500100, 6000000, true), Fix(500200, 6000000)});
+  TPathForm& path = Open();
+  path.resize(602, 450);
+  QApplication::processEvents();
+  const auto near = [&](int record) {
+    return QPoint(PixelOf(record).X + 2, PixelOf(record).Y + 1);
+  };
+  QTest::mouseClick(path.PaintBox(), Qt::LeftButton, {}, near(1));
+  EXPECT_EQ(track.CurrentRecord(), 1);
+  EXPECT_EQ(path.CurrentIndex(), 1);
+
+  QTest::mouseClick(path.PaintBox(), Qt::LeftButton, {}, near(2) + QPoint(0, 40));
+  EXPECT_EQ(track.CurrentRecord(), 1) << "beside the path";
+
+  QTest::mousePress(path.PaintBox(), Qt::LeftButton, {}, near(2) - QPoint(30, 0));
+  QTest::mouseMove(path.PaintBox(), near(2));
+  QTest::mouseRelease(path.PaintBox(), Qt::LeftButton, {}, near(2));
+  EXPECT_EQ(track.CurrentRecord(), 1) << "a drag";
+
+  settings.WriteBool("ClickSelects", false);
+  QTest::mouseClick(path.PaintBox(), Qt::LeftButton, {}, near(2));
+  EXPECT_EQ(track.CurrentRecord(), 1);
+  Hover(near(2));
+  QTest::mouseDClick(path.PaintBox(), Qt::LeftButton, {}, near(2));
+  EXPECT_EQ(track.CurrentRecord(), 2);
 }
 
 // "Reasons" colours each refused point by the group of the check it fails, with a legend of the
@@ -553,6 +665,58 @@ TEST_F(PathFormTest, TheCurrentRecordShowsInTheStatusBarAndIsMarked)
   TPathForm other(track, settings, filter);
   EXPECT_EQ(other.CurrentIndex(), 1);
   EXPECT_EQ(other.StatusText(4), "2");
+}
+
+// Beside the Mercator metres the readouts give degrees: the current record's own, and those of
+// the point under the pointer; the record numbers' tooltip says which record of how many.
+TEST_F(PathFormTest, ReadoutsGiveLatitudeAndLongitude)
+{
+  Append({FixAt(50.839, 4.346), FixAt(50.840203, 4.347110), FixAt(50.8405, 4.3475),
+          FixAt(50.841, 4.348)});
+  TPathForm& path = Open();
+  track.SelectRecord(1);
+  EXPECT_EQ(path.StatusText(TPathForm::kGeoPanel), "50.840203 N 4.347110 E");
+  EXPECT_EQ(path.StatusTip(4), "Current record 2 of 4");
+
+  path.SetZoom(1600); // a pixel is well under a metre
+  const PixelPoint second = PixelOf(1);
+  path.ScrollBox()->ensureVisible(second.X + 10, second.Y + 10);
+  Hover(QPoint(second.X, second.Y));
+  const QString text = path.StatusText(TPathForm::kGeoPanel);
+  EXPECT_TRUE(text.startsWith("50.8402") && text.contains(" N 4.3471") && text.endsWith(" E"))
+      << text.toStdString();
+  EXPECT_EQ(path.StatusText(4), "2/2");
+  EXPECT_EQ(path.StatusTip(4), "Nearest filtered record 2, nearest record 2, of 4");
+}
+
+// At the window's first size every caption and panel text shows whole: a narrow window puts
+// the controls and the panels on more lines. Every panel says what it shows.
+TEST_F(PathFormTest, NothingIsCutAtTheFirstSizeAndEveryPanelSaysWhatItShows)
+{
+  DataGPS refused = FixAt(50.840203, 4.347110);
+  refused.GGA.HDOP = 25.5; // every panel has a text to show
+  Append({FixAt(50.839, 4.346), refused, FixAt(50.841, 4.348)});
+  TPathForm& path = Open();
+  ASSERT_EQ(path.size(), QSize(602, 250));
+  QApplication::processEvents();
+  const PixelPoint second = PixelOf(1);
+  Hover(QPoint(second.X, second.Y));
+  Picture(); // the drawing time
+  for (int panel = 0; panel < TPathForm::kStatusPanels; ++panel) {
+    EXPECT_FALSE(path.StatusTip(panel).isEmpty()) << panel;
+    EXPECT_FALSE(path.StatusText(panel).isEmpty()) << panel;
+  }
+  EXPECT_EQ(path.StatusTip(5), "Segments drawn (seconds taken)");
+  for (QWidget* widget : path.findChildren<QWidget*>()) {
+    const bool shown = qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
+                       qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget);
+    if (!shown || !widget->isVisible())
+      continue;
+    const QRect place(widget->mapTo(&path, QPoint(0, 0)), widget->size());
+    SCOPED_TRACE(widget->metaObject()->className());
+    EXPECT_GE(widget->width(), widget->sizeHint().width());
+    EXPECT_TRUE(path.rect().contains(place));
+  }
 }
 
 // A load after another log, or Clear, leaves nothing of the previous track's readouts.

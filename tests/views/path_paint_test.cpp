@@ -2,6 +2,7 @@
 // drawn, a list that no longer fits the track, and two windows at different zooms.
 
 #include "path_test_util.h"
+#include "views/path_painter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -76,7 +77,8 @@ protected:
     }
     return segments;
   }
-  // The picture the window should show, and the number of segments in it.
+  // The picture the window should show, and the number of segments in it; the ends' rings and
+  // the scale bar as the painter draws them.
   std::pair<QImage, int> Expected() const
   {
     const QRect shown = form->VisibleRect().intersected(form->PaintBox()->rect());
@@ -90,6 +92,9 @@ protected:
                      Qt::white);
     const int segments = DrawExpected(painter, form->Points().AllPoints, kRed) +
                          DrawExpected(painter, form->Points().GoodPoints, kNavy);
+    const std::vector<int>& all = form->Points().AllPoints.Indexes;
+    PaintEndRings(painter, PixelOf(all.front()), PixelOf(all.back()));
+    PaintScaleBar(painter, form->VisiblePlot(), form->ViewScaleBar());
     return {picture, segments};
   }
 };
@@ -144,6 +149,86 @@ TEST_F(PathPaintTest, CurrentRecordCrossHoverDotAndDxCrosses)
   EXPECT_EQ(ColorAt(picture, {p1.X - 4, p1.Y}), kBlack);
   EXPECT_EQ(ColorAt(picture, {p1.X, p1.Y - 4}), kBlack);
   EXPECT_EQ(ColorAt(picture, {p1.X, p1.Y - 5}), kWhite);
+}
+
+// The track starts at a green ring and ends at a red one, of the lists shown: without "All",
+// a refused last fix is not the end.
+TEST_F(PathPaintTest, RingsMarkTheStartAndTheEndOfTheShownLists)
+{
+  Append(Zigzag());
+  TPathForm& path = OpenTall();
+  const auto ringAt = [&](const QImage& picture, int record, int radius, const QColor& color) {
+    const PixelPoint at = PixelOf(record);
+    return ColorAt(picture, {at.X - radius, at.Y}) == color &&
+           ColorAt(picture, {at.X, at.Y + radius}) == color;
+  };
+  const QImage both = Picture();
+  EXPECT_TRUE(ringAt(both, 0, kStartRingRadius, kStartRingColor));
+  EXPECT_TRUE(ringAt(both, 4, kEndRingRadius, kEndRingColor));
+  EXPECT_FALSE(ringAt(both, 2, kEndRingRadius, kEndRingColor));
+
+  track.Append(Fix(kEast + 250, kNorth + 100, true));
+  track.NotifyChanged();
+  EXPECT_TRUE(ringAt(Picture(), 5, kEndRingRadius, kEndRingColor));
+  path.chDAll->click();
+  const QImage filtered = Picture();
+  EXPECT_TRUE(ringAt(filtered, 4, kEndRingRadius, kEndRingColor));
+  EXPECT_FALSE(ringAt(filtered, 5, kEndRingRadius, kEndRingColor));
+  EXPECT_TRUE(ringAt(filtered, 0, kStartRingRadius, kStartRingColor));
+}
+
+// The longest run of black pixels on a line of the picture's region.
+int LongestBlackRun(const QImage& picture, const QRect& region)
+{
+  int longest = 0;
+  for (int y = region.top(); y <= region.bottom(); ++y) {
+    int run = 0;
+    for (int x = region.left(); x <= region.right(); ++x) {
+      run = picture.pixelColor(x, y) == kBlack ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  }
+  return longest;
+}
+
+// A track along the parallel of 60 degrees, where a plane metre is half a metre on the
+// ground: the bar names a round length about a fifth of the plot wide, measured on the ground,
+// and follows the zoom.
+TEST_F(PathPaintTest, ScaleBarMeasuresTheGroundAndFollowsTheZoom)
+{
+  Append({FixAt(60, 10), FixAt(60, 10.04), FixAt(60, 10.08)});
+  TPathForm& path = OpenTall();
+  path.chDAll->click();
+  path.chDFiltered->click(); // only the bar is black
+  // The parallel's length on the ground, and the pixels it spans.
+  const double groundMetres = 0.08 * 3.14159265358979 / 180 * 6378137 * 0.5;
+  struct Case {
+    int zoom;
+    const char* text;
+  };
+  const Case cases[] = {{100, "500 m"}, {400, "200 m"}, {1600, "50 m"}, {100, "500 m"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    path.SetZoom(c.zoom);
+    const double groundPerPixel = groundMetres / (PixelOf(2).X - PixelOf(0).X);
+    const ScaleBar bar = path.ViewScaleBar();
+    EXPECT_EQ(bar.Text, c.text);
+    EXPECT_NEAR(bar.Pixels * groundPerPixel, bar.Metres, 0.01 * bar.Metres);
+    EXPECT_NEAR(bar.Pixels, path.VisiblePlot().width() / 5, path.VisiblePlot().width() / 8);
+    const QImage picture = Picture();
+    const QRect shown = path.VisibleRect().intersected(path.PaintBox()->rect());
+    const QRect corner = path.VisiblePlot().translated(-shown.topLeft());
+    EXPECT_EQ(LongestBlackRun(picture, corner.adjusted(0, corner.height() / 2, 0, 0)), bar.Pixels);
+  }
+}
+
+// No scale without a track to measure.
+TEST_F(PathPaintTest, NoScaleBarWithoutPoints)
+{
+  TPathForm& path = OpenTall();
+  EXPECT_EQ(path.ViewScaleBar().Pixels, 0);
+  const QImage picture = Picture();
+  EXPECT_EQ(LongestBlackRun(picture, picture.rect()), 0);
 }
 
 // A winding path of several thousand fixes, some repeated, seen at several zooms from many

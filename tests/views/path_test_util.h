@@ -7,6 +7,7 @@
 #include "config/cfg_storage.h"
 #include "config/storage_link.h"
 #include "gps/filter.h"
+#include "gps/geo_convert.h"
 #include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
 #include "gps/nmea_loader.h"
@@ -47,6 +48,17 @@ inline DataGPS Fix(int32_t easting, int32_t northing, bool bad = false)
   record.RMC.Status = 'A';
   record.RMC.Easting = easting;
   record.RMC.Northing = northing;
+  return record;
+}
+
+// A good fix at a real position, with the plane point the conversion gives it.
+inline DataGPS FixAt(double lat, double lon)
+{
+  DataGPS record = Fix(0, 0);
+  record.GGA.Lat = record.RMC.Lat = lat;
+  record.GGA.Lon = record.RMC.Lon = lon;
+  SetPlanePosition(lat, lon, record.GGA.Northing, record.GGA.Easting, &record.GGA.Fraction);
+  SetPlanePosition(lat, lon, record.RMC.Northing, record.RMC.Easting, &record.RMC.Fraction);
   return record;
 }
 

@@ -97,6 +97,15 @@ TEST_F(SatellitesFormTest, ShowsTheFirstRecordWithSatellitesAndFollowsTheCurrent
   EXPECT_EQ(form->View()->Scene().Satellites.size(), 3u);
 }
 
+TEST_F(SatellitesFormTest, ANewWindowOpensAtTheCurrentRecord)
+{
+  Load(5);
+  track.SelectRecord(3);
+  Open();
+  EXPECT_EQ(form->CurrentIndex(), 3);
+  EXPECT_EQ(Title().rfind("Record 4 of 5", 0), 0u);
+}
+
 TEST_F(SatellitesFormTest, KeysMoveTheCurrentRecordOfATableWindow)
 {
   Load(100);
