@@ -494,7 +494,8 @@ bool TPathForm::eventFilter(QObject* watched, QEvent* event)
   return QWidget::eventFilter(watched, event);
 }
 
-// A, D, W, S scroll; "+" (also the unshifted key it is on, and the keypad's) and "-" zoom.
+// A, D, W, S scroll; "+" (also the unshifted key it is on, and the keypad's) and "-" zoom: the
+// keys of kPathFormKeys (path_form_keys.h), which the shortcuts dialog lists.
 bool TPathForm::KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
   if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
