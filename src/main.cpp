@@ -4,6 +4,7 @@
 #include "app/crash_report.h"
 #include "app/main_form.h"
 #include "app/message_box_prompt.h"
+#include "app/program_translation.h"
 #include "app/trackel_application.h"
 
 #include "config/option_path.h"
@@ -11,6 +12,7 @@
 
 #include <QFile>
 #include <QIcon>
+#include <QLocale>
 #include <QTimer>
 
 #include <clocale>
@@ -72,6 +74,7 @@ int main(int argc, char** argv)
     return 0;
   }
   TrackelApplication application(argc, argv);
+  const ProgramTranslation translation(QLocale::system());
   // The installed desktop entry and icon go by this id; desktops match the windows to them.
   QGuiApplication::setDesktopFileName("io.github.trackel.Trackel");
   QApplication::setWindowIcon(QIcon::fromTheme("io.github.trackel.Trackel"));

@@ -23,9 +23,9 @@ constexpr int kButtonHeight = 25;
 
 THLongOperationForm::THLongOperationForm()
     : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_txtText(new QLabel(this)),
-      m_pbProgress(new QProgressBar(this)), m_btnAbort(new QPushButton("Прервать", this))
+      m_pbProgress(new QProgressBar(this)), m_btnAbort(new QPushButton(tr("Abort"), this))
 {
-  setWindowTitle("Выполняется операция...");
+  setWindowTitle(tr("Working..."));
   // Input reaches no other window of the program while the work runs.
   setWindowModality(Qt::ApplicationModal);
   setAutoFillBackground(true);

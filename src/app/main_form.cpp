@@ -1,11 +1,13 @@
 #include "main_form.h"
 
+#include "about_form.h"
 #include "config_form.h"
 #include "crash_report.h"
 #include "filter_panel.h"
 #include "config/last_path.h"
 #include "log_combo_box.h"
 #include "long_operation_form.h"
+#include "shortcuts_form.h"
 #include "controls/window_placement.h"
 
 #include "config/option_path.h"
@@ -225,6 +227,12 @@ void TMainForm::BuildMenu()
   });
   mnuWindow = window;
   connect(window, &QMenu::aboutToShow, this, &TMainForm::ListChildWindows);
+
+  QMenu* help = menuBar()->addMenu("&Help");
+  // The desktop's keys for a list of shortcuts and for help; About has none.
+  mnuShortcuts = help->addAction("Keyboard shortcuts", this, &TMainForm::mnuShortcutsClick);
+  mnuShortcuts->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Question), QKeySequence(Qt::Key_F1)});
+  mnuAbout = help->addAction("About Trackel", this, &TMainForm::mnuAboutClick);
 }
 
 QWidget* TMainForm::NewTableWindow()
@@ -502,6 +510,20 @@ void TMainForm::btnRefilterClick()
   m_filter = m_wndFilter->ShownSettings();
   LogMessage("%s", FilterSummary(m_track, m_filter).c_str());
   m_track.NotifyFilterChanged();
+}
+
+void TMainForm::mnuShortcutsClick()
+{
+  if (m_shortcutsForm == nullptr)
+    m_shortcutsForm = new TShortcutsForm(*menuBar(), this);
+  m_shortcutsForm->show();
+  m_shortcutsForm->raise();
+  m_shortcutsForm->activateWindow();
+}
+
+void TMainForm::mnuAboutClick()
+{
+  ShowAbout(this);
 }
 
 bool TMainForm::FormCloseQuery()

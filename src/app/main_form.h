@@ -25,6 +25,7 @@ class QFileDialog;
 class QMdiArea;
 class QMenu;
 class THLongOperationForm;
+class TShortcutsForm;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -61,6 +62,10 @@ public:
   void mnuConfigClick();
   void mnuSaveCfgClick();
   void btnRefilterClick();
+  // Help: the keyboard shortcuts of every window (one dialog, shown again when asked again) and
+  // the About box.
+  void mnuShortcutsClick();
+  void mnuAboutClick();
   void ReadMainSettings();
   // Writes the placement and the applied filter into the settings and saves them, asking
   // first when interactive; a failure is reported. True when the file was written.
@@ -74,6 +79,7 @@ public:
   HFilterPanel* FilterPanel() const { return m_wndFilter; }
   QMdiArea* MdiArea() const { return m_mdiArea; }
   THLongOperationForm* ProgressForm() const { return m_progressForm.get(); }
+  TShortcutsForm* ShortcutsForm() const { return m_shortcutsForm; }
   bool IsLoading() const { return m_loading; }
 
   QAction* mnuLoad = nullptr;
@@ -91,6 +97,8 @@ public:
   QAction* N3 = nullptr;
   QAction* Previous1 = nullptr;
   QAction* Hide1 = nullptr;
+  QAction* mnuShortcuts = nullptr;
+  QAction* mnuAbout = nullptr;
   QMenu* mnuFiles = nullptr;
   QMenu* mnuWindow = nullptr;
   std::vector<QAction*> mnuRecent;     // kRecentFiles items, then their separator
@@ -128,6 +136,7 @@ private:
   QMdiArea* m_mdiArea = nullptr;
   HLogComboBox* m_cbLog = nullptr;
   std::unique_ptr<THLongOperationForm> m_progressForm;
+  TShortcutsForm* m_shortcutsForm = nullptr; // a child of the window, made when first asked for
   bool m_servicesRunning = false;
   bool m_loading = false;
   LogSink* m_previousLogSink = nullptr;

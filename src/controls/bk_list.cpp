@@ -509,6 +509,8 @@ void HCustomBkList::ClearItems()
 
 // --- input ---
 
+// The keys handled here and the scroll area's Left and Right are the ones kBkListKeys
+// (bk_list_keys.h) lists for the shortcuts dialog.
 void HCustomBkList::keyPressEvent(QKeyEvent* event)
 {
   const int count = RowCount();

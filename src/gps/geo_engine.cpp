@@ -170,6 +170,11 @@ bool GeoEngineInitialize()
   return false;
 }
 
+const char* GeoEngineVersion()
+{
+  return proj_info().version;
+}
+
 int GeoDatumCount()
 {
   return static_cast<int>(kGeoDatums.size());

@@ -58,3 +58,6 @@ unsigned GeoConvertCoordinates();
 unsigned GeoGetOutputCoordinates(GeoTuple& tuple);
 // The text of the direction's last warning or error.
 const char* GeoDirectionMessage(GeoDirection direction);
+// The version of the PROJ library the program runs with ("9.1.1"; PROJ's release text adds its
+// date), for the About box; needs no initialisation.
+const char* GeoEngineVersion();

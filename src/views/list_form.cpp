@@ -104,6 +104,7 @@ void TListForm::BuildWindow()
   list->OnDblClick = [this](HCustomBkList*) { listDblClick(); };
   list->OnClick = [this](HCustomBkList*) { listClick(); };
 
+  // Its key is listed in kListFormKeys (list_form_keys.h) for the shortcuts dialog.
   actCopy = new QAction("&Copy", list);
   actCopy->setShortcut(QKeySequence::Copy);
   actCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);

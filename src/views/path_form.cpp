@@ -650,7 +650,8 @@ bool TPathForm::eventFilter(QObject* watched, QEvent* event)
 }
 
 // A, D, W, S scroll; "+" (also the unshifted key it is on, and the keypad's) and "-" zoom; 0
-// and Home fit the track, except in the interval's box.
+// and Home fit the track, except in the interval's box: the keys of kPathFormKeys
+// (path_form_keys.h), which the shortcuts dialog lists.
 bool TPathForm::KeyDown(int key, Qt::KeyboardModifiers modifiers, bool inInterval)
 {
   if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))

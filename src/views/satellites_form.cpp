@@ -193,6 +193,7 @@ void TSatellitesForm::Refresh(bool force)
   m_view->SetScene(SkySceneOf(m_track, m_current), force);
 }
 
+// The keys of kSatellitesFormKeys (satellites_form_keys.h), which the shortcuts dialog lists.
 void TSatellitesForm::keyPressEvent(QKeyEvent* event)
 {
   const int key = event->key();

@@ -1,6 +1,7 @@
 #include "app_test_util.h"
 
 #include "app/long_operation_form.h"
+#include "app/program_translation.h"
 
 #include "support/operation.h"
 #include "support/period_timer.h"
@@ -43,8 +44,8 @@ TEST_F(LongOperationFormTest, AppearsWithTheFirstTextAndGoesAtTheOuterEnd)
   operation.ShowText("Loading [x]...\n%d", 5);
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(QApplication::activeModalWidget(), &form) << "other windows get no input";
-  EXPECT_EQ(form.windowTitle(), "Выполняется операция...");
-  EXPECT_EQ(form.AbortButton()->text(), "Прервать");
+  EXPECT_EQ(form.windowTitle(), "Working...");
+  EXPECT_EQ(form.AbortButton()->text(), "Abort");
   EXPECT_EQ(form.TextLabel()->text(), "Loading [x]...\n5");
   operation.ShowText(); // inner end
   EXPECT_TRUE(form.isVisible());
@@ -90,6 +91,33 @@ TEST_F(LongOperationFormTest, AbortClickIsSeenOnceByTheWork)
   EXPECT_TRUE(operation.IsAborted());
   EXPECT_FALSE(operation.IsAborted());
   operation.ShowText();
+}
+
+// The texts are English unless the locale's language has a catalogue: Russian has.
+TEST(LongOperationFormTextTest, FollowTheLocalesLanguage)
+{
+  const struct {
+    const char* locale;
+    bool translated;
+    const char* title;
+    const char* abort;
+  } cases[] = {
+      {"ru_RU", true, "Выполняется операция...", "Прервать"},
+      {"ru_UA", true, "Выполняется операция...", "Прервать"},
+      {"en_US", false, "Working...", "Abort"},
+      {"C", false, "Working...", "Abort"},
+      {"de_DE", false, "Working...", "Abort"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const ProgramTranslation translation{QLocale(c.locale)};
+    EXPECT_EQ(translation.Installed(), c.translated);
+    const THLongOperationForm form;
+    EXPECT_EQ(form.windowTitle().toStdString(), c.title);
+    EXPECT_EQ(form.AbortButton()->text().toStdString(), c.abort);
+  }
+  EXPECT_EQ(THLongOperationForm().AbortButton()->text(), "Abort")
+      << "the catalogue goes with the translation";
 }
 
 using LoadAbortTest = MainFormTest;

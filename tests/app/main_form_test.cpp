@@ -435,6 +435,8 @@ TEST_F(MainFormMenuTest, MenuHasTheCaptionsAndShortcuts)
       {form.N3, "Next", "F6", true},
       {form.Previous1, "Previous", "Shift+F6", true},
       {form.Hide1, "Close", "Ctrl+W", true},
+      {form.mnuShortcuts, "Keyboard shortcuts", "Ctrl+?", true},
+      {form.mnuAbout, "About Trackel", "", true},
   };
   for (const auto& item : items) {
     SCOPED_TRACE(item.caption);
@@ -443,9 +445,10 @@ TEST_F(MainFormMenuTest, MenuHasTheCaptionsAndShortcuts)
     EXPECT_EQ(item.action->isEnabled(), item.enabled);
   }
   const QList<QAction*> menus = form.menuBar()->actions();
-  ASSERT_EQ(menus.size(), 2);
+  ASSERT_EQ(menus.size(), 3);
   EXPECT_EQ(menus[0]->text(), "&F Files");
   EXPECT_EQ(menus[1]->text(), "&Window");
+  EXPECT_EQ(menus[2]->text(), "&Help");
 }
 
 // The satellites window's shortcut takes no key sequence of the desktop's standard actions.

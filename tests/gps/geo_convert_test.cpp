@@ -250,6 +250,14 @@ TEST_F(GeoConvertTest, StatusBitsBecomeTextsAndSinkCalls)
   }
 }
 
+TEST(GeoEngineTest, VersionIsTheLinkedLibrarysRelease)
+{
+  // The program runs with the library it was built against, as the package's dependency asks.
+  const std::string built = std::to_string(PROJ_VERSION_MAJOR) + "." + std::to_string(PROJ_VERSION_MINOR) +
+                            "." + std::to_string(PROJ_VERSION_PATCH);
+  EXPECT_EQ(GeoEngineVersion(), built);
+}
+
 TEST(GeoEngineTest, BeforeInitialisationEveryConversionFails)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
