@@ -198,10 +198,10 @@ bool ReadSettings(HConfigNode& root, std::span<const std::uint8_t> bytes)
     SetErrorText("Not a settings file");
     return false;
   }
-  root.ClearItems();
+  root.ClearForLoad();
   if (reader.ReadChildren(root, 1))
     return true;
-  root.ClearItems();
+  root.ClearForLoad();
   SetErrorText("%s", reader.Failure());
   return false;
 }
