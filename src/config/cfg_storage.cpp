@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 HCfgStorage::HCfgStorage() : m_tree(CreateTreeConfig()) {}
@@ -51,6 +52,7 @@ bool HCfgStorage::CanUseFile() const
 bool HCfgStorage::LoadSettings()
 {
   m_damaged = false;
+  m_fileMissing = false;
   m_loadError.clear();
   if (!CanUseFile())
     return false;
@@ -71,8 +73,12 @@ void HCfgStorage::NoteLoadFailure()
 {
   HSaveError keep;
   m_loadError = ErrorText(kErrCurrent);
+  m_fileMissing = LastErrorCode() == ENOENT;
   struct stat status;
-  m_damaged = stat(m_fullPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  const bool found = stat(m_fullPath.c_str(), &status) == 0;
+  m_damaged = found && S_ISREG(status.st_mode);
+  if (found && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+    m_loadError = "Not a regular file"; // a pipe or a device, named as the save names it
 }
 
 bool HCfgStorage::KeepDamagedFile()

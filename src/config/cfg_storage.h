@@ -35,6 +35,8 @@ public:
   bool Damaged() const { return m_damaged; }
   // Why the last read of the file failed; empty after a successful load.
   const std::string& LoadError() const { return m_loadError; }
+  // True when the last load found no file there: a first start, not a failure to report.
+  bool FileMissing() const { return m_fileMissing; }
   // Moves a damaged file to FullPath() + ".damaged" (a number added when that is taken), so
   // the next save starts a fresh file. False, with the reason in the last error, when it
   // cannot be moved.
@@ -72,6 +74,7 @@ private:
   bool m_autoLoad = true;
   bool m_autoSave = true;
   bool m_damaged = false;
+  bool m_fileMissing = false;
   std::string m_loadError;
   std::string m_damagedCopy;
   Event m_onLoad;
