@@ -42,6 +42,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <ctime>
 #include <string>
@@ -56,9 +57,10 @@ constexpr int kLogDropDownRows = 20;
 constexpr double kFirstScreenPart = 0.8; // of the screen a first start's window takes
 constexpr const char* kLoadFilters[] = {"NMEA logs (*.nmea *.nma *.log *.txt)", "All files (*)"};
 
-std::string RecentKey(int position)
+std::int64_t MillisecondsNow()
 {
-  return "RecentFiles/File" + std::to_string(position + 1);
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 std::string ProgramFile()
@@ -131,6 +133,11 @@ TMainForm::TMainForm(GPSDataArray& track, QWidget* parent)
   LogMessage("Starting...");
   m_settings.SetKeyPath("IDE");
   m_settings.SetStorage(&m_cfg);
+  // Another program on the same settings file keeps its recent logs too.
+  m_settings.SetOnMerge([this](HConfigItem& file) {
+    MergeRecentFilesInto(*m_settings.KeyItem(), file, kRecentFiles);
+    ShowRecentFiles();
+  });
   m_cfg.LoadSettings();
   KeepDamagedSettings();
   ReadMainSettings();
@@ -309,39 +316,40 @@ void TMainForm::ShowRecentFiles()
   mnuRecent.back()->setVisible(!files.empty());
 }
 
-std::vector<std::string> TMainForm::RecentFiles() const
+std::vector<RecentFile> TMainForm::RecentFileList() const
 {
-  std::vector<std::string> files;
-  for (int i = 0; i < kRecentFiles; ++i) {
-    std::string file = m_settings.ReadString(RecentKey(i), "");
-    if (!file.empty())
-      files.push_back(std::move(file));
-  }
-  return files;
+  HConfigItem* settings = m_settings.KeyItem();
+  return settings != nullptr ? ReadRecentFiles(*settings, kRecentFiles) : std::vector<RecentFile>();
 }
 
-void TMainForm::WriteRecentFiles(const std::vector<std::string>& files)
+std::vector<std::string> TMainForm::RecentFiles() const
 {
-  for (int i = 0; i < kRecentFiles; ++i)
-    m_settings.WriteString(RecentKey(i), i < static_cast<int>(files.size()) ? files[i].c_str() : "");
+  std::vector<std::string> paths;
+  for (RecentFile& file : RecentFileList())
+    paths.push_back(std::move(file.path));
+  return paths;
+}
+
+void TMainForm::WriteRecentFiles(const std::vector<RecentFile>& files)
+{
+  if (HConfigItem* settings = m_settings.KeyItem())
+    ::WriteRecentFiles(*settings, files, kRecentFiles);
   ShowRecentFiles();
 }
 
 void TMainForm::RememberRecentFile(const std::string& path)
 {
-  std::vector<std::string> files = RecentFiles();
-  std::erase(files, path);
-  files.insert(files.begin(), path);
-  files.resize(std::min<size_t>(files.size(), kRecentFiles));
+  std::vector<RecentFile> files = RecentFileList();
+  AddRecentFile(files, path, MillisecondsNow(), kRecentFiles);
   WriteRecentFiles(files);
 }
 
 void TMainForm::OpenRecentFile(int position)
 {
-  std::vector<std::string> files = RecentFiles();
+  std::vector<RecentFile> files = RecentFileList();
   if (position < 0 || position >= static_cast<int>(files.size()))
     return;
-  const std::string path = files[position];
+  const std::string path = files[position].path;
   if (QFileInfo::exists(QFile::decodeName(path.c_str()))) {
     LoadFile(QFile::decodeName(path.c_str()));
     return;

@@ -4,6 +4,7 @@
 // and stops them when it closes. The track it works on outlives it.
 
 #include "config/cfg_storage.h"
+#include "config/recent_files.h"
 #include "config/storage_link.h"
 #include "gps/filter.h"
 #include "support/file_log.h"
@@ -126,7 +127,8 @@ private:
   void RememberRecentFile(const std::string& path);
   // The caption and the recent files after a load that kept records.
   void ShowLoaded(const QString& fileName, const std::string& path, const LoadCounts& counts);
-  void WriteRecentFiles(const std::vector<std::string>& files);
+  std::vector<RecentFile> RecentFileList() const;
+  void WriteRecentFiles(const std::vector<RecentFile>& files);
 
   GPSDataArray& m_track;
   HCfgStorage m_cfg;

@@ -8,9 +8,11 @@
 #include "support/file_log.h"
 #include "support/operation.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 CliLogSink::CliLogSink(std::optional<std::string> logFile, bool toStandardError)
@@ -46,11 +48,35 @@ void TerminalProgress::FormDestroyed()
 
 namespace {
 
+// Tried as the log will be written, but without waiting on a pipe nobody reads and without
+// leaving a new file behind when nothing is logged.
+bool CanWriteLogFile(const std::string& path)
+{
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const bool create = fd < 0 && errno == ENOENT;
+  if (create)
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    SetLastErrorCode(errno);
+    return false;
+  }
+  close(fd);
+  if (create)
+    unlink(path.c_str());
+  return true;
+}
+
+// A log file that cannot take the lines is said once; the run goes on without it.
 std::optional<std::string> LogFileOption()
 {
   if (!FindOption("LOG"))
     return std::nullopt;
-  return ResolveOptionPath("LOG", "");
+  std::string path = ResolveOptionPath("LOG", "");
+  if (CanWriteLogFile(path))
+    return path;
+  const char* reason = LastErrorCode() == ENXIO ? "nothing reads the pipe" : ErrorText(kErrCurrent);
+  fprintf(stderr, "Log file %s cannot be written (%s): the program log goes to no file.\n", path.c_str(), reason);
+  return std::nullopt;
 }
 
 } // namespace
@@ -64,8 +90,8 @@ CliSession::CliSession(const CliArgs& args)
   m_storage.SetFileName(SettingsFilePath());
   m_settings.SetKeyPath("IDE");
   m_settings.SetStorage(&m_storage);
-  // The batch tool never writes the settings, so a damaged file is only reported.
-  if (!m_storage.LoadSettings() && m_storage.Damaged())
+  // The batch tool never writes the settings, so a file it cannot read is only reported.
+  if (!m_storage.LoadSettings() && !m_storage.FileMissing())
     fprintf(stderr, "Settings file %s cannot be read (%s): the defaults are used and the file is left as it is.\n",
             m_storage.FullPath().c_str(), m_storage.LoadError().c_str());
   m_filter = ReadFilterSettings(m_settings);

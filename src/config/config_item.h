@@ -100,6 +100,14 @@ public:
   // Load and Save on the bytes of a settings file instead of the file.
   virtual bool LoadBytes(std::span<const std::uint8_t> bytes) = 0;
   virtual bool SaveBytes(std::string& bytes) = 0;
+  // Puts what the program changed since the last load or ForgetChanges onto another tree (the
+  // file's as it is now): items deleted here go there too, values written here with another
+  // type or value replace its values, items made here that it lacks are added, items it no
+  // longer has stay deleted unless changed here; everything else stays as it has it. An item
+  // a read made with its default counts as unchanged, but is added where missing.
+  virtual void MergeChangesInto(HTreeConfig& other) const = 0;
+  // From now on the tree as it is counts as unchanged, as after a load.
+  virtual void ForgetChanges() = 0;
 
 protected:
   HTreeConfig() = default;

@@ -158,12 +158,81 @@ void HConfigNode::DeleteItem(HConfigItem* item)
   HConfigNode* target = item == nullptr ? this : dynamic_cast<HConfigNode*>(item);
   if (target == nullptr || target->m_tree != m_tree || target->m_parent == nullptr)
     return;
+  m_tree->NoteDeleted(*target);
   target->m_parent->RemoveChild(target);
 }
 
 void HConfigNode::ClearItems()
 {
+  for (const auto& child : m_children)
+    m_tree->NoteDeleted(*child);
   m_children.clear();
+}
+
+void HConfigNode::ClearForLoad()
+{
+  m_children.clear();
+  m_tree->ForgetChanges();
+}
+
+std::vector<std::string> HConfigNode::PathFromRoot() const
+{
+  std::vector<std::string> path;
+  for (const HConfigNode* node = this; node->m_parent != nullptr; node = node->m_parent)
+    path.insert(path.begin(), node->m_name);
+  return path;
+}
+
+void HConfigNode::RemovePath(const std::vector<std::string>& path)
+{
+  HConfigNode* node = this;
+  for (const std::string& name : path) {
+    node = node->FindChild(name);
+    if (node == nullptr)
+      return;
+  }
+  if (node->m_parent != nullptr)
+    node->m_parent->RemoveChild(node);
+}
+
+void HConfigNode::CopyValue(const HConfigNode& source)
+{
+  m_type = source.m_type;
+  m_integer = source.m_integer;
+  m_real = source.m_real;
+  m_bytes = source.m_bytes;
+}
+
+bool HConfigNode::HasChanges() const
+{
+  return m_changed || !m_stored
+         || std::any_of(m_children.begin(), m_children.end(), [](const auto& child) { return child->HasChanges(); });
+}
+
+// Items are matched by name, as lookups match them. An item the other tree lacks was either
+// made here, and goes there whole (with its value even when that is a default only read
+// here), or deleted there since this tree read it, and stays deleted unless changed here.
+void HConfigNode::MergeChangesInto(HConfigNode& other, bool addAll) const
+{
+  for (const auto& child : m_children) {
+    HConfigNode* target = other.FindChild(child->m_name);
+    const bool added = target == nullptr;
+    if (added && !addAll && !child->HasChanges())
+      continue;
+    if (added && (target = other.AppendChild(child->m_name)) == nullptr)
+      return;
+    if (added || child->m_changed)
+      target->CopyValue(*child);
+    child->MergeChangesInto(*target, addAll || added);
+  }
+}
+
+void HConfigNode::ForgetChanges()
+{
+  m_changed = false;
+  m_stored = true;
+  for (const auto& child : m_children)
+    child->ForgetChanges();
 }
 
 int HConfigNode::Count() const
@@ -414,6 +483,10 @@ const void* HConfigNode::SetData(std::string_view path, const void* bytes, std::
   HConfigNode* node = OpenNode(path);
   if (node == nullptr)
     return bytes;
+  // No bytes keep the earlier ones.
+  const bool keepsBytes = bytes == nullptr || length == 0;
+  node->NoteWrite(node->m_type == hvData
+                  && (keepsBytes || node->m_bytes == std::string_view(static_cast<const char*>(bytes), length)));
   node->ChangeType(hvData);
   node->StoreBytes(bytes, length);
   return node->m_bytes.empty() ? nullptr : node->m_bytes.data();
@@ -434,21 +507,30 @@ const char* HConfigNode::SetString(std::string_view path, const char* text)
   HConfigNode* node = OpenNode(path);
   if (node == nullptr)
     return text;
+  const std::string_view bytes(text, strlen(text) + 1);
+  node->NoteWrite(node->m_type == hvString && node->m_bytes == bytes);
   node->ChangeType(hvString);
-  node->StoreBytes(text, strlen(text) + 1);
+  node->StoreBytes(bytes.data(), bytes.size());
   return node->m_bytes.c_str();
 }
 
 void HConfigNode::StoreIntegerAt(std::string_view path, HValueType type, std::uint32_t value)
 {
-  if (HConfigNode* node = OpenNode(path))
-    node->StoreInteger(type, value);
+  HConfigNode* node = OpenNode(path);
+  if (node == nullptr)
+    return;
+  node->NoteWrite(node->m_type == type && node->m_integer == WidenInteger(type, value));
+  node->StoreInteger(type, value);
 }
 
 void HConfigNode::StoreRealAt(std::string_view path, HValueType type, double value)
 {
-  if (HConfigNode* node = OpenNode(path))
-    node->StoreReal(type, value);
+  HConfigNode* node = OpenNode(path);
+  if (node == nullptr)
+    return;
+  const double stored = type == hvFloat ? static_cast<double>(static_cast<float>(value)) : value;
+  node->NoteWrite(node->m_type == type && node->m_real == stored);
+  node->StoreReal(type, value);
 }
 
 std::uint32_t HConfigNode::SetUInt(std::string_view path, std::uint32_t value)

@@ -65,6 +65,15 @@ public:
   const std::string& Bytes() const { return m_bytes; }
   // Appends a child without looking for an existing one; none when memory runs out.
   HConfigNode* AppendChild(std::string name);
+  // Removes the children as a load does: not a deletion to be saved.
+  void ClearForLoad();
+  // The names from the root down to this item.
+  std::vector<std::string> PathFromRoot() const;
+  // Removes the item at the names given below this one, when there is one.
+  void RemovePath(const std::vector<std::string>& path);
+  // With addAll, every item the other tree lacks goes there, with all below it.
+  void MergeChangesInto(HConfigNode& other, bool addAll) const;
+  void ForgetChanges();
   // Integer types are widened to 32 bits as their type says.
   void StoreInteger(HValueType type, std::uint32_t value);
   void StoreReal(HValueType type, double value);
@@ -82,6 +91,10 @@ private:
   std::uint32_t IntegerFromOtherClass(const HIntegerRead& read) const;
   double ReadReal(std::string_view path, double defaultValue, HValueType type);
   double RealFromOtherClass(HValueType type) const;
+  void CopyValue(const HConfigNode& source);
+  void NoteWrite(bool sameValue) { m_changed = m_changed || !sameValue; }
+  // Written, or made, here since the last load or save, or something below it was.
+  bool HasChanges() const;
   void StoreIntegerAt(std::string_view path, HValueType type, std::uint32_t value);
   void StoreRealAt(std::string_view path, HValueType type, double value);
 
@@ -93,6 +106,8 @@ private:
   std::uint32_t m_integer = 0; // types 1 to 6, widened to 32 bits
   double m_real = 0;           // types 7 and 8
   std::string m_bytes;         // types 9 and 10; a text's bytes include its zero
+  bool m_changed = false; // written with another type or value since the last load or save
+  bool m_stored = false;  // in the file at the last load or save
 };
 
 class HConfigTree final : public HTreeConfig {
@@ -104,7 +119,12 @@ public:
   HConfigItem* Root() override;
   bool LoadBytes(std::span<const std::uint8_t> bytes) override;
   bool SaveBytes(std::string& bytes) override;
+  void MergeChangesInto(HTreeConfig& other) const override;
+  void ForgetChanges() override;
+  // Keeps the item's path, so a save deletes it from the file too.
+  void NoteDeleted(const HConfigNode& node);
 
 private:
   HConfigNode m_root;
+  std::vector<std::vector<std::string>> m_deleted; // since the last load or save
 };

@@ -14,7 +14,10 @@ bool HConfigTree::Load(const char* path)
 
 bool HConfigTree::LoadBytes(std::span<const std::uint8_t> bytes)
 {
-  return ReadSettings(m_root, bytes);
+  if (!ReadSettings(m_root, bytes))
+    return false;
+  ForgetChanges(); // the tree is the file
+  return true;
 }
 
 bool HConfigTree::SaveBytes(std::string& bytes)
@@ -26,6 +29,26 @@ bool HConfigTree::Save(const char* path)
 {
   std::string bytes;
   return SaveBytes(bytes) && ReplaceFileContents(path, bytes);
+}
+
+void HConfigTree::MergeChangesInto(HTreeConfig& other) const
+{
+  HConfigNode& otherRoot = static_cast<HConfigTree&>(other).m_root;
+  // Deleted first: an item deleted and then written again goes back in.
+  for (const auto& path : m_deleted)
+    otherRoot.RemovePath(path);
+  m_root.MergeChangesInto(otherRoot, false);
+}
+
+void HConfigTree::ForgetChanges()
+{
+  m_deleted.clear();
+  m_root.ForgetChanges();
+}
+
+void HConfigTree::NoteDeleted(const HConfigNode& node)
+{
+  m_deleted.push_back(node.PathFromRoot());
 }
 
 HConfigItem* HConfigTree::Root()

@@ -32,7 +32,8 @@ public:
   const char* Failure() const { return m_failure; }
 
 private:
-  // Every length is checked against the bytes actually there, before anything is allocated.
+  // Every length is checked against the bytes actually there, before anything is allocated;
+  // a file that ends before the structure does was cut short.
   const std::uint8_t* Take(std::size_t count);
   bool ReadNumber(std::size_t width, std::uint64_t& value);
   bool ReadName(std::string& name);
@@ -46,8 +47,10 @@ private:
 
 const std::uint8_t* SettingsReader::Take(std::size_t count)
 {
-  if (m_bytes.size() - m_position < count)
+  if (m_bytes.size() - m_position < count) {
+    Fail("Settings file cut short");
     return nullptr;
+  }
   const std::uint8_t* bytes = m_bytes.data() + m_position;
   m_position += count;
   return bytes;
@@ -128,7 +131,7 @@ bool SettingsReader::ReadChildren(HConfigNode& node, int depth)
   for (std::uint64_t i = 0; i < count; ++i) {
     std::string name;
     if (!ReadName(name))
-      return true; // a file cut where a name is due keeps what came before
+      return false;
     if (depth > kMaxSettingsDepth)
       return Fail("Settings file nested too deeply");
     HConfigNode* child = node.AppendChild(std::move(name));
@@ -195,10 +198,10 @@ bool ReadSettings(HConfigNode& root, std::span<const std::uint8_t> bytes)
     SetErrorText("Not a settings file");
     return false;
   }
-  root.ClearItems();
+  root.ClearForLoad();
   if (reader.ReadChildren(root, 1))
     return true;
-  root.ClearItems();
+  root.ClearForLoad();
   SetErrorText("%s", reader.Failure());
   return false;
 }

@@ -17,7 +17,7 @@ constexpr int kMaxSettingsDepth = 64;
 
 // Replaces the root's children with the file's. A file that is not a settings file leaves the
 // tree untouched; a damaged one leaves it empty; both give false with the reason in the last
-// error. A file that ends where an entry's name is due keeps the entries before it.
+// error. Every block gives the number of its entries, so a file cut anywhere is damaged.
 bool ReadSettings(HConfigNode& root, std::span<const std::uint8_t> bytes);
 
 // The file's bytes for everything below the root; false when the tree is nested too deeply.

@@ -95,3 +95,11 @@ void HStorageLink::NotifySave(HCfgStorage& storage) const
   if (m_onSave && KeyItem() != nullptr)
     m_onSave(storage);
 }
+
+void HStorageLink::NotifyMerge(HConfigItem& fileRoot) const
+{
+  if (!m_onMerge || KeyItem() == nullptr)
+    return;
+  if (HConfigItem* branch = fileRoot.Item(m_keyPath))
+    m_onMerge(*branch);
+}

@@ -10,6 +10,8 @@
 class HStorageLink {
 public:
   using Event = HCfgStorage::Event;
+  // Gets the link's branch of the settings file as another program may have left it.
+  using MergeEvent = std::function<void(HConfigItem& fileBranch)>;
 
   HStorageLink() = default;
   ~HStorageLink();
@@ -24,6 +26,10 @@ public:
   // Called with the storage after each successful load and before each save.
   void SetOnLoad(Event handler) { m_onLoad = std::move(handler); }
   void SetOnSave(Event handler) { m_onSave = std::move(handler); }
+  // Called during a save, after OnSave, with the file's branch before this program's changes
+  // go onto it. Values are merged key by key; a list whose keys are positions would
+  // interleave, so the handler writes its merged list into both branches instead.
+  void SetOnMerge(MergeEvent handler) { m_onMerge = std::move(handler); }
   // Takes the other link's key path and storage.
   void Assign(const HStorageLink& source);
 
@@ -45,9 +51,11 @@ private:
   friend class HCfgStorage;
   void NotifyLoad(HCfgStorage& storage) const;
   void NotifySave(HCfgStorage& storage) const;
+  void NotifyMerge(HConfigItem& fileRoot) const;
 
   HCfgStorage* m_storage = nullptr;
   std::string m_keyPath;
   Event m_onLoad;
   Event m_onSave;
+  MergeEvent m_onMerge;
 };

@@ -3,6 +3,7 @@
 #include "click_selects.h"
 #include "path_paint_box.h"
 #include "path_painter.h"
+#include "picture_file.h"
 
 #include "controls/flow_layout.h"
 
@@ -739,7 +740,13 @@ bool TPathForm::WriteExport(ExportKind kind, const std::string& path) const
 // What the window shows of the paint box, replacing the file only once it is complete.
 bool TPathForm::WritePicture(const QString& fileName) const
 {
-  const QPixmap picture = m_paint->grab(VisibleRect().intersected(m_paint->rect()));
+  const QRect shown = VisibleRect().intersected(m_paint->rect());
+  // A pixmap keeps its size when memory runs out for it; its image is then null.
+  const QImage picture = m_paint->grab(shown).toImage();
+  if (picture.isNull() && !shown.isEmpty()) {
+    SetErrorText("%s", kPictureOutOfMemory);
+    return false;
+  }
   QSaveFile file(fileName);
   if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
     return true;

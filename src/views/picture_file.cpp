@@ -27,9 +27,12 @@ bool SavePictureFile(const HStorageLink& settings, const QImage& picture, const 
   const std::string path = QFile::encodeName(fileName).toStdString();
   RememberLastPath(settings, path);
   QSaveFile file(fileName);
-  if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
+  if (picture.isNull())
+    SetErrorText("%s", kPictureOutOfMemory);
+  else if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
     return true;
-  SetErrorText("%s", file.errorString().toLocal8Bit().constData());
+  else
+    SetErrorText("%s", file.errorString().toLocal8Bit().constData());
   ShowError("Error save data\nFile: %s\nError: %s", path.c_str(), ErrorText(kErrCurrent));
   return false;
 }

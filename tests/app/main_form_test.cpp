@@ -28,8 +28,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -579,6 +581,33 @@ TEST_F(MainFormLoadTest, RecentFilesListTheLastEightLogs)
   EXPECT_EQ(again.RecentFiles().front(), logs[7]);
   EXPECT_EQ(again.RecentFiles().size(), 7u);
   EXPECT_TRUE(again.mnuRecent[6]->isVisible());
+}
+
+// Two windows on one settings file: whichever saves last, the logs either opened stay listed,
+// newest first.
+TEST_F(MainFormLoadTest, TwoWindowsOnOneSettingsFileKeepTheRecentLogsOfBoth)
+{
+  std::vector<std::string> logs;
+  for (const char* name : {"a.nmea", "b.nmea", "c.nmea"}) {
+    logs.push_back(folder.File(name));
+    std::ofstream(logs.back()) << "$GPGGA,105153,5050.4122,N,00420.8266,E,1,04,2.25,109.44,M,,M,,*5F\n";
+  }
+  TMainForm& first = Start();
+  GPSDataArray otherTrack;
+  auto second = std::make_unique<TMainForm>(otherTrack);
+  const auto open = [](TMainForm& form, const std::string& log) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2)); // opened at distinct times
+    return form.LoadFile(QString::fromStdString(log));
+  };
+  ASSERT_TRUE(open(first, logs[0]));
+  ASSERT_TRUE(open(*second, logs[1]));
+  ASSERT_TRUE(open(first, logs[2]));
+  ASSERT_TRUE(second->SaveMainSettings(false));
+  ASSERT_TRUE(first.SaveMainSettings(false));
+  EXPECT_EQ(first.RecentFiles(), (std::vector<std::string>{logs[2], logs[1], logs[0]}));
+  second.reset();
+  window.reset();
+  EXPECT_EQ(Start().RecentFiles(), (std::vector<std::string>{logs[2], logs[1], logs[0]}));
 }
 
 // The Window menu lists every open child window by its caption, the active one checked.

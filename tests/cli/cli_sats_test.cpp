@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -114,6 +115,23 @@ TEST(CliSats, PictureIsDrawnWithoutADisplay)
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(PngSize(out), std::make_pair(640, 360));
+}
+
+// Held to less memory than the picture takes (a small one takes some 35 MiB, 8192x8192 takes
+// 256), the tool says so rather than blaming the encoder, and writes nothing.
+TEST(CliSats, APictureThatMemoryCannotHoldIsSaidToBeOutOfMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a data limit";
+#endif
+  TempFolder temp;
+  const std::string out = temp.File("sky.png");
+  const RunResult run = cli_test::RunShell(
+      "ulimit -d 131072 && " +
+      cli_test::CliCommand("sats --picture " + out + " --size 8192x8192 " + DataFile("sats-small.nmea")) + " 2>&1");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.output, "Error save data\nFile: " + out + "\nError: out of memory for a picture of 8192x8192 pixels\n");
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST(CliSats, PictureOverAFolderIsRefused)

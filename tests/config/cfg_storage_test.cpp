@@ -206,6 +206,45 @@ TEST_F(CfgStorage, ADamagedFileIsKeptAsideBeforeTheFirstSave)
   }
 }
 
+// A save broken off leaves a file that is shorter than its blocks say: cut at any byte it is
+// damaged, with the reason, and kept aside whole instead of loading as fewer settings.
+TEST_F(CfgStorage, AFileCutAtAnyByteIsDamagedAndKeptAside)
+{
+  HCfgStorage writer;
+  writer.SetAutoLoad(false);
+  writer.SetFileName(m_folder.File("whole.hcfg"));
+  writer.Root()->SetInt("IDE/Window/X", 120);
+  writer.Root()->SetString("IDE/RecentFiles/File1", "/logs/a.nmea");
+  writer.Root()->SetDouble("IDE/Graph/DOP", 2.5);
+  writer.Root()->SetBool("IDE/Autosave", false);
+  ASSERT_TRUE(writer.SaveSettings()) << ErrorText(kErrCurrent);
+  const std::vector<std::uint8_t> whole = FileBytes(writer.FullPath());
+  constexpr std::size_t kHeaderBytes = 16; // magic, signature length, signature
+
+  const std::string file = m_folder.File("cut.hcfg");
+  for (std::size_t length = 0; length < whole.size(); ++length) {
+    SCOPED_TRACE(length);
+    const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+    WriteFileBytes(file, cut);
+    HCfgStorage storage;
+    storage.SetAutoLoad(false);
+    storage.SetFileName(file);
+    EXPECT_FALSE(storage.LoadSettings());
+    EXPECT_TRUE(storage.Damaged());
+    EXPECT_EQ(storage.LoadError(), length < kHeaderBytes ? "Not a settings file" : "Settings file cut short");
+    ASSERT_TRUE(storage.KeepDamagedFile()) << ErrorText(kErrCurrent);
+    EXPECT_TRUE(FileBytes(file + ".damaged") == cut);
+    std::filesystem::remove(file + ".damaged");
+  }
+
+  HCfgStorage reader;
+  reader.SetFileName(writer.FullPath());
+  EXPECT_FALSE(reader.Damaged());
+  EXPECT_EQ(reader.Root()->GetInt("IDE/Window/X", 0), 120);
+  EXPECT_STREQ(reader.Root()->GetString("IDE/RecentFiles/File1", ""), "/logs/a.nmea");
+  EXPECT_FALSE(reader.Root()->GetBool("IDE/Autosave", true));
+}
+
 TEST_F(CfgStorage, AFolderPipeOrDeviceIsNeitherReadNorReplaced)
 {
   const std::string folder = m_folder.File("folder");

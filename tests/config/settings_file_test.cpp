@@ -253,7 +253,7 @@ TEST_F(SettingsFile, NamesLongerThanTheLengthFieldAreCut)
 
 enum class TreeAfter { kUntouched, kEmpty, kKeptFirst };
 
-TEST_F(SettingsFile, ALoadThatFailsLeavesTheTreeUntouchedOrEmptyAndACutAtANameSucceeds)
+TEST_F(SettingsFile, ALoadThatFailsLeavesTheTreeUntouchedOrEmpty)
 {
   // Entry A ends at byte 40, entry B (text "hi") at 59.
   const Bytes good = FileBuilder()
@@ -291,9 +291,9 @@ TEST_F(SettingsFile, ALoadThatFailsLeavesTheTreeUntouchedOrEmptyAndACutAtANameSu
     {"type above 10", patched(27, 11), false, TreeAfter::kEmpty},
     {"text length beyond the file", patched(47, 0xFF), false, TreeAfter::kEmpty},
     {"cut inside text bytes", cut(50), false, TreeAfter::kEmpty},
-    {"cut where a name length is due", cut(40), true, TreeAfter::kKeptFirst},
-    {"cut inside a name length", cut(41), true, TreeAfter::kKeptFirst},
-    {"cut inside a name", cut(42), true, TreeAfter::kKeptFirst},
+    {"cut where a name length is due", cut(40), false, TreeAfter::kEmpty},
+    {"cut inside a name length", cut(41), false, TreeAfter::kEmpty},
+    {"cut inside a name", cut(42), false, TreeAfter::kEmpty},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 
 #include "app/app_test_util.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <QAction>
@@ -125,6 +126,21 @@ TEST_F(PathExportTest, WriteFailureShowsTheErrorBox)
   EXPECT_EQ(prompt.errors[0].rfind(
                 "Error...|Error save data\nFile: /nonexistent-folder/x.png\nError: ", 0),
             0u);
+}
+
+// A paint box and view of 16777215 pixels square, the largest a widget can be: more than any
+// memory holds.
+TEST_F(PathExportTest, APictureThatMemoryCannotHoldIsSaidToBeOutOfMemory)
+{
+  TPathForm& path = OpenSmallLog();
+  QWidget* box = path.PaintBox();
+  for (QWidget* widget : {box, box->parentWidget(), box->parentWidget()->parentWidget()}) // and the view
+    widget->resize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const std::string file = folder.File("path.png");
+  EXPECT_FALSE(path.ExportToFile(TPathForm::ExportKind::Picture, QString::fromStdString(file)));
+  EXPECT_EQ(prompt.errors, (std::vector<std::string>{"Error...|Error save data\nFile: " + file +
+                                                     "\nError: Out of memory: the picture is too large"}));
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(PathExportTest, AGgaOnlyLogExportsItsPoints)

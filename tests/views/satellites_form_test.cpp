@@ -1,6 +1,7 @@
 // The satellites window: follows the current record, steps through the records for every view,
 // plays the log at its own time and keeps its speed.
 
+#include "app/app_test_util.h"
 #include "common/temp_folder.h"
 #include "gps/nmea_test_util.h"
 
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -216,6 +218,22 @@ TEST_F(SatellitesFormTest, PictureIsWhatTheViewShows)
   ASSERT_TRUE(form->SavePicture(QString::fromStdString(file)));
   EXPECT_EQ(QImage(QString::fromStdString(file)).convertToFormat(picture.format()), picture);
   EXPECT_EQ(settings.ReadString("LastPath", ""), folder.Path());
+}
+
+// 16777215 pixels square, the largest a widget can be: more than any memory holds.
+TEST_F(SatellitesFormTest, APictureThatMemoryCannotHoldIsSaidToBeOutOfMemory)
+{
+  ScriptedPrompt prompt;
+  Prompt* previousPrompt = SetPrompt(&prompt);
+  Load(2);
+  Open();
+  form->View()->resize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const std::string file = folder.File("sky.png");
+  EXPECT_FALSE(form->SavePicture(QString::fromStdString(file)));
+  SetPrompt(previousPrompt);
+  EXPECT_EQ(prompt.errors, (std::vector<std::string>{"Error...|Error save data\nFile: " + file +
+                                                     "\nError: Out of memory: the picture is too large"}));
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 } // namespace

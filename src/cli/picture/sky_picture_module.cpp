@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 
 #include <array>
+#include <new>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -45,14 +47,20 @@ private:
 
 } // namespace
 
+// A picture of the size asked for that could not be had is a lack of memory; so is a Qt or
+// standard container that could not grow while encoding.
 extern "C" __attribute__((visibility("default"))) bool
 TrackelSkyPicturePng(const GPSDataArray& track, int index, int width, int height, std::string& png,
                      std::string& error, void (*log)(const char* line))
-{
+try {
   g_log = log;
   const OffscreenApplication application;
   const QImage picture =
       SkyPainter(QSize(width, height), QGuiApplication::font()).Picture(SkySceneOf(track, index));
+  if (picture.isNull()) {
+    error = "out of memory for a picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
+    return false;
+  }
   QByteArray bytes;
   QBuffer buffer(&bytes);
   if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
@@ -61,6 +69,9 @@ TrackelSkyPicturePng(const GPSDataArray& track, int index, int width, int height
   }
   png.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
   return true;
+} catch (const std::bad_alloc&) {
+  error = "out of memory while drawing the picture";
+  return false;
 }
 
 static_assert(std::is_same_v<decltype(&TrackelSkyPicturePng), SkyPicturePng>);

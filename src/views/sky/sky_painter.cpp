@@ -165,6 +165,8 @@ void SkyPainter::Paint(QPainter& painter, const SkyScene& scene) const
 QImage SkyPainter::Picture(const SkyScene& scene) const
 {
   QImage image(m_size, QImage::Format_RGB32);
+  if (image.isNull()) // out of memory: nothing to paint on
+    return image;
   QPainter painter(&image);
   Paint(painter, scene);
   return image;

@@ -51,6 +51,7 @@ public:
   void PaintScene(QPainter& painter, const SkyScene& scene) const;
   // Both, for a picture.
   void Paint(QPainter& painter, const SkyScene& scene) const;
+  // A null picture when memory runs out for one of this size.
   QImage Picture(const SkyScene& scene) const;
 
 private:
