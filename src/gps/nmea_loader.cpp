@@ -297,6 +297,8 @@ bool LoadNMEAFile(NmeaLoadPolicy& policy, GPSDataArray& track, const char* path,
   const bool stream = !S_ISREG(status.st_mode);
 
   track.Clear();
+  if (!stream)
+    track.SetSourceFile(FileIdentity{status.st_dev, status.st_ino});
   std::unique_ptr<NmeaTrackBuilder> builder;
   LoadCounts read;
   // Running out of memory stops the load as Abort does: the records read so far stay.

@@ -8,6 +8,7 @@
 #include "gps/filter_summary.h"
 #include "gps/gps_data_array.h"
 #include "gps/gpx_export.h"
+#include "gps/points_file.h"
 #include "gps/track_export.h"
 #include "support/error.h"
 #include "support/log.h"
@@ -572,7 +573,7 @@ bool TPathForm::WriteExport(ExportKind kind, const std::string& path) const
   case ExportKind::Picture:
     break;
   }
-  return WritePicture(QFile::decodeName(path.c_str()));
+  return SparesSourceLog(m_track, path.c_str()) && WritePicture(QFile::decodeName(path.c_str()));
 }
 
 // What the window shows of the paint box, replacing the file only once it is complete.

@@ -131,6 +131,27 @@ TEST_F(CliOutput, AFailedWriteToStandardOutputIsAnError)
   EXPECT_EQ(run.output.find("Error writing output"), std::string::npos) << "reported once";
 }
 
+// The log an export or a picture is made from is never its target, under any of its names.
+TEST_F(CliOutput, TheLoadedLogIsNeverReplaced)
+{
+  const std::string log = m_temp.File("small.nmea");
+  fs::copy_file(DataFile("sats-small.nmea"), log);
+  fs::create_symlink(log, m_temp.File("link.nmea"));
+  fs::create_hard_link(log, m_temp.File("hard.nmea"));
+  for (const std::string& target : {log, m_temp.File("link.nmea"), m_temp.File("hard.nmea")}) {
+    for (const char* command : {"export --interval=0 -o ", "sats --picture "}) {
+      SCOPED_TRACE(std::string(command) + target);
+      const RunResult run = RunCli(std::string(command) + target + " " + log);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_NE(run.output.find(kSavedError + target + "\nError: The export would replace the log it was made from\n"),
+                std::string::npos)
+          << run.output;
+    }
+  }
+  EXPECT_EQ(FileText(log), FileText(DataFile("sats-small.nmea")));
+  EXPECT_EQ(FolderEntries(m_temp.Path()).size(), 3u);
+}
+
 TEST_F(CliOutput, DamagedSettingsAreReportedAndLeftAsTheyAre)
 {
   const std::string settings = m_temp.File("damaged.hcfg");

@@ -5,6 +5,7 @@
 
 #include "app/app_test_util.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <QAction>
@@ -125,6 +126,29 @@ TEST_F(PathExportTest, WriteFailureShowsTheErrorBox)
   EXPECT_EQ(prompt.errors[0].rfind(
                 "Error...|Error save data\nFile: /nonexistent-folder/x.png\nError: ", 0),
             0u);
+}
+
+// Every export refuses to replace the log it was made from, under any of its names; the log
+// stays as it was.
+TEST_F(PathExportTest, NoExportReplacesTheLoadedLog)
+{
+  const std::string log = folder.File("small.nmea");
+  std::filesystem::copy_file(TRACKEL_TEST_DATA_DIR "/export-small.nmea", log);
+  std::filesystem::create_symlink(log, folder.File("link.nmea"));
+  std::filesystem::create_hard_link(log, folder.File("hard.nmea"));
+  TPathForm& path = Open();
+  path.btnInterval->setValue(0);
+  ASSERT_TRUE(Load(log));
+  for (const auto kind : {TPathForm::ExportKind::OziTrack, TPathForm::ExportKind::GpxTrack, TPathForm::ExportKind::Picture}) {
+    for (const std::string& target : {log, folder.File("link.nmea"), folder.File("hard.nmea")}) {
+      SCOPED_TRACE(target);
+      prompt.errors.clear();
+      EXPECT_FALSE(path.ExportToFile(kind, QString::fromStdString(target)));
+      EXPECT_EQ(prompt.errors, std::vector<std::string>{"Error...|Error save data\nFile: " + target +
+                                                        "\nError: The export would replace the log it was made from"});
+    }
+  }
+  EXPECT_EQ(FileText(log), FileText(TRACKEL_TEST_DATA_DIR "/export-small.nmea"));
 }
 
 TEST_F(PathExportTest, AGgaOnlyLogExportsItsPoints)
