@@ -3,8 +3,10 @@
 #include "support/error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,69 @@
 #include <unistd.h>
 
 namespace {
+
+// The temporary file being written, which SIGTERM or SIGINT removes: the handler reads only
+// this buffer, made before any file, and the flag.
+char g_tempPath[PATH_MAX];
+std::atomic<bool> g_tempNamed{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+
+constexpr int kCleanedUpSignals[] = {SIGTERM, SIGINT};
+
+// Removes the temporary file, then lets the signal end the program as it would have (the
+// handler was installed with SA_RESETHAND, so the signal's action is the default again).
+void RemoveTempAndEnd(int signal)
+{
+  if (g_tempNamed.load())
+    unlink(g_tempPath);
+  raise(signal);
+}
+
+// While it lives, SIGTERM and SIGINT remove the temporary file it was told of before they end
+// the program. A signal the program ignores or handles itself is left alone. One temporary
+// file at a time: files are written from the main thread.
+class TempFileGuard {
+public:
+  TempFileGuard()
+  {
+    struct sigaction cleanup {};
+    cleanup.sa_handler = RemoveTempAndEnd;
+    cleanup.sa_flags = SA_RESETHAND;
+    sigemptyset(&cleanup.sa_mask);
+    for (size_t i = 0; i < std::size(kCleanedUpSignals); ++i) {
+      struct sigaction& previous = m_previous[i];
+      m_installed[i] = sigaction(kCleanedUpSignals[i], nullptr, &previous) == 0 &&
+                       (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_DFL &&
+                       sigaction(kCleanedUpSignals[i], &cleanup, nullptr) == 0;
+    }
+  }
+  ~TempFileGuard()
+  {
+    Forget();
+    for (size_t i = 0; i < std::size(kCleanedUpSignals); ++i) {
+      if (m_installed[i])
+        sigaction(kCleanedUpSignals[i], &m_previous[i], nullptr);
+    }
+  }
+  TempFileGuard(const TempFileGuard&) = delete;
+  TempFileGuard& operator=(const TempFileGuard&) = delete;
+
+  // Named before the file is made, so that no moment leaves it behind; forgotten when the
+  // name turns out to be another's.
+  void Name(const std::string& path)
+  {
+    Forget();
+    if (path.size() >= sizeof g_tempPath)
+      return;
+    memcpy(g_tempPath, path.c_str(), path.size() + 1);
+    g_tempNamed = true;
+  }
+  void Forget() { g_tempNamed = false; }
+
+private:
+  struct sigaction m_previous[std::size(kCleanedUpSignals)] {};
+  bool m_installed[std::size(kCleanedUpSignals)] = {};
+};
 
 // Keeps errno as the last error and closes the descriptor.
 bool FailWithErrno(int fd)
@@ -57,10 +122,10 @@ std::string CutName(const std::string& name, std::size_t length)
   return name.substr(0, length);
 }
 
-// A new file beside path that nobody else is writing; the name goes into tempPath. It is the
-// target's name, cut where the suffix would take it past the folder's name limit, so any
-// name the folder takes can be written.
-int CreateTempBeside(const std::string& path, std::string& tempPath)
+// A new file beside path that nobody else is writing; the name goes into tempPath and to the
+// guard. It is the target's name, cut where the suffix would take it past the folder's name
+// limit, so any name the folder takes can be written.
+int CreateTempBeside(const std::string& path, std::string& tempPath, TempFileGuard& guard)
 {
   const std::size_t nameStart = path.rfind('/') + 1; // 0 without a folder
   const std::string folder = path.substr(0, nameStart);
@@ -70,9 +135,11 @@ int CreateTempBeside(const std::string& path, std::string& tempPath)
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string suffix = stem + std::to_string(attempt);
     tempPath = folder + CutName(name, limit - std::min(limit, suffix.size())) + suffix;
+    guard.Name(tempPath);
     const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST)
       return fd;
+    guard.Forget();
   }
   return -1;
 }
@@ -180,7 +247,8 @@ bool ReplaceFileContents(const char* path, std::string_view bytes)
   if (stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
     return RefuseNode(status);
   std::string tempPath;
-  const int fd = CreateTempBeside(target, tempPath);
+  TempFileGuard guard;
+  const int fd = CreateTempBeside(target, tempPath, guard);
   if (fd < 0)
     return FailWithErrno(fd);
   if (!KeepPermissions(fd, target) || !WriteAll(fd, bytes) || fsync(fd) != 0) {

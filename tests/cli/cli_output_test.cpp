@@ -1,11 +1,16 @@
 #include "cli_run.h"
 #include "common/temp_folder.h"
+#include "common/traced_child.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -150,6 +155,32 @@ TEST_F(CliOutput, TheLoadedLogIsNeverReplaced)
   }
   EXPECT_EQ(FileText(log), FileText(DataFile("sats-small.nmea")));
   EXPECT_EQ(FolderEntries(m_temp.Path()).size(), 3u);
+}
+
+// SIGTERM or SIGINT during an export, stopped as the tool syncs the complete temporary file:
+// the tool ends by the signal, leaving the earlier file and no temporary one.
+TEST_F(CliOutput, ASignalDuringTheExportLeavesNoTemporaryFile)
+{
+  const std::string out = m_temp.File("track.plt");
+  const std::string log = std::string(TRACKEL_NMEA_LOG_DIR) + "/haicom-305N.log";
+  const std::string settings = "-CFG=" + m_temp.File("none.hcfg");
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::ofstream(out) << "earlier";
+    TracedChild tool([&] {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      execl(TRACKEL_CLI_PATH, "trackel-cli", settings.c_str(), "export", "--interval=0", "-o", out.c_str(),
+            log.c_str(), nullptr);
+    });
+    ASSERT_TRUE(tool.RunToSyscall(SYS_fsync));
+    ASSERT_EQ(FolderEntries(m_temp.Path()).size(), 2u);
+    const int status = tool.SignalAndWait(signal);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(FileText(out), "earlier");
+    EXPECT_EQ(FolderEntries(m_temp.Path()), std::vector<std::string>{"track.plt"});
+  }
 }
 
 TEST_F(CliOutput, DamagedSettingsAreReportedAndLeftAsTheyAre)

@@ -1,16 +1,20 @@
 #include "config/file_bytes.h"
 #include "support/error.h"
 #include "common/temp_folder.h"
+#include "common/traced_child.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -142,6 +146,43 @@ TEST_F(FileAccess, MovingToAFreeNameNeverReplacesAFile)
     EXPECT_EQ(FileBytes(m_folder.File(expected[i])), std::vector<std::uint8_t>{i});
   EXPECT_FALSE(MoveToFreeName(m_folder.File("missing").c_str(), m_folder.File("x"), moved));
   EXPECT_EQ(LastErrorCode(), ENOENT);
+}
+
+// SIGTERM or SIGINT while a file is written removes the temporary file and still ends the
+// program by that signal; a signal the program ignores lets the write finish. The child is
+// stopped as it syncs the complete temporary file, and signalled there.
+TEST_F(FileAccess, ASignalDuringTheWriteLeavesNoTemporaryFile)
+{
+  const std::string target = m_folder.File("track.plt");
+  const std::string bytes(1 << 20, 'x');
+  const struct {
+    int signal;
+    bool ignored;
+  } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGINT, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? " ignored" : ""));
+    std::ofstream(target) << "earlier";
+    TracedChild child([&] {
+      if (c.ignored)
+        signal(c.signal, SIG_IGN);
+      WriteOutputFile(target.c_str(), bytes);
+    });
+    ASSERT_TRUE(child.RunToSyscall(SYS_fsync));
+    const std::vector<std::string> during = FolderEntries(m_folder.Path());
+    ASSERT_EQ(during.size(), 2u);
+    const std::string temporary = m_folder.File(during[0] == "track.plt" ? during[1] : during[0]);
+    EXPECT_EQ(fs::file_size(temporary), bytes.size());
+
+    const int status = child.SignalAndWait(c.signal);
+    if (c.ignored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_EQ(FileText(target), bytes);
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+      EXPECT_EQ(FileText(target), "earlier");
+    }
+    EXPECT_EQ(FolderEntries(m_folder.Path()), std::vector<std::string>{"track.plt"});
+  }
 }
 
 } // namespace
