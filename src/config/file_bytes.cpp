@@ -105,6 +105,13 @@ bool WriteAll(int fd, std::string_view bytes)
   return true;
 }
 
+// Writes as WriteAll does, the descriptor waiting for room again.
+bool WriteBlocking(int fd, std::string_view bytes)
+{
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && WriteAll(fd, bytes);
+}
+
 // The longest name the folder of path takes.
 std::size_t NameLimit(const std::string& folder)
 {
@@ -282,9 +289,14 @@ bool WriteOutputFile(const char* path, std::string_view bytes)
     SetErrorText("Not a file, pipe or character device");
     return false;
   }
-  // A pipe or a device takes the bytes as they come: there is nothing to replace.
-  const int fd = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0 || !WriteAll(fd, bytes))
+  // A pipe or a device takes the bytes as they come: there is nothing to replace. Opening a
+  // pipe that nobody reads would wait for a reader without end: it fails at once instead.
+  const int fd = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0 && errno == ENXIO && S_ISFIFO(status.st_mode)) {
+    SetErrorText("No reader on the pipe");
+    return false;
+  }
+  if (fd < 0 || !WriteBlocking(fd, bytes))
     return FailWithErrno(fd);
   return close(fd) == 0 || FailWithErrno(-1);
 }

@@ -24,6 +24,7 @@ bool MoveToFreeName(const char* path, const std::string& newName, std::string& m
 bool NamesStandardOutput(const char* path);
 
 // An output file: a regular file or a new one is replaced whole as ReplaceFileContents does;
-// standard output, a pipe or a character device is written as a stream; any other node (a
-// folder, a socket, a block device) is refused.
+// standard output, a pipe or a character device is written as a stream, a pipe without a
+// reader failing at once ("No reader on the pipe"); any other node (a folder, a socket, a
+// block device) is refused.
 bool WriteOutputFile(const char* path, std::string_view bytes);

@@ -3,6 +3,7 @@
 #include "path_paint_box.h"
 #include "path_painter.h"
 
+#include "config/file_bytes.h"
 #include "config/last_path.h"
 #include "config/storage_link.h"
 #include "gps/filter_summary.h"
@@ -15,6 +16,7 @@
 #include "support/prompt.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -26,7 +28,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -573,17 +574,19 @@ bool TPathForm::WriteExport(ExportKind kind, const std::string& path) const
   case ExportKind::Picture:
     break;
   }
-  return SparesSourceLog(m_track, path.c_str()) && WritePicture(QFile::decodeName(path.c_str()));
+  return SparesSourceLog(m_track, path.c_str()) && WritePicture(path);
 }
 
-// What the window shows of the paint box, replacing the file only once it is complete.
-bool TPathForm::WritePicture(const QString& fileName) const
+// What the window shows of the paint box, written as the track files are: a file is replaced
+// only once complete, a pipe or a device takes it as a stream.
+bool TPathForm::WritePicture(const std::string& path) const
 {
   const QPixmap picture = m_paint->grab(VisibleRect().intersected(m_paint->rect()));
-  QSaveFile file(fileName);
-  if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
-    return true;
-  SetErrorText("%s", file.errorString().toLocal8Bit().constData());
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"))
+    return WriteOutputFile(path.c_str(), std::string_view(png.constData(), static_cast<size_t>(png.size())));
+  SetErrorText("The picture cannot be made");
   return false;
 }
 

@@ -72,6 +72,16 @@ TEST_F(CliOutput, ExportToAPipeStreamsTheTrackAndLeavesThePipe)
   EXPECT_EQ(FolderEntries(m_temp.Path()).size(), 1u);
 }
 
+TEST_F(CliOutput, ExportToAPipeWithoutAReaderFailsAtOnce)
+{
+  const std::string pipe = m_temp.File("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const RunResult run = RunShell("timeout 10 env " + CliCommand(ExportOf(pipe)) + " 2>&1");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find(kSavedError + pipe + "\nError: No reader on the pipe\n"), std::string::npos) << run.output;
+  EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
 TEST_F(CliOutput, ExportToADeviceWritesThroughIt)
 {
   const std::string device = m_temp.File("null");

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -78,16 +80,33 @@ TEST_F(FileAccess, ReplaceRefusesFoldersPipesAndDevices)
   EXPECT_EQ(FolderEntries(m_folder.Path()).size(), 3u);
 }
 
-TEST_F(FileAccess, AnOutputPipeIsWrittenAsAStream)
+// With a reader, a pipe takes the whole text, more than it holds at once; without one, the
+// write fails at once rather than wait for a reader.
+TEST_F(FileAccess, AnOutputPipeIsWrittenAsAStreamWhenItHasAReader)
 {
   const std::string pipe = m_folder.File("pipe");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string text(1 << 20, 't');
+  const int readEnd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(readEnd, 0);
+  bool written = false;
+  std::thread writer([&] { written = WriteOutputFile(pipe.c_str(), text); });
   std::string received;
-  std::thread reader([&] { received = FileText(pipe); });
-  const bool written = WriteOutputFile(pipe.c_str(), "track text");
-  reader.join();
+  pollfd ready{readEnd, POLLIN, 0};
+  char chunk[4096];
+  while (poll(&ready, 1, 10000) > 0) {
+    const ssize_t got = read(readEnd, chunk, sizeof chunk);
+    if (got == 0 || (got < 0 && errno != EAGAIN))
+      break;
+    received.append(chunk, static_cast<size_t>(std::max<ssize_t>(got, 0)));
+  }
+  writer.join();
+  close(readEnd);
   EXPECT_TRUE(written) << ErrorText(kErrCurrent);
-  EXPECT_EQ(received, "track text");
+  EXPECT_EQ(received, text);
+
+  EXPECT_FALSE(WriteOutputFile(pipe.c_str(), "track text"));
+  EXPECT_STREQ(ErrorText(kErrCurrent), "No reader on the pipe");
   EXPECT_TRUE(fs::is_fifo(pipe));
 }
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -149,6 +151,22 @@ TEST_F(PathExportTest, NoExportReplacesTheLoadedLog)
     }
   }
   EXPECT_EQ(FileText(log), FileText(TRACKEL_TEST_DATA_DIR "/export-small.nmea"));
+}
+
+// An export into a pipe that nobody reads fails at once instead of freezing the window; the
+// picture is written as the track files are, never over the pipe.
+TEST_F(PathExportTest, APipeWithoutAReaderFailsAtOnce)
+{
+  TPathForm& path = OpenSmallLog();
+  const std::string pipe = folder.File("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const auto kind : {TPathForm::ExportKind::OziTrack, TPathForm::ExportKind::GpxTrack, TPathForm::ExportKind::Picture}) {
+    prompt.errors.clear();
+    EXPECT_FALSE(path.ExportToFile(kind, QString::fromStdString(pipe)));
+    EXPECT_EQ(prompt.errors,
+              std::vector<std::string>{"Error...|Error save data\nFile: " + pipe + "\nError: No reader on the pipe"});
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 TEST_F(PathExportTest, AGgaOnlyLogExportsItsPoints)
