@@ -151,6 +151,25 @@ int CreateTempBeside(const std::string& path, std::string& tempPath, TempFileGua
   return -1;
 }
 
+// Why no new file can be made beside target: the folder is named, as the cause even where the
+// target itself may be written (a folder that takes no new files fails with "No such file or
+// directory", which would say nothing true). A folder that does not exist keeps the system's
+// word for it.
+bool FailToCreateBeside(const std::string& target)
+{
+  const int code = errno;
+  const std::string folder = target.substr(0, target.rfind('/') + 1);
+  char* shown = realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+  if (shown == nullptr) {
+    SetLastErrorCode(code);
+    return false;
+  }
+  const std::string reason = code == ENOENT ? "the folder takes no new files" : ErrorText(code);
+  SetErrorText("Cannot create a file in %s: %s", shown, reason.c_str());
+  free(shown);
+  return false;
+}
+
 // The file a path names in the end: a symbolic link (say, into a dotfiles folder) stays a
 // link and its target gets the new contents.
 std::string FinalTarget(const char* path)
@@ -257,7 +276,7 @@ bool ReplaceFileContents(const char* path, std::string_view bytes)
   TempFileGuard guard;
   const int fd = CreateTempBeside(target, tempPath, guard);
   if (fd < 0)
-    return FailWithErrno(fd);
+    return FailToCreateBeside(target);
   if (!KeepPermissions(fd, target) || !WriteAll(fd, bytes) || fsync(fd) != 0) {
     FailWithErrno(fd);
     unlink(tempPath.c_str());

@@ -82,6 +82,16 @@ TEST_F(CliOutput, ExportToAPipeWithoutAReaderFailsAtOnce)
   EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
+// A file in a folder that takes no new files cannot be replaced: the error says so.
+TEST_F(CliOutput, ExportOverAFileOfAFolderThatTakesNoNewFilesNamesTheFolder)
+{
+  const RunResult run = RunCli(ExportOf("/proc/version"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find(kSavedError + "/proc/version\nError: Cannot create a file in /proc: the folder takes no new files\n"),
+            std::string::npos)
+      << run.output;
+}
+
 TEST_F(CliOutput, ExportToADeviceWritesThroughIt)
 {
   const std::string device = m_temp.File("null");

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -202,6 +203,57 @@ TEST_F(FileAccess, ASignalDuringTheWriteLeavesNoTemporaryFile)
     }
     EXPECT_EQ(FolderEntries(m_folder.Path()), std::vector<std::string>{"track.plt"});
   }
+}
+
+// The error of ReplaceFileContents in a child that drops root's rights, which pass over a
+// folder's mode.
+std::string ReplaceErrorAsNobody(const std::string& path)
+{
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0)
+    return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    std::string error = "unexpected success";
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+      error = "cannot drop root's rights";
+    else if (!ReplaceFileContents(path.c_str(), "new"))
+      error = ErrorText(kErrCurrent);
+    (void)!write(pipeEnds[1], error.data(), error.size());
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  std::string error;
+  char chunk[256];
+  for (ssize_t got; (got = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+    error.append(chunk, static_cast<size_t>(got));
+  close(pipeEnds[0]);
+  waitpid(child, nullptr, 0);
+  return error;
+}
+
+// A replace that cannot make its new file beside the target names the folder as the cause:
+// the target itself may be writable, and a folder that takes no new files says "No such file
+// or directory" otherwise.
+TEST_F(FileAccess, AFolderThatTakesNoNewFileIsNamedInTheError)
+{
+  EXPECT_FALSE(ReplaceFileContents("/proc/version", "new"));
+  EXPECT_STREQ(ErrorText(kErrCurrent), "Cannot create a file in /proc: the folder takes no new files");
+
+  const std::string folder = m_folder.File("read-only");
+  const std::string writable = folder + "/track.plt";
+  fs::create_directory(folder);
+  std::ofstream(writable) << "earlier";
+  fs::permissions(writable, fs::perms::all);
+  const fs::perms readAndList = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(folder, readAndList);
+  fs::permissions(m_folder.Path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+  EXPECT_EQ(ReplaceErrorAsNobody(writable),
+            "Cannot create a file in " + fs::canonical(folder).string() + ": Permission denied");
+  EXPECT_EQ(FileText(writable), "earlier");
+  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
 }
 
 } // namespace
