@@ -4,7 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -39,6 +47,33 @@ TEST(CliInput, APipeIsReadUntilItEndsOrIsFoundNoLog)
     else
       EXPECT_EQ(run.output, "Error loading input file.\nFile: " + pipe + "\n" + c.output);
   }
+}
+
+// On a pipe whose writer stays open and silent the tool waits as any reader would, and Ctrl+C
+// ends it.
+TEST(CliInput, CtrlCEndsTheWaitOnASilentPipe)
+{
+  TempFolder temp;
+  const std::string pipe = temp.File("pipe");
+  PipeWriter writer(pipe, FileText(DataFile("table-small.nmea")), PipeWriter::After::StaySilent);
+  const std::string settings = "-CFG=" + temp.File("none.hcfg");
+  const char* argv[] = {TRACKEL_CLI_PATH, settings.c_str(), "info", pipe.c_str(), nullptr};
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t tool = 0;
+  ASSERT_EQ(posix_spawn(&tool, TRACKEL_CLI_PATH, &quiet, nullptr, const_cast<char**>(argv), environ), 0);
+  posix_spawn_file_actions_destroy(&quiet);
+  for (int wait = 0; wait < 500 && writer.Written() == 0; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GT(writer.Written(), 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  int status = 0;
+  EXPECT_EQ(waitpid(tool, &status, WNOHANG), 0) << "the tool waits for the rest of the log";
+  kill(tool, SIGINT);
+  ASSERT_EQ(waitpid(tool, &status, 0), tool);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
 }
 
 } // namespace
