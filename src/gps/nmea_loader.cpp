@@ -36,7 +36,7 @@ struct FileCloser {
 // cleared. Devices and pipes are read as streams.
 FILE* OpenLog(const char* path, struct stat& status)
 {
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0)
     return nullptr;
   FILE* file = nullptr;
