@@ -1,6 +1,7 @@
 #include "sats_picture.h"
 
 #include "config/file_bytes.h"
+#include "gps/points_file.h"
 #include "picture/sky_picture_module.h"
 #include "support/error.h"
 #include "support/log.h"
@@ -47,7 +48,7 @@ bool WriteSatellitesPicture(const GPSDataArray& track, int index, const std::str
   const SkyPicturePng draw = LoadSkyPictureModule(error);
   bool written = false;
   if (draw != nullptr && draw(track, index, width, height, png, error, LogLine)) {
-    written = WriteOutputFile(path.c_str(), std::string_view(png));
+    written = SparesSourceLog(track, path.c_str()) && WriteOutputFile(path.c_str(), std::string_view(png));
     error = ErrorText(kErrCurrent);
   }
   if (written)

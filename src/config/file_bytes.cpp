@@ -3,8 +3,10 @@
 #include "support/error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,69 @@
 #include <unistd.h>
 
 namespace {
+
+// The temporary file being written, which SIGTERM or SIGINT removes: the handler reads only
+// this buffer, made before any file, and the flag.
+char g_tempPath[PATH_MAX];
+std::atomic<bool> g_tempNamed{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+
+constexpr int kCleanedUpSignals[] = {SIGTERM, SIGINT};
+
+// Removes the temporary file, then lets the signal end the program as it would have (the
+// handler was installed with SA_RESETHAND, so the signal's action is the default again).
+void RemoveTempAndEnd(int signal)
+{
+  if (g_tempNamed.load())
+    unlink(g_tempPath);
+  raise(signal);
+}
+
+// While it lives, SIGTERM and SIGINT remove the temporary file it was told of before they end
+// the program. A signal the program ignores or handles itself is left alone. One temporary
+// file at a time: files are written from the main thread.
+class TempFileGuard {
+public:
+  TempFileGuard()
+  {
+    struct sigaction cleanup {};
+    cleanup.sa_handler = RemoveTempAndEnd;
+    cleanup.sa_flags = SA_RESETHAND;
+    sigemptyset(&cleanup.sa_mask);
+    for (size_t i = 0; i < std::size(kCleanedUpSignals); ++i) {
+      struct sigaction& previous = m_previous[i];
+      m_installed[i] = sigaction(kCleanedUpSignals[i], nullptr, &previous) == 0 &&
+                       (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_DFL &&
+                       sigaction(kCleanedUpSignals[i], &cleanup, nullptr) == 0;
+    }
+  }
+  ~TempFileGuard()
+  {
+    Forget();
+    for (size_t i = 0; i < std::size(kCleanedUpSignals); ++i) {
+      if (m_installed[i])
+        sigaction(kCleanedUpSignals[i], &m_previous[i], nullptr);
+    }
+  }
+  TempFileGuard(const TempFileGuard&) = delete;
+  TempFileGuard& operator=(const TempFileGuard&) = delete;
+
+  // Named before the file is made, so that no moment leaves it behind; forgotten when the
+  // name turns out to be another's.
+  void Name(const std::string& path)
+  {
+    Forget();
+    if (path.size() >= sizeof g_tempPath)
+      return;
+    memcpy(g_tempPath, path.c_str(), path.size() + 1);
+    g_tempNamed = true;
+  }
+  void Forget() { g_tempNamed = false; }
+
+private:
+  struct sigaction m_previous[std::size(kCleanedUpSignals)] {};
+  bool m_installed[std::size(kCleanedUpSignals)] = {};
+};
 
 // Keeps errno as the last error and closes the descriptor.
 bool FailWithErrno(int fd)
@@ -40,6 +105,13 @@ bool WriteAll(int fd, std::string_view bytes)
   return true;
 }
 
+// Writes as WriteAll does, the descriptor waiting for room again.
+bool WriteBlocking(int fd, std::string_view bytes)
+{
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && WriteAll(fd, bytes);
+}
+
 // The longest name the folder of path takes.
 std::size_t NameLimit(const std::string& folder)
 {
@@ -57,10 +129,10 @@ std::string CutName(const std::string& name, std::size_t length)
   return name.substr(0, length);
 }
 
-// A new file beside path that nobody else is writing; the name goes into tempPath. It is the
-// target's name, cut where the suffix would take it past the folder's name limit, so any
-// name the folder takes can be written.
-int CreateTempBeside(const std::string& path, std::string& tempPath)
+// A new file beside path that nobody else is writing; the name goes into tempPath and to the
+// guard. It is the target's name, cut where the suffix would take it past the folder's name
+// limit, so any name the folder takes can be written.
+int CreateTempBeside(const std::string& path, std::string& tempPath, TempFileGuard& guard)
 {
   const std::size_t nameStart = path.rfind('/') + 1; // 0 without a folder
   const std::string folder = path.substr(0, nameStart);
@@ -70,11 +142,32 @@ int CreateTempBeside(const std::string& path, std::string& tempPath)
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string suffix = stem + std::to_string(attempt);
     tempPath = folder + CutName(name, limit - std::min(limit, suffix.size())) + suffix;
+    guard.Name(tempPath);
     const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST)
       return fd;
+    guard.Forget();
   }
   return -1;
+}
+
+// Why no new file can be made beside target: the folder is named, as the cause even where the
+// target itself may be written (a folder that takes no new files fails with "No such file or
+// directory", which would say nothing true). A folder that does not exist keeps the system's
+// word for it.
+bool FailToCreateBeside(const std::string& target)
+{
+  const int code = errno;
+  const std::string folder = target.substr(0, target.rfind('/') + 1);
+  char* shown = realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+  if (shown == nullptr) {
+    SetLastErrorCode(code);
+    return false;
+  }
+  const std::string reason = code == ENOENT ? "the folder takes no new files" : ErrorText(code);
+  SetErrorText("Cannot create a file in %s: %s", shown, reason.c_str());
+  free(shown);
+  return false;
 }
 
 // The file a path names in the end: a symbolic link (say, into a dotfiles folder) stays a
@@ -180,9 +273,10 @@ bool ReplaceFileContents(const char* path, std::string_view bytes)
   if (stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
     return RefuseNode(status);
   std::string tempPath;
-  const int fd = CreateTempBeside(target, tempPath);
+  TempFileGuard guard;
+  const int fd = CreateTempBeside(target, tempPath, guard);
   if (fd < 0)
-    return FailWithErrno(fd);
+    return FailToCreateBeside(target);
   if (!KeepPermissions(fd, target) || !WriteAll(fd, bytes) || fsync(fd) != 0) {
     FailWithErrno(fd);
     unlink(tempPath.c_str());
@@ -214,9 +308,14 @@ bool WriteOutputFile(const char* path, std::string_view bytes)
     SetErrorText("Not a file, pipe or character device");
     return false;
   }
-  // A pipe or a device takes the bytes as they come: there is nothing to replace.
-  const int fd = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0 || !WriteAll(fd, bytes))
+  // A pipe or a device takes the bytes as they come: there is nothing to replace. Opening a
+  // pipe that nobody reads would wait for a reader without end: it fails at once instead.
+  const int fd = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0 && errno == ENXIO && S_ISFIFO(status.st_mode)) {
+    SetErrorText("No reader on the pipe");
+    return false;
+  }
+  if (fd < 0 || !WriteBlocking(fd, bytes))
     return FailWithErrno(fd);
   return close(fd) == 0 || FailWithErrno(-1);
 }

@@ -1,6 +1,7 @@
 #include "gps_data_array.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -150,6 +151,13 @@ void GPSDataArray::Clear()
   m_satChunks.clear();
   m_count = 0;
   m_current = -1;
+  m_source.reset();
+}
+
+bool GPSDataArray::IsSourceFile(const char* path) const
+{
+  struct stat status {};
+  return m_source && stat(path, &status) == 0 && *m_source == FileIdentity{status.st_dev, status.st_ino};
 }
 
 const FilterSettings& GPSDataArray::Filter() const

@@ -9,12 +9,21 @@
 #include "data_gps.h"
 #include "filter.h"
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 // Storage of one chunk: large chunks on large pages where the kernel offers them.
 void* AllocateChunk(size_t bytes, bool large);
 void FreeChunk(void* data, bool large);
+
+// A file as the system knows it (device and inode), whatever path or link names it.
+struct FileIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
 
 template <class T> struct ChunkAllocator {
   using value_type = T;
@@ -44,8 +53,14 @@ public:
   void AppendKeepingSatellites(const DataGPS& record);
   // The satellites of the record at index; empty outside 0..Count-1.
   std::span<const SatInfo> Satellites(int index) const;
-  // Removes every record; the subscribers stay.
+  // Removes every record and forgets the source file; the subscribers stay.
   void Clear();
+
+  // The file the records were loaded from, when it is a regular file: an export must not
+  // replace it.
+  void SetSourceFile(const FileIdentity& source) { m_source = source; }
+  // Whether the path names the source file, through any link.
+  bool IsSourceFile(const char* path) const;
 
   // The filter settings the views apply to this track (the defaults until one is set); the
   // settings must outlive the track or be replaced.
@@ -76,6 +91,7 @@ private:
   DataGPS& AddRecord(const DataGPS& record);
 
   const FilterSettings* m_filter = nullptr;
+  std::optional<FileIdentity> m_source;
   std::vector<Chunk> m_chunks;
   std::vector<SatChunk> m_satChunks;
   int m_count = 0;

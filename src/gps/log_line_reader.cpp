@@ -1,7 +1,11 @@
 #include "log_line_reader.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -10,6 +14,8 @@
 namespace {
 
 constexpr size_t kChunkBytes = 1 << 16;
+// How much of the start of a file tells its encoding and whether it is text at all.
+constexpr size_t kFirstLinesBytes = 4096;
 
 // Lines are searched a block of 16 bytes at a time; the buffer has a block of room after its
 // last byte, so a search may read up to 15 bytes past the end of what it searches.
@@ -43,10 +49,48 @@ char AsciiOrQuestionMark(unsigned unit)
   return unit < 0x80 ? static_cast<char>(unit) : '?';
 }
 
+// Text, as far as its first lines tell: NUL bytes are at most half of them (UTF-32 and zeros
+// have more; a receiver's binary messages between the sentences may have a quarter) and, where
+// no CR or LF ends a line, they come in one place at most (more are NUL line ends).
+bool LooksLikeText(const char* text, size_t size)
+{
+  size_t nuls = 0;
+  size_t places = 0;
+  bool lineEnd = false;
+  for (size_t i = 0; i < size; ++i) {
+    if (text[i] == 0) {
+      ++nuls;
+      places += i == 0 || text[i - 1] != 0;
+    }
+    lineEnd = lineEnd || text[i] == '\n' || text[i] == '\r';
+  }
+  return 2 * nuls <= size && (lineEnd || places < 2);
+}
+
+bool HasLineEnd(const void* bytes, size_t size)
+{
+  return memchr(bytes, '\n', size) != nullptr || memchr(bytes, '\r', size) != nullptr;
+}
+
+// Waits up to waitMs for the stream's bytes and reads them: their count, 0 at its end or on an
+// error, kNothingYet when none came.
+constexpr ssize_t kNothingYet = -1;
+ssize_t ReadWithin(int fd, void* into, size_t size, int waitMs)
+{
+  pollfd stream{fd, POLLIN, 0};
+  const int ready = poll(&stream, 1, waitMs);
+  if (ready == 0 || (ready < 0 && errno == EINTR))
+    return kNothingYet;
+  const ssize_t got = ready > 0 ? read(fd, into, size) : 0;
+  if (got < 0 && (errno == EAGAIN || errno == EINTR))
+    return kNothingYet;
+  return std::max<ssize_t>(got, 0);
+}
+
 } // namespace
 
-LogLineReader::LogLineReader(FILE* file)
-    : m_file(file), m_raw(kChunkBytes), m_text(kChunkBytes + kSearchBlock)
+LogLineReader::LogLineReader(FILE* file, StreamWatch watch)
+    : m_file(file), m_watch(watch), m_raw(kChunkBytes), m_text(kChunkBytes + kSearchBlock)
 {
 }
 
@@ -94,32 +138,89 @@ void LogLineReader::SkipLfAfterCr()
   m_afterCr = false;
 }
 
-// Reads and decodes the next chunk of the file into m_text; false at its end or on an error.
+// Reads and decodes the next chunk of the file into m_text; false at its end, on an error or
+// once the reading stopped.
 bool LogLineReader::Fill()
 {
+  if (m_stopped)
+    return false;
   // After the first chunk, bytes go straight where lines are cut.
   if (m_started && m_encoding == Encoding::Bytes) {
     m_pos = 0;
-    m_end = fread(m_text.data(), 1, kChunkBytes, m_file);
+    m_end = ReadChunk(m_text.data(), kChunkBytes);
     return m_end > 0;
   }
-  const size_t got = fread(m_raw.data() + m_rawKept, 1, kChunkBytes - m_rawKept, m_file);
+  const bool first = !m_started;
+  const size_t got = first ? ReadFirstChunk() : ReadChunk(m_raw.data() + m_rawKept, kChunkBytes - m_rawKept);
   if (got == 0)
     return false;
   const size_t bytes = m_rawKept + got;
-  const size_t first = m_started ? 0 : SkipByteOrderMark(bytes);
+  const size_t start = first ? SkipByteOrderMark(bytes) : 0;
   m_started = true;
   m_pos = 0;
   if (m_encoding == Encoding::Bytes) {
-    memcpy(m_text.data(), m_raw.data() + first, bytes - first);
-    m_end = bytes - first;
+    memcpy(m_text.data(), m_raw.data() + start, bytes - start);
+    m_end = bytes - start;
   } else {
-    DecodeUtf16(first, bytes);
+    DecodeUtf16(start, bytes);
+  }
+  if (first && !LooksLikeText(m_text.data(), std::min(m_end, kFirstLinesBytes))) {
+    m_refusal = "NUL bytes where text should be";
+    m_stopped = true;
+    return false;
   }
   return m_end > 0 || Fill();
 }
 
-// Sets the encoding from the mark at the start of the file; the mark's size.
+// The first chunk; a stream's holds a whole line or the first lines' worth unless it ends
+// before, so that they can tell the encoding.
+size_t LogLineReader::ReadFirstChunk()
+{
+  size_t got = 0;
+  do {
+    const size_t more = ReadChunk(m_raw.data() + got, kChunkBytes - got);
+    if (more == 0)
+      break;
+    got += more;
+  } while (m_watch && got < kFirstLinesBytes && !m_sawLineEnd);
+  return got;
+}
+
+size_t LogLineReader::ReadChunk(void* into, size_t size)
+{
+  if (!m_watch)
+    return fread(into, 1, size, m_file);
+  const size_t got = ReadStream(into, size);
+  m_sawLineEnd = m_sawLineEnd || HasLineEnd(into, got);
+  if (!m_sawLineEnd && m_bytesRead >= kLineEndLimitBytes) {
+    m_refusal = "no line end in the first 16 MB";
+    m_stopped = true;
+    return 0;
+  }
+  return got;
+}
+
+// The stream's next bytes, waiting for them kWaitStepMs at a time and telling the watch after
+// each read and each wait; 0 at the stream's end, on an error or when the watch stops it.
+size_t LogLineReader::ReadStream(void* into, size_t size)
+{
+  for (;;) {
+    const ssize_t got = ReadWithin(fileno(m_file), into, size, kWaitStepMs);
+    if (got == 0)
+      return 0;
+    if (got > 0)
+      m_bytesRead += static_cast<uint64_t>(got);
+    if (!m_watch(m_bytesRead)) {
+      m_stopped = true;
+      return 0;
+    }
+    if (got > 0)
+      return static_cast<size_t>(got);
+  }
+}
+
+// Sets the encoding from the mark at the start of the file, or without one from the look of
+// its first lines; the mark's size.
 size_t LogLineReader::SkipByteOrderMark(size_t bytes)
 {
   static constexpr unsigned char kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
@@ -133,7 +234,27 @@ size_t LogLineReader::SkipByteOrderMark(size_t bytes)
     m_encoding = Encoding::Utf16BE;
     return 2;
   }
+  m_encoding = GuessUtf16(bytes);
   return 0;
+}
+
+// UTF-16 of ASCII text has every other byte zero: the high bytes, second in little-endian
+// order. A few characters beyond ASCII may have both bytes set, but none of the low bytes is
+// zero; in UTF-32 some are.
+LogLineReader::Encoding LogLineReader::GuessUtf16(size_t bytes) const
+{
+  const size_t units = std::min(bytes, kFirstLinesBytes) / 2;
+  size_t zeroFirst = 0;
+  size_t zeroSecond = 0;
+  for (size_t i = 0; i < units; ++i) {
+    zeroFirst += m_raw[2 * i] == 0;
+    zeroSecond += m_raw[2 * i + 1] == 0;
+  }
+  if (zeroFirst == 0 && 4 * zeroSecond >= 3 * units && units > 0)
+    return Encoding::Utf16LE;
+  if (zeroSecond == 0 && 4 * zeroFirst >= 3 * units && units > 0)
+    return Encoding::Utf16BE;
+  return Encoding::Bytes;
 }
 
 // Turns the code units in m_raw[first, bytes) into characters; an odd last byte waits for the

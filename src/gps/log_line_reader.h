@@ -1,36 +1,65 @@
 #pragma once
 // Reads a log file as lines of 8-bit text, whatever its encoding and line ends: UTF-8 (a byte
-// order mark is skipped) or UTF-16 of either byte order with its mark, whose characters beyond
-// ASCII read as '?'; CR, LF and CR LF all end a line. A line longer than kMaxLineChars comes
-// in pieces, each read as a line of its own.
+// order mark is skipped) or UTF-16 of either byte order, with its mark or recognised by the
+// zero bytes of its first lines, whose characters beyond ASCII read as '?'; CR, LF and CR LF
+// all end a line. A line longer than kMaxLineChars comes in pieces, each read as a line of its
+// own. First lines with NUL bytes where text should be (UTF-32, NUL line ends, zeros) are
+// refused before any line is given.
+
+#include "bound_method.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
 class LogLineReader {
 public:
   static constexpr size_t kMaxLineChars = 999;
+  // A stream without a line end in this many bytes is refused.
+  static constexpr uint64_t kLineEndLimitBytes = uint64_t{16} << 20;
+  // A stream waits for its next bytes this long at a time.
+  static constexpr int kWaitStepMs = 25;
 
-  explicit LogLineReader(FILE* file);
+  // Told the bytes read so far after every read from a stream and every wait for one; false
+  // stops the reading.
+  using StreamWatch = BoundMethod<bool(uint64_t bytesRead)>;
 
-  // The next line, zero-terminated, without its end; null at the end of the file or after a
-  // read error. Valid until the next call.
+  // Reads the file in large chunks; with a watch, as a stream (a pipe, a device; its
+  // descriptor may be non-blocking), which may be silent or endless: its bytes are taken as
+  // they come, waiting kWaitStepMs at a time, and the watch decides after each read and each
+  // wait whether to go on.
+  explicit LogLineReader(FILE* file, StreamWatch watch = {});
+
+  // The next line, zero-terminated, without its end; null at the end of the file, after a
+  // read error, once the watch stopped the reading or when the text was refused. Valid until
+  // the next call.
   const char* Next();
   // The length of the line Next gave last.
   size_t Length() const { return m_length; }
+  // Why the text is not a log ("NUL bytes where text should be"), or null.
+  const char* Refusal() const { return m_refusal; }
 
 private:
   enum class Encoding { Bytes, Utf16LE, Utf16BE };
 
   void SkipLfAfterCr();
   bool Fill();
+  size_t ReadChunk(void* into, size_t size);
+  size_t ReadFirstChunk();
+  size_t ReadStream(void* into, size_t size);
   size_t SkipByteOrderMark(size_t bytes);
+  Encoding GuessUtf16(size_t bytes) const;
   void DecodeUtf16(size_t first, size_t bytes);
 
   FILE* m_file;
+  StreamWatch m_watch; // set for a stream
   Encoding m_encoding = Encoding::Bytes;
   bool m_started = false;
+  bool m_stopped = false; // by the watch or a refusal: no more reading
+  bool m_sawLineEnd = false;
+  uint64_t m_bytesRead = 0; // from a stream
+  const char* m_refusal = nullptr;
   std::vector<unsigned char> m_raw;
   size_t m_rawKept = 0; // an odd byte of UTF-16 waiting for its pair
   std::vector<char> m_text;

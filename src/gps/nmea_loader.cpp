@@ -8,12 +8,15 @@
 #include "support/operation.h"
 #include "support/text.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -28,18 +31,26 @@ struct FileCloser {
   }
 };
 
-// A folder opens like a file here, but reading it fails at once: refuse it before the track is
+// Opens the log without waiting for a pipe's writer: the reading waits, where Abort works. A
+// folder opens like a file here, but reading it fails at once: refuse it before the track is
 // cleared. Devices and pipes are read as streams.
-bool IsReadableFile(FILE* file)
+FILE* OpenLog(const char* path, struct stat& status)
 {
-  struct stat status {};
-  if (fstat(fileno(file), &status) != 0)
-    return false;
-  if (S_ISDIR(status.st_mode)) {
-    errno = EISDIR;
-    return false;
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    return nullptr;
+  FILE* file = nullptr;
+  if (fstat(fd, &status) == 0) {
+    if (S_ISDIR(status.st_mode))
+      errno = EISDIR;
+    else
+      file = fdopen(fd, "rb");
   }
-  return true;
+  if (file == nullptr) {
+    HSaveError keep;
+    close(fd);
+  }
+  return file;
 }
 
 // The line without its leading blanks.
@@ -51,9 +62,9 @@ const char* SentenceText(const char* line)
 }
 
 // Shows the progress when the period has passed; true when the user asked to abort.
-bool ProgressSaysAbort(HOperation& operation, const char* path, const GPSDataArray& track)
+bool ProgressSaysAbort(HOperation& operation, PRPeriod& period, const char* path, const GPSDataArray& track)
 {
-  if (!ProgramPeriod().IsDue())
+  if (!period.IsDue())
     return false;
   operation.ShowText("Loading [%s]...\n%d", path, track.Count());
   return operation.IsAborted();
@@ -90,17 +101,51 @@ std::string FirstRefusedText(const LoadCounts& counts)
   return " (first refused: " + counts.FirstRefused + ")";
 }
 
-// Feeds the file's sentence lines to the builder as a long operation, counting the lines,
-// noting the refused ones and whether the user aborted.
-void ReadSentences(NmeaTrackBuilder& builder, FILE* file, const char* path,
-                   const GPSDataArray& track, LoadCounts& counts)
+// The progress of a stream's load, which may wait on a silent pipe or never end: the window
+// shows the bytes and lines read and takes clicks every kPeriodMs, so Abort works within a
+// fifth of a second; a stream that gives no sentence in its first kSentenceLimitBytes is
+// refused.
+class StreamProgress {
+public:
+  StreamProgress(HOperation& operation, const char* path, const GPSDataArray& track, LoadCounts& counts)
+      : m_operation(operation), m_path(path), m_track(track), m_counts(counts)
+  {
+  }
+
+  // The reader's watch.
+  bool GoOn(uint64_t bytesRead)
+  {
+    if (bytesRead >= kSentenceLimitBytes && m_counts.SentenceLines == m_counts.RefusedSentences) {
+      m_refusal = "no sentence in the first 64 MB";
+      return false;
+    }
+    if (!m_period.IsDue())
+      return true;
+    m_operation.ShowText("Loading [%s]...\n%d items from %d lines, %llu bytes read", m_path, m_track.Count(),
+                         m_counts.LinesRead, static_cast<unsigned long long>(bytesRead));
+    m_counts.Aborted = m_operation.IsAborted();
+    return !m_counts.Aborted;
+  }
+  const char* Refusal() const { return m_refusal; }
+
+private:
+  static constexpr int kPeriodMs = 100;
+  static constexpr uint64_t kSentenceLimitBytes = uint64_t{64} << 20;
+
+  HOperation& m_operation;
+  const char* m_path;
+  const GPSDataArray& m_track;
+  LoadCounts& m_counts;
+  PeriodTimer m_period{kPeriodMs};
+  const char* m_refusal = nullptr;
+};
+
+// Feeds the reader's sentence lines to the builder, counting the lines, noting the refused
+// ones and whether the user aborted; the progress is shown when the period falls due.
+void ReadLines(NmeaTrackBuilder& builder, LogLineReader& reader, PRPeriod& period, const char* path,
+               const GPSDataArray& track, LoadCounts& counts)
 {
   HOperation& operation = ProgramOperation();
-  operation.BeginOperation();
-  HRop endLevel(&operation);
-  operation.ShowAbort(true);
-  ProgramPeriod().Restart();
-  LogLineReader reader(file);
   while (const char* text = reader.Next()) {
     ++counts.LinesRead;
     const char* line = SentenceText(text);
@@ -111,13 +156,39 @@ void ReadSentences(NmeaTrackBuilder& builder, FILE* file, const char* path,
       continue;
     }
     ++counts.SentenceLines;
-    if (ProgressSaysAbort(operation, path, track)) {
+    if (ProgressSaysAbort(operation, period, path, track)) {
       counts.Aborted = true;
       return;
     }
-    if (!builder.AddLine(line, length))
+    if (!builder.AddLine(line, length)) {
+      ++counts.RefusedSentences;
       NoteRefused(counts, line, length);
+    }
   }
+}
+
+// Feeds the file's sentence lines to the builder as a long operation; why the file is not a
+// text log, or null.
+const char* ReadSentences(NmeaTrackBuilder& builder, FILE* file, bool stream, const char* path,
+                          const GPSDataArray& track, LoadCounts& counts)
+{
+  HOperation& operation = ProgramOperation();
+  operation.BeginOperation();
+  HRop endLevel(&operation);
+  operation.ShowAbort(true);
+  ProgramPeriod().Restart();
+  if (!stream) {
+    LogLineReader reader(file);
+    ReadLines(builder, reader, ProgramPeriod(), path, track, counts);
+    return reader.Refusal();
+  }
+  StreamProgress progress(operation, path, track, counts);
+  LogLineReader reader(file, BindMethod<&StreamProgress::GoOn>(&progress));
+  // The stream's watch shows its progress, more often and with what was read: the sentences'
+  // period never falls due.
+  PRPeriod never(std::numeric_limits<int>::max());
+  ReadLines(builder, reader, never, path, track, counts);
+  return reader.Refusal() != nullptr ? reader.Refusal() : progress.Refusal();
 }
 
 // After memory ran out: the records read get their dates if even that can be done.
@@ -216,21 +287,29 @@ bool NmeaLoadPolicy::OnCRCError(const char* line)
 
 bool LoadNMEAFile(NmeaLoadPolicy& policy, GPSDataArray& track, const char* path, LoadCounts* counts)
 {
-  std::unique_ptr<FILE, FileCloser> file(fopen(path, "rb"));
-  if (!file || !IsReadableFile(file.get())) {
+  struct stat status {};
+  std::unique_ptr<FILE, FileCloser> file(OpenLog(path, status));
+  if (!file) {
     SetLastErrorCode(errno);
     return false;
   }
   setvbuf(file.get(), nullptr, _IONBF, 0); // the reader reads in large chunks of its own
+  const bool stream = !S_ISREG(status.st_mode);
 
   track.Clear();
+  if (!stream)
+    track.SetSourceFile(FileIdentity{status.st_dev, status.st_ino});
   std::unique_ptr<NmeaTrackBuilder> builder;
   LoadCounts read;
   // Running out of memory stops the load as Abort does: the records read so far stay.
   try {
     builder = std::make_unique<NmeaTrackBuilder>(track, &policy);
     track.NotifyChanged();
-    ReadSentences(*builder, file.get(), path, track, read);
+    if (const char* refusal = ReadSentences(*builder, file.get(), stream, path, track, read)) {
+      LogMessage("Load stopped: %s is not a text log: %s", path, refusal);
+      SetErrorText("not a text log: %s", refusal);
+      return false;
+    }
     builder->Finish(!read.Aborted);
     LogMessage("Loaded %d items from %d lines", track.Count(), read.SentenceLines);
     if (read.Aborted)

@@ -78,12 +78,16 @@ struct LoadCounts {
   std::string FirstRefused;
   // The day the records were dated on because the log named none.
   std::optional<NMEADate> UndatedDay;
+  int RefusedSentences = 0; // of the refused lines, those that began with '$'
 };
 
-// Replaces the track's records with the file's. False when the file cannot be opened (the
-// track is then unchanged and the reason is in the last error code) or when memory runs out
-// (the track keeps the records read so far; the last error is "Load stopped: out of memory
-// after %d items"). What was counted goes to counts when given.
+// Replaces the track's records with the file's. A pipe or a device is read as a stream, as
+// long as it gives bytes, with its own progress. False when the file cannot be opened (the
+// track is then unchanged and the reason is in the last error code), when it is not a text log
+// (the last error is "not a text log: " and why: NUL bytes in its first lines, or a stream
+// without a line end in its first 16 MB or without a sentence in its first 64 MB) or when
+// memory runs out (the track keeps the records read so far; the last error is "Load stopped:
+// out of memory after %d items"). What was counted goes to counts when given.
 bool LoadNMEAFile(NmeaLoadPolicy& policy, GPSDataArray& track, const char* path,
                   LoadCounts* counts = nullptr);
 

@@ -15,7 +15,13 @@ class GPSDataArray;
 using PointsTextBuilder = bool (*)(const GPSDataArray& track, const std::vector<int>& indexes,
                                    PathType type, std::string& text);
 
-// False, with the reason in the last error, for an empty list, a failed build or a failed
-// write; on success logs "%d track points saved to file: %s".
+// True when writing path leaves the log the track was loaded from alone; false, with "The
+// export would replace the log it was made from" in the last error, when path names that log
+// (through any link).
+bool SparesSourceLog(const GPSDataArray& track, const char* path);
+
+// False, with the reason in the last error, for an empty list, a target that is the track's
+// log (see SparesSourceLog), a failed build or a failed write; on success logs "%d track
+// points saved to file: %s".
 bool WritePointsFile(const GPSDataArray& track, const GPSPointsArray& points, PathType type,
                      const char* path, PointsTextBuilder build);

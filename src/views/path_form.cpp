@@ -7,12 +7,14 @@
 
 #include "controls/flow_layout.h"
 
+#include "config/file_bytes.h"
 #include "config/last_path.h"
 #include "config/storage_link.h"
 #include "gps/filter_summary.h"
 #include "gps/gps_data_array.h"
 #include "gps/gpx_export.h"
 #include "gps/path_scale.h"
+#include "gps/points_file.h"
 #include "gps/track_export.h"
 #include "support/error.h"
 #include "support/log.h"
@@ -20,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -31,7 +34,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -734,11 +736,12 @@ bool TPathForm::WriteExport(ExportKind kind, const std::string& path) const
   case ExportKind::Picture:
     break;
   }
-  return WritePicture(QFile::decodeName(path.c_str()));
+  return SparesSourceLog(m_track, path.c_str()) && WritePicture(path);
 }
 
-// What the window shows of the paint box, replacing the file only once it is complete.
-bool TPathForm::WritePicture(const QString& fileName) const
+// What the window shows of the paint box, written as the track files are: a file is replaced
+// only once complete, a pipe or a device takes it as a stream.
+bool TPathForm::WritePicture(const std::string& path) const
 {
   const QRect shown = VisibleRect().intersected(m_paint->rect());
   // A pixmap keeps its size when memory runs out for it; its image is then null.
@@ -747,10 +750,11 @@ bool TPathForm::WritePicture(const QString& fileName) const
     SetErrorText("%s", kPictureOutOfMemory);
     return false;
   }
-  QSaveFile file(fileName);
-  if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
-    return true;
-  SetErrorText("%s", file.errorString().toLocal8Bit().constData());
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"))
+    return WriteOutputFile(path.c_str(), std::string_view(png.constData(), static_cast<size_t>(png.size())));
+  SetErrorText("The picture cannot be made");
   return false;
 }
 

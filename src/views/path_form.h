@@ -155,7 +155,7 @@ private:
   QPoint ToScrollBox(QPoint paintPoint) const;
   bool HasPointsFor(ExportKind kind) const;
   bool WriteExport(ExportKind kind, const std::string& path) const;
-  bool WritePicture(const QString& fileName) const;
+  bool WritePicture(const std::string& path) const;
 
   GPSDataArray& m_track;
   const HStorageLink& m_settings;

@@ -1,11 +1,16 @@
 #include "cli_run.h"
 #include "common/temp_folder.h"
+#include "common/traced_child.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -65,6 +70,26 @@ TEST_F(CliOutput, ExportToAPipeStreamsTheTrackAndLeavesThePipe)
   EXPECT_EQ(received, Golden());
   EXPECT_TRUE(fs::is_fifo(pipe));
   EXPECT_EQ(FolderEntries(m_temp.Path()).size(), 1u);
+}
+
+TEST_F(CliOutput, ExportToAPipeWithoutAReaderFailsAtOnce)
+{
+  const std::string pipe = m_temp.File("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const RunResult run = RunShell("timeout 10 env " + CliCommand(ExportOf(pipe)) + " 2>&1");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find(kSavedError + pipe + "\nError: No reader on the pipe\n"), std::string::npos) << run.output;
+  EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+// A file in a folder that takes no new files cannot be replaced: the error says so.
+TEST_F(CliOutput, ExportOverAFileOfAFolderThatTakesNoNewFilesNamesTheFolder)
+{
+  const RunResult run = RunCli(ExportOf("/proc/version"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find(kSavedError + "/proc/version\nError: Cannot create a file in /proc: the folder takes no new files\n"),
+            std::string::npos)
+      << run.output;
 }
 
 TEST_F(CliOutput, ExportToADeviceWritesThroughIt)
@@ -129,6 +154,53 @@ TEST_F(CliOutput, AFailedWriteToStandardOutputIsAnError)
   EXPECT_NE(run.output.find(kSavedError + "-\nError: No space left on device\n"), std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("Error writing output"), std::string::npos) << "reported once";
+}
+
+// The log an export or a picture is made from is never its target, under any of its names.
+TEST_F(CliOutput, TheLoadedLogIsNeverReplaced)
+{
+  const std::string log = m_temp.File("small.nmea");
+  fs::copy_file(DataFile("sats-small.nmea"), log);
+  fs::create_symlink(log, m_temp.File("link.nmea"));
+  fs::create_hard_link(log, m_temp.File("hard.nmea"));
+  for (const std::string& target : {log, m_temp.File("link.nmea"), m_temp.File("hard.nmea")}) {
+    for (const char* command : {"export --interval=0 -o ", "sats --picture "}) {
+      SCOPED_TRACE(std::string(command) + target);
+      const RunResult run = RunCli(std::string(command) + target + " " + log);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_NE(run.output.find(kSavedError + target + "\nError: The export would replace the log it was made from\n"),
+                std::string::npos)
+          << run.output;
+    }
+  }
+  EXPECT_EQ(FileText(log), FileText(DataFile("sats-small.nmea")));
+  EXPECT_EQ(FolderEntries(m_temp.Path()).size(), 3u);
+}
+
+// SIGTERM or SIGINT during an export, stopped as the tool syncs the complete temporary file:
+// the tool ends by the signal, leaving the earlier file and no temporary one.
+TEST_F(CliOutput, ASignalDuringTheExportLeavesNoTemporaryFile)
+{
+  const std::string out = m_temp.File("track.plt");
+  const std::string log = std::string(TRACKEL_NMEA_LOG_DIR) + "/haicom-305N.log";
+  const std::string settings = "-CFG=" + m_temp.File("none.hcfg");
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::ofstream(out) << "earlier";
+    TracedChild tool([&] {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      execl(TRACKEL_CLI_PATH, "trackel-cli", settings.c_str(), "export", "--interval=0", "-o", out.c_str(),
+            log.c_str(), nullptr);
+    });
+    ASSERT_TRUE(tool.RunToSyscall(SYS_fsync));
+    ASSERT_EQ(FolderEntries(m_temp.Path()).size(), 2u);
+    const int status = tool.SignalAndWait(signal);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(FileText(out), "earlier");
+    EXPECT_EQ(FolderEntries(m_temp.Path()), std::vector<std::string>{"track.plt"});
+  }
 }
 
 TEST_F(CliOutput, DamagedSettingsAreReportedAndLeftAsTheyAre)

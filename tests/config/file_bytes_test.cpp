@@ -1,16 +1,23 @@
 #include "config/file_bytes.h"
 #include "support/error.h"
 #include "common/temp_folder.h"
+#include "common/traced_child.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -74,16 +81,33 @@ TEST_F(FileAccess, ReplaceRefusesFoldersPipesAndDevices)
   EXPECT_EQ(FolderEntries(m_folder.Path()).size(), 3u);
 }
 
-TEST_F(FileAccess, AnOutputPipeIsWrittenAsAStream)
+// With a reader, a pipe takes the whole text, more than it holds at once; without one, the
+// write fails at once rather than wait for a reader.
+TEST_F(FileAccess, AnOutputPipeIsWrittenAsAStreamWhenItHasAReader)
 {
   const std::string pipe = m_folder.File("pipe");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string text(1 << 20, 't');
+  const int readEnd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(readEnd, 0);
+  bool written = false;
+  std::thread writer([&] { written = WriteOutputFile(pipe.c_str(), text); });
   std::string received;
-  std::thread reader([&] { received = FileText(pipe); });
-  const bool written = WriteOutputFile(pipe.c_str(), "track text");
-  reader.join();
+  pollfd ready{readEnd, POLLIN, 0};
+  char chunk[4096];
+  while (poll(&ready, 1, 10000) > 0) {
+    const ssize_t got = read(readEnd, chunk, sizeof chunk);
+    if (got == 0 || (got < 0 && errno != EAGAIN))
+      break;
+    received.append(chunk, static_cast<size_t>(std::max<ssize_t>(got, 0)));
+  }
+  writer.join();
+  close(readEnd);
   EXPECT_TRUE(written) << ErrorText(kErrCurrent);
-  EXPECT_EQ(received, "track text");
+  EXPECT_EQ(received, text);
+
+  EXPECT_FALSE(WriteOutputFile(pipe.c_str(), "track text"));
+  EXPECT_STREQ(ErrorText(kErrCurrent), "No reader on the pipe");
   EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
@@ -142,6 +166,94 @@ TEST_F(FileAccess, MovingToAFreeNameNeverReplacesAFile)
     EXPECT_EQ(FileBytes(m_folder.File(expected[i])), std::vector<std::uint8_t>{i});
   EXPECT_FALSE(MoveToFreeName(m_folder.File("missing").c_str(), m_folder.File("x"), moved));
   EXPECT_EQ(LastErrorCode(), ENOENT);
+}
+
+// SIGTERM or SIGINT while a file is written removes the temporary file and still ends the
+// program by that signal; a signal the program ignores lets the write finish. The child is
+// stopped as it syncs the complete temporary file, and signalled there.
+TEST_F(FileAccess, ASignalDuringTheWriteLeavesNoTemporaryFile)
+{
+  const std::string target = m_folder.File("track.plt");
+  const std::string bytes(1 << 20, 'x');
+  const struct {
+    int signal;
+    bool ignored;
+  } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGINT, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? " ignored" : ""));
+    std::ofstream(target) << "earlier";
+    TracedChild child([&] {
+      if (c.ignored)
+        signal(c.signal, SIG_IGN);
+      WriteOutputFile(target.c_str(), bytes);
+    });
+    ASSERT_TRUE(child.RunToSyscall(SYS_fsync));
+    const std::vector<std::string> during = FolderEntries(m_folder.Path());
+    ASSERT_EQ(during.size(), 2u);
+    const std::string temporary = m_folder.File(during[0] == "track.plt" ? during[1] : during[0]);
+    EXPECT_EQ(fs::file_size(temporary), bytes.size());
+
+    const int status = child.SignalAndWait(c.signal);
+    if (c.ignored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_EQ(FileText(target), bytes);
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+      EXPECT_EQ(FileText(target), "earlier");
+    }
+    EXPECT_EQ(FolderEntries(m_folder.Path()), std::vector<std::string>{"track.plt"});
+  }
+}
+
+// The error of ReplaceFileContents in a child that drops root's rights, which pass over a
+// folder's mode.
+std::string ReplaceErrorAsNobody(const std::string& path)
+{
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0)
+    return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    std::string error = "unexpected success";
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+      error = "cannot drop root's rights";
+    else if (!ReplaceFileContents(path.c_str(), "new"))
+      error = ErrorText(kErrCurrent);
+    (void)!write(pipeEnds[1], error.data(), error.size());
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  std::string error;
+  char chunk[256];
+  for (ssize_t got; (got = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+    error.append(chunk, static_cast<size_t>(got));
+  close(pipeEnds[0]);
+  waitpid(child, nullptr, 0);
+  return error;
+}
+
+// A replace that cannot make its new file beside the target names the folder as the cause:
+// the target itself may be writable, and a folder that takes no new files says "No such file
+// or directory" otherwise.
+TEST_F(FileAccess, AFolderThatTakesNoNewFileIsNamedInTheError)
+{
+  EXPECT_FALSE(ReplaceFileContents("/proc/version", "new"));
+  EXPECT_STREQ(ErrorText(kErrCurrent), "Cannot create a file in /proc: the folder takes no new files");
+
+  const std::string folder = m_folder.File("read-only");
+  const std::string writable = folder + "/track.plt";
+  fs::create_directory(folder);
+  std::ofstream(writable) << "earlier";
+  fs::permissions(writable, fs::perms::all);
+  const fs::perms readAndList = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(folder, readAndList);
+  fs::permissions(m_folder.Path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+  EXPECT_EQ(ReplaceErrorAsNobody(writable),
+            "Cannot create a file in " + fs::canonical(folder).string() + ": Permission denied");
+  EXPECT_EQ(FileText(writable), "earlier");
+  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
 }
 
 } // namespace

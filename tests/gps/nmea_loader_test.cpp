@@ -12,20 +12,27 @@
 #include "support/progress_sink.h"
 
 #include "common/captured_log.h"
+#include "common/pipe_writer.h"
 #include "common/temp_folder.h"
 #include "nmea_test_util.h"
+#include "support/progress_test_sink.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 int64_t g_nowMs = 0;
 int64_t SteppingClock()
@@ -65,10 +72,14 @@ protected:
   bool Load(const std::string& content)
   {
     std::ofstream(m_path, std::ios::binary) << content;
+    return LoadFrom(m_path);
+  }
+  bool LoadFrom(const std::string& path)
+  {
     m_log.lines.clear();
     NmeaLoadPolicy policy(m_settings);
     m_counts = LoadCounts{-1, -1, true, -1, -1, "stale", NMEADate{1, 1, 1}}; // all written by the load
-    const bool loaded = LoadNMEAFile(policy, m_track, m_path.c_str(), &m_counts);
+    const bool loaded = LoadNMEAFile(policy, m_track, path.c_str(), &m_counts);
     m_lines = m_counts.SentenceLines;
     return loaded;
   }
@@ -336,6 +347,127 @@ TEST_F(NmeaLoaderTest, UnopenableFileKeepsTheTrackAndTellsWhy)
   EXPECT_FALSE(LoadNMEAFile(policy, m_track, m_temp.Path().c_str()));
   EXPECT_EQ(LastErrorCode(), EISDIR);
   EXPECT_EQ(m_track.Count(), 1);
+}
+
+// The text in code units of unitBytes bytes, of the byte order given.
+std::string Wide(const std::string& text, size_t unitBytes, bool littleEndian)
+{
+  std::string wide;
+  for (char c : text) {
+    std::string unit(unitBytes, '\0');
+    unit[littleEndian ? 0 : unitBytes - 1] = c;
+    wide += unit;
+  }
+  return wide;
+}
+
+// Without a byte order mark, the zero bytes of the first lines tell UTF-16 and its byte order;
+// NUL bytes where characters or line ends should be make a file no text log, refused before
+// any line is read. A short run of them, as a logger may leave, is a line like any other.
+TEST_F(NmeaLoaderTest, TheFirstLinesTellTheEncodingOrThatTheFileIsNoTextLog)
+{
+  const std::string log = std::string(kGga) + kRmc + kRmc2;
+  std::string nulEnded = log;
+  std::replace(nulEnded.begin(), nulEnded.end(), '\n', '\0');
+  constexpr int kRefused = -1;
+  const struct {
+    const char* name;
+    std::string content;
+    int records;
+  } cases[] = {
+      {"UTF-16 LE", Wide(log, 2, true), 2},
+      {"UTF-16 BE", Wide(log, 2, false), 2},
+      {"zeros before the first line", std::string(16, '\0') + "\n" + log, 2},
+      {"UTF-32 LE", Wide(log, 4, true), kRefused},
+      {"UTF-32 BE", Wide(log, 4, false), kRefused},
+      {"NUL line ends", nulEnded, kRefused},
+      {"zeros", std::string(100000, '\0'), kRefused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.records != kRefused) {
+      ASSERT_TRUE(Load(c.content)) << ErrorText(kErrCurrent);
+      EXPECT_EQ(m_track.Count(), c.records);
+      continue;
+    }
+    EXPECT_FALSE(Load(c.content));
+    EXPECT_STREQ(ErrorText(kErrCurrent), "not a text log: NUL bytes where text should be");
+    EXPECT_TRUE(m_log.Has("Load stopped: " + m_path + " is not a text log: NUL bytes where text should be"));
+    EXPECT_EQ(m_track.Count(), 0);
+  }
+}
+
+TEST_F(NmeaLoaderTest, APipeIsReadUntilItsWriterCloses)
+{
+  const std::string pipe = m_temp.File("pipe");
+  PipeWriter writer(pipe, std::string(kGga) + kRmc + kRmc2, PipeWriter::After::Close);
+  ASSERT_TRUE(LoadFrom(pipe)) << ErrorText(kErrCurrent);
+  EXPECT_EQ(m_track.Count(), 2);
+  EXPECT_FALSE(m_counts.Aborted);
+}
+
+// A writer that stays open and says nothing: the progress window shows what was read, without
+// a bar, and takes clicks at least every fifth of a second, so Abort ends the load at once.
+TEST_F(NmeaLoaderTest, ASilentPipeShowsWhatWasReadAndTakesAbortWithinAFifthOfASecond)
+{
+  using Clock = std::chrono::steady_clock;
+  const std::string pipe = m_temp.File("pipe");
+  const std::string log = std::string(kGga) + kRmc;
+  PipeWriter writer(pipe, log, PipeWriter::After::StaySilent);
+  RecordingProgressSink sink;
+  const Clock::time_point start = Clock::now();
+  std::vector<Clock::time_point> updates;
+  sink.duringEvents = [&] {
+    updates.push_back(Clock::now());
+    if (updates.back() - start > 600ms)
+      ProgressAbortClicked();
+  };
+  ProgressSink* previousSink = SetProgressSink(&sink);
+  const bool loaded = LoadFrom(pipe);
+  SetProgressSink(previousSink);
+
+  ASSERT_TRUE(loaded) << ErrorText(kErrCurrent);
+  EXPECT_TRUE(m_counts.Aborted);
+  EXPECT_LT(Clock::now() - start, 900ms);
+  Clock::time_point before = start;
+  for (const Clock::time_point& update : updates) {
+    EXPECT_LT(update - before, 200ms);
+    before = update;
+  }
+  ASSERT_FALSE(sink.updates.empty());
+  const ProgressState& shown = sink.updates.back();
+  EXPECT_EQ(shown.text, "Loading [" + pipe + "]...\n0 items from 2 lines, " + std::to_string(log.size()) +
+                            " bytes read");
+  EXPECT_EQ(shown.position, 0);
+  EXPECT_TRUE(shown.abortVisible);
+}
+
+// Streams that never end and are no log stop the load by themselves.
+TEST_F(NmeaLoaderTest, AnEndlessStreamThatIsNoLogStopsTheLoad)
+{
+  std::string lines;
+  while (lines.size() < 60000)
+    lines += "a line of text that is no sentence\n";
+  const struct {
+    const char* device; // or a pipe with a writer repeating the text
+    std::string repeated;
+    const char* error;
+  } cases[] = {
+      {"/dev/zero", "", "NUL bytes where text should be"},
+      {nullptr, std::string(60000, 'x'), "no line end in the first 16 MB"},
+      {nullptr, lines, "no sentence in the first 64 MB"},
+  };
+  int pipes = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    const std::string path = c.device != nullptr ? c.device : m_temp.File("pipe" + std::to_string(++pipes));
+    std::optional<PipeWriter> writer;
+    if (c.device == nullptr)
+      writer.emplace(path, c.repeated, PipeWriter::After::Repeat);
+    EXPECT_FALSE(LoadFrom(path));
+    EXPECT_EQ(ErrorText(kErrCurrent), "not a text log: " + std::string(c.error));
+    EXPECT_TRUE(m_log.Has("Load stopped: " + path + " is not a text log: " + c.error));
+  }
 }
 
 } // namespace

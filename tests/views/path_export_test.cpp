@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -141,6 +143,45 @@ TEST_F(PathExportTest, APictureThatMemoryCannotHoldIsSaidToBeOutOfMemory)
   EXPECT_EQ(prompt.errors, (std::vector<std::string>{"Error...|Error save data\nFile: " + file +
                                                      "\nError: Out of memory: the picture is too large"}));
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Every export refuses to replace the log it was made from, under any of its names; the log
+// stays as it was.
+TEST_F(PathExportTest, NoExportReplacesTheLoadedLog)
+{
+  const std::string log = folder.File("small.nmea");
+  std::filesystem::copy_file(TRACKEL_TEST_DATA_DIR "/export-small.nmea", log);
+  std::filesystem::create_symlink(log, folder.File("link.nmea"));
+  std::filesystem::create_hard_link(log, folder.File("hard.nmea"));
+  TPathForm& path = Open();
+  path.btnInterval->setValue(0);
+  ASSERT_TRUE(Load(log));
+  for (const auto kind : {TPathForm::ExportKind::OziTrack, TPathForm::ExportKind::GpxTrack, TPathForm::ExportKind::Picture}) {
+    for (const std::string& target : {log, folder.File("link.nmea"), folder.File("hard.nmea")}) {
+      SCOPED_TRACE(target);
+      prompt.errors.clear();
+      EXPECT_FALSE(path.ExportToFile(kind, QString::fromStdString(target)));
+      EXPECT_EQ(prompt.errors, std::vector<std::string>{"Error...|Error save data\nFile: " + target +
+                                                        "\nError: The export would replace the log it was made from"});
+    }
+  }
+  EXPECT_EQ(FileText(log), FileText(TRACKEL_TEST_DATA_DIR "/export-small.nmea"));
+}
+
+// An export into a pipe that nobody reads fails at once instead of freezing the window; the
+// picture is written as the track files are, never over the pipe.
+TEST_F(PathExportTest, APipeWithoutAReaderFailsAtOnce)
+{
+  TPathForm& path = OpenSmallLog();
+  const std::string pipe = folder.File("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const auto kind : {TPathForm::ExportKind::OziTrack, TPathForm::ExportKind::GpxTrack, TPathForm::ExportKind::Picture}) {
+    prompt.errors.clear();
+    EXPECT_FALSE(path.ExportToFile(kind, QString::fromStdString(pipe)));
+    EXPECT_EQ(prompt.errors,
+              std::vector<std::string>{"Error...|Error save data\nFile: " + pipe + "\nError: No reader on the pipe"});
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 TEST_F(PathExportTest, AGgaOnlyLogExportsItsPoints)
