@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -123,6 +125,9 @@ TMainForm::TMainForm(GPSDataArray& track, QWidget* parent)
 {
   BuildWindow();
   m_track.SetFilter(&m_filter);
+  m_track.SubscribeChanged(BindMethod<&TMainForm::ShowCurrentReason>(this));
+  m_track.SubscribeFilter(BindMethod<&TMainForm::ShowCurrentReason>(this));
+  m_track.SubscribeSelect(BindMethod<&TMainForm::CurrentRecordSelected>(this));
   m_wndFilter->SetRolledUp(true);
   GeoEngineInitialize();
   StartServices();
@@ -158,6 +163,9 @@ TMainForm::~TMainForm()
   if (m_servicesRunning)
     StopServices();
   m_settings.SetStorage(nullptr);
+  m_track.UnsubscribeChanged(BindMethod<&TMainForm::ShowCurrentReason>(this));
+  m_track.UnsubscribeFilter(BindMethod<&TMainForm::ShowCurrentReason>(this));
+  m_track.UnsubscribeSelect(BindMethod<&TMainForm::CurrentRecordSelected>(this));
   m_track.SetFilter(nullptr);
 }
 
@@ -187,7 +195,11 @@ void TMainForm::BuildWindow()
   layout->setSpacing(0);
   layout->addWidget(m_wndFilter);
   layout->addWidget(m_mdiArea, 1);
-  layout->addWidget(m_cbLog);
+  m_lbReason = new QLabel(central);
+  auto* statusRow = new QHBoxLayout;
+  statusRow->addWidget(m_cbLog, 1);
+  statusRow->addWidget(m_lbReason);
+  layout->addLayout(statusRow);
   setCentralWidget(central);
   BuildMenu();
 }
@@ -502,6 +514,15 @@ void TMainForm::btnRefilterClick()
   m_filter = m_wndFilter->ShownSettings();
   LogMessage("%s", FilterSummary(m_track, m_filter).c_str());
   m_track.NotifyFilterChanged();
+}
+
+void TMainForm::ShowCurrentReason()
+{
+  const int current = m_track.CurrentRecord();
+  const DataGPS* record = m_track.Record(current);
+  const FilterVerdict verdict =
+      record != nullptr ? CheckRecord(*record, m_filter, m_track.Record(current - 1)) : FilterVerdict{};
+  m_lbReason->setText(QString::fromStdString(FilterReasonText(verdict)));
 }
 
 bool TMainForm::FormCloseQuery()

@@ -23,6 +23,7 @@ class ProgressSink;
 class QAction;
 class QFileDialog;
 class QMdiArea;
+class QLabel;
 class QMenu;
 class THLongOperationForm;
 
@@ -71,6 +72,8 @@ public:
   const HCfgStorage& Storage() const { return m_cfg; }
   const FilterSettings& Filter() const { return m_filter; }
   HLogComboBox* LogControl() const { return m_cbLog; }
+  // Beside the log line: the filter's reason for the current record, empty when it is good.
+  QLabel* ReasonLabel() const { return m_lbReason; }
   HFilterPanel* FilterPanel() const { return m_wndFilter; }
   QMdiArea* MdiArea() const { return m_mdiArea; }
   THLongOperationForm* ProgressForm() const { return m_progressForm.get(); }
@@ -119,6 +122,8 @@ private:
   // The caption and the recent files after a load that kept records.
   void ShowLoaded(const QString& fileName, const std::string& path, const LoadCounts& counts);
   void WriteRecentFiles(const std::vector<std::string>& files);
+  void ShowCurrentReason();
+  void CurrentRecordSelected(int) { ShowCurrentReason(); }
 
   GPSDataArray& m_track;
   HCfgStorage m_cfg;
@@ -127,6 +132,7 @@ private:
   HFilterPanel* m_wndFilter = nullptr;
   QMdiArea* m_mdiArea = nullptr;
   HLogComboBox* m_cbLog = nullptr;
+  QLabel* m_lbReason = nullptr;
   std::unique_ptr<THLongOperationForm> m_progressForm;
   bool m_servicesRunning = false;
   bool m_loading = false;
