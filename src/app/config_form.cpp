@@ -90,13 +90,18 @@ QWidget* TConfigForm::NewProgrammPage()
                          "When a log is loaded and no window is open, open a table, a graph and a "
                          "path window side by side",
                          page);
+  chLocalTimes = NewCheck("Show times in this computer's time zone",
+                          "Show record times in this computer's local time, named by the zone's "
+                          "abbreviation, instead of the UTC the log gives; exports stay UTC",
+                          page);
   chAskQuit = NewCheck("On programm terminate", "Display confirmation dialog on attempt to eist from programm", page);
   chProcessWOCRC = NewCheck("Process commands without CRC", "Process commands without CRC", page);
   chProcessCRCErr = NewCheck("Process commands with CRC errors", "Process commands with CRC errors", page);
   chLogUnkCmd = NewCheck("Log unknown commands", "Save to log unknown commands processed", page);
 
   auto* layout = new QVBoxLayout(page);
-  layout->addWidget(NewGroup(" Programm ", {chAutosave, chSaveViewPos, chOpenViews}, page));
+  layout->addWidget(
+      NewGroup(" Programm ", {chAutosave, chSaveViewPos, chOpenViews, chLocalTimes}, page));
   layout->addWidget(NewGroup(" Confirmations ", {chAskQuit}, page));
   QGroupBox* nmea = NewGroup(" NMEA ", {chProcessWOCRC, chProcessCRCErr, chLogUnkCmd}, page);
   nmea->layout()->addWidget(NewUndatedDayRow(nmea));
@@ -156,7 +161,7 @@ struct Switch {
 
 constexpr Switch kSwitches[] = {
     {&TConfigForm::chAutosave, "Autosave", true},         {&TConfigForm::chSaveViewPos, "SaveViewPos", true},
-    {&TConfigForm::chOpenViews, "OpenViewsOnLoad", true},
+    {&TConfigForm::chOpenViews, "OpenViewsOnLoad", true},  {&TConfigForm::chLocalTimes, "LocalTimes", false},
     {&TConfigForm::chAskQuit, "AskQuit", true},           {&TConfigForm::chProcessWOCRC, "ProcessWOCRC", true},
     {&TConfigForm::chProcessCRCErr, "ProcessCRCErr", false}, {&TConfigForm::chLogUnkCmd, "LogUnkCmd", true},
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The options dialog: seven switches of the program and the day of logs without a date, kept under the settings link. It writes the
+// The options dialog: eight switches of the program and the day of logs without a date, kept under the settings link. It writes the
 // settings tree only, and only on Ok; the file is written by Save configuration or at exit.
 
 #include <QDialog>
@@ -24,6 +24,7 @@ public:
   QCheckBox* chAutosave;
   QCheckBox* chSaveViewPos;
   QCheckBox* chOpenViews;
+  QCheckBox* chLocalTimes; // times in this computer's zone instead of the log's UTC
   QCheckBox* chAskQuit;
   QCheckBox* chProcessWOCRC;
   QCheckBox* chProcessCRCErr;

@@ -14,6 +14,7 @@
 #include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
 #include "gps/nmea_loader.h"
+#include "gps/time_text.h"
 #include "support/error.h"
 #include "support/log.h"
 #include "support/operation.h"
@@ -22,8 +23,10 @@
 #include "views/list_form.h"
 #include "views/path_form.h"
 #include "views/satellites_form.h"
+#include "views/time_zone_event.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -419,6 +422,7 @@ void TMainForm::ReadMainSettings()
   m_filter = ReadFilterSettings(m_settings);
   m_wndFilter->ShowSettings(m_filter);
   ShowRecentFiles();
+  ApplyTimeZoneOption();
 }
 
 bool TMainForm::SaveMainSettings(bool interactive)
@@ -500,7 +504,21 @@ void TMainForm::mnuClearClick()
 
 void TMainForm::mnuConfigClick()
 {
-  TConfigForm::Execute(m_settings, this);
+  if (TConfigForm::Execute(m_settings, this))
+    ApplyTimeZoneOption();
+}
+
+void TMainForm::ApplyTimeZoneOption()
+{
+  const TimeZoneShown zone =
+      m_settings.ReadBool("LocalTimes", false) ? TimeZoneShown::Local : TimeZoneShown::Utc;
+  if (zone == DisplayZone())
+    return;
+  SetDisplayZone(zone);
+  for (QMdiSubWindow* child : m_mdiArea->subWindowList()) {
+    QEvent changed(TimeZoneChangeEvent());
+    QCoreApplication::sendEvent(child->widget(), &changed);
+  }
 }
 
 void TMainForm::mnuSaveCfgClick()

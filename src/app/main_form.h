@@ -123,6 +123,8 @@ private:
   void ShowLoaded(const QString& fileName, const std::string& path, const LoadCounts& counts);
   void WriteRecentFiles(const std::vector<std::string>& files);
   void ShowCurrentReason();
+  // The option "LocalTimes" applied to the display zone; the open views write their times again.
+  void ApplyTimeZoneOption();
   void CurrentRecordSelected(int) { ShowCurrentReason(); }
 
   GPSDataArray& m_track;

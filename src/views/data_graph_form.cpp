@@ -1,6 +1,7 @@
 #include "data_graph_form.h"
 
 #include "picture_file.h"
+#include "time_zone_event.h"
 
 #include "config/storage_link.h"
 #include "controls/day_time.h"
@@ -358,6 +359,15 @@ void TDataGraphForm::closeEvent(QCloseEvent* event)
 {
   WriteSettings();
   event->accept();
+}
+
+// Labels and readout are written in the zone now shown.
+void TDataGraphForm::customEvent(QEvent* event)
+{
+  if (event->type() != TimeZoneChangeEvent())
+    return;
+  ShowRecordStatus(m_statusRecord);
+  graph->update();
 }
 
 int TDataGraphForm::CurrentField() const

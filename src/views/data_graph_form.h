@@ -87,6 +87,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void customEvent(QEvent* event) override;
 
 private:
   QWidget* BuildTopPanel();
