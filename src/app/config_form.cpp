@@ -161,7 +161,8 @@ struct Switch {
 
 constexpr Switch kSwitches[] = {
     {&TConfigForm::chAutosave, "Autosave", true},         {&TConfigForm::chSaveViewPos, "SaveViewPos", true},
-    {&TConfigForm::chOpenViews, "OpenViewsOnLoad", true},  {&TConfigForm::chLocalTimes, "LocalTimes", false},
+    {&TConfigForm::chOpenViews, "OpenViewsOnLoad", true},
+    {&TConfigForm::chLocalTimes, "LocalTimes", false},
     {&TConfigForm::chAskQuit, "AskQuit", true},           {&TConfigForm::chProcessWOCRC, "ProcessWOCRC", true},
     {&TConfigForm::chProcessCRCErr, "ProcessCRCErr", false}, {&TConfigForm::chLogUnkCmd, "LogUnkCmd", true},
 };

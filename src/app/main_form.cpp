@@ -538,8 +538,9 @@ void TMainForm::ShowCurrentReason()
 {
   const int current = m_track.CurrentRecord();
   const DataGPS* record = m_track.Record(current);
-  const FilterVerdict verdict =
-      record != nullptr ? CheckRecord(*record, m_filter, m_track.Record(current - 1)) : FilterVerdict{};
+  const FilterVerdict verdict = record != nullptr
+                                    ? CheckRecord(*record, m_filter, m_track.Record(current - 1))
+                                    : FilterVerdict{};
   m_lbReason->setText(QString::fromStdString(FilterReasonText(verdict)));
 }
 

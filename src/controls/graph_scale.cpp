@@ -194,8 +194,9 @@ void HCustomGraphScale::DrawTicks(HCanvas& canvas, const Layout& layout)
   const std::vector<ScaleTick> ticks =
       ScaleTicks(r, m_vertical, layout.lo, layout.hi, step.step, step.big);
   const double labelStep =
-      m_s.roundSteps ? RoundLabelStepOf(canvas, layout, ticks, labelsEverywhere ? step.step : step.big)
-                     : 0;
+      m_s.roundSteps
+          ? RoundLabelStepOf(canvas, layout, ticks, labelsEverywhere ? step.step : step.big)
+          : 0;
   HLabelPlacer placer(r, m_vertical, layout.space, m_s.labelFirstFull, m_s.labelLastFull);
   for (const ScaleTick& tick : ticks) {
     const bool labelled = m_s.roundSteps ? labelStep > 0 && IsMultipleOf(tick.value, labelStep)

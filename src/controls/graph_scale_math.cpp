@@ -42,6 +42,7 @@ constexpr double kMinute = 60 * kSecond;
 constexpr double kHour = 3600 * kSecond;
 
 // Steps that fall on the clock's round times, from a second to half a day.
+// clang-format off
 constexpr RoundStep kClockSteps[] = {
     {kSecond, 5 * kSecond},       {2 * kSecond, 10 * kSecond}, {5 * kSecond, 30 * kSecond},
     {10 * kSecond, kMinute},      {15 * kSecond, kMinute},     {30 * kSecond, 5 * kMinute},
@@ -50,6 +51,7 @@ constexpr RoundStep kClockSteps[] = {
     {kHour, 6 * kHour},           {2 * kHour, 12 * kHour},     {3 * kHour, 12 * kHour},
     {6 * kHour, 1},               {12 * kHour, 1},
 };
+// clang-format on
 
 // The smallest step of a time axis at or above v days.
 RoundStep TimeStepAtLeast(double v)

@@ -41,7 +41,8 @@ std::string Header(const DataGPS& first, int pointCount)
 {
   return FormatText("OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in "
                     "Feet\r\nReserved 3\r\n0,3,65280,Track log - %s,1,0,2,8421376\r\n%d\r\n",
-                    TimeText(first.Time, kRecordTimeFormat, TimeZoneShown::Utc).c_str(), pointCount);
+                    TimeText(first.Time, kRecordTimeFormat, TimeZoneShown::Utc).c_str(),
+                    pointCount);
 }
 
 std::string PointLine(const DataGPS& record, PathType type)

@@ -264,8 +264,8 @@ void TDataGraphForm::ApplyGraphDesign()
   h.SelectionBrush().SetColor(clYellow);
   h.CursorPen().SetColor(0x007900);
   // Time labels are written as record times are, in the zone the views show.
-  g.HOnFormatLabel = [this](HCustomGraph*, bool vertical, bool isTime, const QString&,
-                            double value, QString& text) {
+  g.HOnFormatLabel = [this](HCustomGraph*, bool vertical, bool isTime, const QString&, double value,
+                            QString& text) {
     if (vertical || !isTime)
       return false;
     text = TimeLabel(value);

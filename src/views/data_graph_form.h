@@ -119,6 +119,6 @@ private:
   const FilterSettings& m_filter;
   QLabel* m_status[kStatusPanels] = {};
   bool m_windowsShown = false; // the axes' windows were set over a track's values
-  int m_statusRecord = -1;      // the record the readouts show
+  int m_statusRecord = -1;     // the record the readouts show
   bool m_monthFirst = false;
 };

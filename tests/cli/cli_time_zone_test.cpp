@@ -30,8 +30,7 @@ std::string Output(const std::string& arguments, const std::string& zone)
   return run.output;
 }
 
-std::string Exported(const std::string& format, const std::string& zone,
-                     const std::string& session)
+std::string Exported(const std::string& format, const std::string& zone, const std::string& session)
 {
   TempFolder temp;
   const std::string out = temp.File("track." + format);

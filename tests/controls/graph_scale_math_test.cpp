@@ -137,8 +137,11 @@ RoundTicks RoundTicksOf(double lo, double hi, double minValue, bool timeAxis,
 // of the day, at least a second apart.
 TEST(RoundTickStepTest, TimeTicksFallOnTheClocksRoundTimes)
 {
-  const double start = DateTimeToDayNumber(QDateTime(QDate(2019, 4, 12), QTime(22, 15, 28), Qt::UTC));
-  const auto text = [](double v) { return DayNumberToDateTime(v).toString("dd HH:mm:ss").toStdString(); };
+  const double start =
+      DateTimeToDayNumber(QDateTime(QDate(2019, 4, 12), QTime(22, 15, 28), Qt::UTC));
+  const auto text = [](double v) {
+    return DayNumberToDateTime(v).toString("dd HH:mm:ss").toStdString();
+  };
   const struct {
     double seconds; // the range's length
     std::vector<std::string> first;
@@ -156,7 +159,8 @@ TEST(RoundTickStepTest, TimeTicksFallOnTheClocksRoundTimes)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seconds);
-    const RoundTicks ticks = RoundTicksOf(start, start + c.seconds * kDaySecond, kDaySecond, true, text);
+    const RoundTicks ticks =
+        RoundTicksOf(start, start + c.seconds * kDaySecond, kDaySecond, true, text);
     EXPECT_EQ(ticks.first, c.first);
     EXPECT_EQ(ticks.firstBig, c.firstBig);
   }
@@ -174,12 +178,12 @@ TEST(RoundTickStepTest, ValueTicksAreRoundNumbers)
     std::string firstBig;
     bool changed;
   } cases[] = {
-      {0.7, 5.2, 0.045, {"0.7", "0.8", "0.9"}, "1", true},         // HDOP: 0.1
-      {545.4, 560.2, 0.148, {"545.5", "546", "546.5"}, "546", true}, // altitude: 0.5
-      {-7.3, 12.5, 0.198, {"-7", "-6.5", "-6"}, "-7", true},        // 0.5
-      {4, 12, 1, {"4", "5", "6"}, "5", false},                      // satellites in use: 1
-      {4, 100, 1, {"4", "6", "8"}, "10", true},                      // 2
-      {0, 1000, 10, {"0", "20", "40"}, "0", true},                   // 20
+      {0.7, 5.2, 0.045, {"0.7", "0.8", "0.9"}, "1", true},              // HDOP: 0.1
+      {545.4, 560.2, 0.148, {"545.5", "546", "546.5"}, "546", true},    // altitude: 0.5
+      {-7.3, 12.5, 0.198, {"-7", "-6.5", "-6"}, "-7", true},            // 0.5
+      {4, 12, 1, {"4", "5", "6"}, "5", false},                          // satellites in use: 1
+      {4, 100, 1, {"4", "6", "8"}, "10", true},                         // 2
+      {0, 1000, 10, {"0", "20", "40"}, "0", true},                      // 20
       {18.35, 18.5, 1e-8, {"18.35", "18.355", "18.36"}, "18.35", true}, // 0.005
   };
   for (const auto& c : cases) {
@@ -204,9 +208,10 @@ TEST(RoundTickStepTest, LabelStepsAreRoundMultiplesOfTheTickStep)
     double expected;
   } cases[] = {
       {600, kDayMinute, 60 * kDayMinute, 65, true, 10 * kDayMinute},
-      {600, 2 * kDaySecond, 100 * kDaySecond, 50, true, 10 * kDaySecond}, // 5 s is no multiple of 2 s
+      // 5 s is no multiple of 2 s.
+      {600, 2 * kDaySecond, 100 * kDaySecond, 50, true, 10 * kDaySecond},
       {600, 15 * kDaySecond, 20 * kDayMinute, 40, true, 2 * kDayMinute},
-      {600, 6.0 / 24, 20, 60, true, 2},                                    // 6 h, then days
+      {600, 6.0 / 24, 20, 60, true, 2}, // 6 h, then days
       {300, 0.5, 10, 40, false, 2},
       {300, 2, 100, 40, false, 20},
       {300, 0.1, 4.5, 5, false, 0.1},

@@ -168,9 +168,9 @@ TEST(FieldCatalogue, WholeNumberFields)
     const char* name;
     bool whole;
   } cases[] = {
-      {"GGA nsats", true}, {"GGA Qual", true},  {"GSA FixM", true},  {"Sats used", true},
-      {"SNR max", true},   {"v GGA +", true},   {"GGA HDOP", false}, {"SNR used", false},
-      {"v Spd+", false},   {"Time", false},     {"Valid", false},    {"GSA nsats", false},
+      {"GGA nsats", true}, {"GGA Qual", true}, {"GSA FixM", true},  {"Sats used", true},
+      {"SNR max", true},   {"v GGA +", true},  {"GGA HDOP", false}, {"SNR used", false},
+      {"v Spd+", false},   {"Time", false},    {"Valid", false},    {"GSA nsats", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -76,9 +76,8 @@ TEST_F(DataGraphLabelsTest, TimeLabelsAreRoundTimesDayFirstWithTheirZone)
     const QRegularExpression pattern(c.pattern);
     for (const QString& label : labels)
       EXPECT_TRUE(pattern.match(label).hasMatch()) << label.toStdString();
-    const bool allOnMinutes = std::all_of(labels.begin(), labels.end(), [](const QString& label) {
-      return label.mid(6, 2) == "00";
-    });
+    const bool allOnMinutes = std::all_of(
+        labels.begin(), labels.end(), [](const QString& label) { return label.mid(6, 2) == "00"; });
     EXPECT_EQ(allOnMinutes, c.round) << labels.join(" ").toStdString();
   }
 }
