@@ -96,6 +96,10 @@ QWidget* TConfigForm::NewProgrammPage()
                             "table's row, makes the record current in every window; otherwise "
                             "a double click does",
                             page);
+  chLocalTimes = NewCheck("Show times in this computer's time zone",
+                          "Show record times in this computer's local time, named by the zone's "
+                          "abbreviation, instead of the UTC the log gives; exports stay UTC",
+                          page);
   chAskQuit = NewCheck("On programm terminate", "Display confirmation dialog on attempt to eist from programm", page);
   chProcessWOCRC = NewCheck("Process commands without CRC", "Process commands without CRC", page);
   chProcessCRCErr = NewCheck("Process commands with CRC errors", "Process commands with CRC errors", page);
@@ -103,7 +107,7 @@ QWidget* TConfigForm::NewProgrammPage()
 
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(
-      NewGroup(" Programm ", {chAutosave, chSaveViewPos, chOpenViews, chClickSelects}, page));
+      NewGroup(" Programm ", {chAutosave, chSaveViewPos, chOpenViews, chClickSelects, chLocalTimes}, page));
   layout->addWidget(NewGroup(" Confirmations ", {chAskQuit}, page));
   QGroupBox* nmea = NewGroup(" NMEA ", {chProcessWOCRC, chProcessCRCErr, chLogUnkCmd}, page);
   nmea->layout()->addWidget(NewUndatedDayRow(nmea));
@@ -165,6 +169,7 @@ constexpr Switch kSwitches[] = {
     {&TConfigForm::chAutosave, "Autosave", true},         {&TConfigForm::chSaveViewPos, "SaveViewPos", true},
     {&TConfigForm::chOpenViews, "OpenViewsOnLoad", true},
     {&TConfigForm::chClickSelects, kClickSelectsKey, true},
+    {&TConfigForm::chLocalTimes, "LocalTimes", false},
     {&TConfigForm::chAskQuit, "AskQuit", true},           {&TConfigForm::chProcessWOCRC, "ProcessWOCRC", true},
     {&TConfigForm::chProcessCRCErr, "ProcessCRCErr", false}, {&TConfigForm::chLogUnkCmd, "LogUnkCmd", true},
 };

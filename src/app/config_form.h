@@ -25,6 +25,7 @@ public:
   QCheckBox* chSaveViewPos;
   QCheckBox* chOpenViews;
   QCheckBox* chClickSelects;
+  QCheckBox* chLocalTimes; // times in this computer's zone instead of the log's UTC
   QCheckBox* chAskQuit;
   QCheckBox* chProcessWOCRC;
   QCheckBox* chProcessCRCErr;

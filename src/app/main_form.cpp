@@ -16,6 +16,7 @@
 #include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
 #include "gps/nmea_loader.h"
+#include "gps/time_text.h"
 #include "support/error.h"
 #include "support/log.h"
 #include "support/operation.h"
@@ -24,13 +25,17 @@
 #include "views/list_form.h"
 #include "views/path_form.h"
 #include "views/satellites_form.h"
+#include "views/time_zone_event.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -127,6 +132,9 @@ TMainForm::TMainForm(GPSDataArray& track, QWidget* parent)
 {
   BuildWindow();
   m_track.SetFilter(&m_filter);
+  m_track.SubscribeChanged(BindMethod<&TMainForm::ShowCurrentReason>(this));
+  m_track.SubscribeFilter(BindMethod<&TMainForm::ShowCurrentReason>(this));
+  m_track.SubscribeSelect(BindMethod<&TMainForm::CurrentRecordSelected>(this));
   m_wndFilter->SetRolledUp(true);
   GeoEngineInitialize();
   StartServices();
@@ -167,6 +175,9 @@ TMainForm::~TMainForm()
   if (m_servicesRunning)
     StopServices();
   m_settings.SetStorage(nullptr);
+  m_track.UnsubscribeChanged(BindMethod<&TMainForm::ShowCurrentReason>(this));
+  m_track.UnsubscribeFilter(BindMethod<&TMainForm::ShowCurrentReason>(this));
+  m_track.UnsubscribeSelect(BindMethod<&TMainForm::CurrentRecordSelected>(this));
   m_track.SetFilter(nullptr);
 }
 
@@ -196,7 +207,11 @@ void TMainForm::BuildWindow()
   layout->setSpacing(0);
   layout->addWidget(m_wndFilter);
   layout->addWidget(m_mdiArea, 1);
-  layout->addWidget(m_cbLog);
+  m_lbReason = new QLabel(central);
+  auto* statusRow = new QHBoxLayout;
+  statusRow->addWidget(m_cbLog, 1);
+  statusRow->addWidget(m_lbReason);
+  layout->addLayout(statusRow);
   setCentralWidget(central);
   BuildMenu();
 }
@@ -423,6 +438,7 @@ void TMainForm::ReadMainSettings()
   m_filter = ReadFilterSettings(m_settings);
   m_wndFilter->ShowSettings(m_filter);
   ShowRecentFiles();
+  ApplyTimeZoneOption();
 }
 
 bool TMainForm::SaveMainSettings(bool interactive)
@@ -504,7 +520,21 @@ void TMainForm::mnuClearClick()
 
 void TMainForm::mnuConfigClick()
 {
-  TConfigForm::Execute(m_settings, this);
+  if (TConfigForm::Execute(m_settings, this))
+    ApplyTimeZoneOption();
+}
+
+void TMainForm::ApplyTimeZoneOption()
+{
+  const TimeZoneShown zone =
+      m_settings.ReadBool("LocalTimes", false) ? TimeZoneShown::Local : TimeZoneShown::Utc;
+  if (zone == DisplayZone())
+    return;
+  SetDisplayZone(zone);
+  for (QMdiSubWindow* child : m_mdiArea->subWindowList()) {
+    QEvent changed(TimeZoneChangeEvent());
+    QCoreApplication::sendEvent(child->widget(), &changed);
+  }
 }
 
 void TMainForm::mnuSaveCfgClick()
@@ -532,6 +562,16 @@ void TMainForm::mnuShortcutsClick()
 void TMainForm::mnuAboutClick()
 {
   ShowAbout(this);
+}
+
+void TMainForm::ShowCurrentReason()
+{
+  const int current = m_track.CurrentRecord();
+  const DataGPS* record = m_track.Record(current);
+  const FilterVerdict verdict = record != nullptr
+                                    ? CheckRecord(*record, m_filter, m_track.Record(current - 1))
+                                    : FilterVerdict{};
+  m_lbReason->setText(QString::fromStdString(FilterReasonText(verdict)));
 }
 
 bool TMainForm::FormCloseQuery()

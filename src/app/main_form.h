@@ -24,6 +24,7 @@ class ProgressSink;
 class QAction;
 class QFileDialog;
 class QMdiArea;
+class QLabel;
 class QMenu;
 class THLongOperationForm;
 class TShortcutsForm;
@@ -77,6 +78,8 @@ public:
   const HCfgStorage& Storage() const { return m_cfg; }
   const FilterSettings& Filter() const { return m_filter; }
   HLogComboBox* LogControl() const { return m_cbLog; }
+  // Beside the log line: the filter's reason for the current record, empty when it is good.
+  QLabel* ReasonLabel() const { return m_lbReason; }
   HFilterPanel* FilterPanel() const { return m_wndFilter; }
   QMdiArea* MdiArea() const { return m_mdiArea; }
   THLongOperationForm* ProgressForm() const { return m_progressForm.get(); }
@@ -129,6 +132,10 @@ private:
   void ShowLoaded(const QString& fileName, const std::string& path, const LoadCounts& counts);
   std::vector<RecentFile> RecentFileList() const;
   void WriteRecentFiles(const std::vector<RecentFile>& files);
+  void ShowCurrentReason();
+  // The option "LocalTimes" applied to the display zone; the open views write their times again.
+  void ApplyTimeZoneOption();
+  void CurrentRecordSelected(int) { ShowCurrentReason(); }
 
   GPSDataArray& m_track;
   HCfgStorage m_cfg;
@@ -137,6 +144,7 @@ private:
   HFilterPanel* m_wndFilter = nullptr;
   QMdiArea* m_mdiArea = nullptr;
   HLogComboBox* m_cbLog = nullptr;
+  QLabel* m_lbReason = nullptr;
   std::unique_ptr<THLongOperationForm> m_progressForm;
   TShortcutsForm* m_shortcutsForm = nullptr; // a child of the window, made when first asked for
   bool m_servicesRunning = false;

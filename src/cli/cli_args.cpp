@@ -6,8 +6,8 @@
 #include <string_view>
 
 const char* const kCliUsage =
-    "Usage: trackel-cli [-CFG=path] [-LOG=path] [--verbose] [--date=YYYY-MM-DD] COMMAND\n"
-    "                   [OPTIONS] LOGFILE\n"
+    "Usage: trackel-cli [-CFG=path] [-LOG=path] [--verbose] [--date=YYYY-MM-DD] [--local-time]\n"
+    "                   COMMAND [OPTIONS] LOGFILE\n"
     "       trackel-cli --help | --version\n"
     "\n"
     "Commands:\n"
@@ -20,10 +20,11 @@ const char* const kCliUsage =
     "      field numbers (0-50) or short names (default 0,1,2,3)\n"
     "  sats [--record N | --time HH:MM:SS] [--picture OUT.png [--size WxH]] LOGFILE\n"
     "      print the satellites of one record (N counts from 1; the first record at that\n"
-    "      UTC time; by default the first record with satellites) as tab-separated text:\n"
-    "      system, PRN, elevation, azimuth, SNR, used and each signal's id:SNR; with\n"
-    "      --picture, draw its sky plot and signal bars as the Satellites window does into\n"
-    "      a PNG file (800x480 unless --size says), no display needed\n"
+    "      time, UTC unless --local-time; by default the first record with satellites) as\n"
+    "      tab-separated text: system, PRN, elevation, azimuth, SNR, used and each\n"
+    "      signal's id:SNR; with --picture, draw its sky plot and signal bars as the\n"
+    "      Satellites window does into a PNG file (800x480 unless --size says), no\n"
+    "      display needed\n"
     "  export [--format=plt|gpx] [--type=gga|rmc] [--interval=N] [--dop=X]\n"
     "         [--move-diff=N|off] [--speed-inc=X|off] [--prev-diff=N|off] -o OUT LOGFILE\n"
     "      write the points a path window would export as an OziExplorer track file\n"
@@ -38,6 +39,8 @@ const char* const kCliUsage =
     "  --date=YYYY-MM-DD\n"
     "                 the day of a log whose sentences name no date (by default the\n"
     "                 options' chosen day, else the day the tool runs)\n"
+    "  --local-time   show times in this computer's time zone, named by its\n"
+    "                 abbreviation, instead of the log's UTC (exports stay UTC)\n"
     "  --help         print this text and exit\n"
     "  --version      print the version and exit\n";
 
@@ -72,6 +75,8 @@ std::optional<CliArgs> ParseCliArgs(int argc, const char* const* argv)
       args.date = ReadIsoDate(arg.substr(7));
       if (!args.date)
         return std::nullopt;
+    } else if (arg == "--local-time") {
+      args.localTime = true;
     } else if (arg == "--help" && args.command.empty()) {
       args.help = true;
     } else if (arg == "--version" && args.command.empty()) {

@@ -1,6 +1,6 @@
 #pragma once
 // The batch tool's command line:
-//   trackel-cli [-CFG=path] [-LOG=path] [--verbose] [--date=YYYY-MM-DD] COMMAND
+//   trackel-cli [-CFG=path] [-LOG=path] [--verbose] [--date=YYYY-MM-DD] [--local-time] COMMAND
 //               [--option[=value]...] FILE...
 //   trackel-cli --help | --version
 // -CFG= and -LOG= (also with "/", any case) are the program's own file options and are read
@@ -19,6 +19,7 @@ struct CliArgs {
   bool version = false;
   bool verbose = false;
   std::optional<NMEADate> date; // --date=YYYY-MM-DD: the day of a log that names none
+  bool localTime = false;       // --local-time: times shown in this computer's zone, not UTC
   std::string command;
   std::map<std::string, std::string> options; // "--name=value" of the command, by name
   std::vector<std::string> files;

@@ -4,6 +4,7 @@
 #include "cli_output.h"
 #include "config/option_path.h"
 #include "export_command.h"
+#include "gps/time_text.h"
 #include "info_command.h"
 #include "sats_command.h"
 #include "table_command.h"
@@ -46,6 +47,7 @@ try {
     printf("trackel-cli %s\n", TRACKEL_VERSION);
     return FinishOutput(0);
   }
+  SetDisplayZone(args->localTime ? TimeZoneShown::Local : TimeZoneShown::Utc);
   int result = kUsageError;
   if (args->command == "info")
     result = RunInfoCommand(*args);

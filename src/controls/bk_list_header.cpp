@@ -21,11 +21,13 @@ HBkListHeader::HBkListHeader(QWidget* parent)
   setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void HBkListHeader::AddSection(const QString& text, int width)
+void HBkListHeader::AddSection(const QString& text, int width, const QString& tip)
 {
   const int section = m_captions->columnCount();
   m_captions->setColumnCount(section + 1);
   m_captions->setHeaderData(section, Qt::Horizontal, text);
+  if (!tip.isEmpty())
+    m_captions->setHeaderData(section, Qt::Horizontal, tip, Qt::ToolTipRole);
   resizeSection(section, width);
 }
 

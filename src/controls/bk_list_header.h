@@ -13,7 +13,8 @@ public:
   explicit HBkListHeader(QWidget* parent = nullptr);
 
   int SectionCount() const { return count(); }
-  void AddSection(const QString& text, int width);
+  // The tip, when given, shows over the section.
+  void AddSection(const QString& text, int width, const QString& tip = QString());
   void ClearSections();
   QString SectionText(int section) const;
 

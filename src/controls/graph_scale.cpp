@@ -185,14 +185,23 @@ void HCustomGraphScale::DrawTicks(HCanvas& canvas, const Layout& layout)
   const int minWidth = m_vertical ? canvas.ScaleToDeviceX(m_s.tickMinWidth)
                                   : canvas.ScaleToDeviceY(m_s.tickMinWidth);
   const TickStep step =
-      ChooseTickStep(extent, m_minValue.Value(), m_bigValue.Value(), range, minWidth);
+      m_s.roundSteps
+          ? ChooseRoundTickStep(extent, m_minValue.Value(), range, minWidth, m_s.timeValue)
+          : ChooseTickStep(extent, m_minValue.Value(), m_bigValue.Value(), range, minWidth);
   m_currentStep = step.step;
   m_currentBigStep = step.big;
   const bool labelsEverywhere = (m_s.labelOnEvery && m_s.ticksMinVisible) || range / step.big < 3;
+  const std::vector<ScaleTick> ticks =
+      ScaleTicks(r, m_vertical, layout.lo, layout.hi, step.step, step.big);
+  const double labelStep =
+      m_s.roundSteps
+          ? RoundLabelStepOf(canvas, layout, ticks, labelsEverywhere ? step.step : step.big)
+          : 0;
   HLabelPlacer placer(r, m_vertical, layout.space, m_s.labelFirstFull, m_s.labelLastFull);
-  for (const ScaleTick& tick :
-       ScaleTicks(r, m_vertical, layout.lo, layout.hi, step.step, step.big)) {
-    if (m_s.labelsVisible && (labelsEverywhere || tick.big)) {
+  for (const ScaleTick& tick : ticks) {
+    const bool labelled = m_s.roundSteps ? labelStep > 0 && IsMultipleOf(tick.value, labelStep)
+                                         : labelsEverywhere || tick.big;
+    if (m_s.labelsVisible && labelled) {
       const QString text = FormatLabel(tick.value);
       const MyRect box = LabelBox(r, m_vertical, tick.pos, MeasureLabel(canvas, text),
                                   layout.edges.labelEdge, layout.space, m_s.labelMargin);
@@ -206,6 +215,24 @@ void HCustomGraphScale::DrawTicks(HCanvas& canvas, const Layout& layout)
     if (m_s.gridVisible && (tick.big || m_s.gridMinVisible))
       DrawGridLine(canvas, layout, tick.pos, tick.big);
   }
+}
+
+// Labels every so many round ticks, a round number of them, so that the widest of the first and
+// the last label fits between two.
+double HCustomGraphScale::RoundLabelStepOf(HCanvas& canvas, const Layout& layout,
+                                           const std::vector<ScaleTick>& ticks, double base)
+{
+  if (ticks.empty())
+    return 0;
+  int size = 0;
+  for (const double value : {ticks.front().value, ticks.back().value}) {
+    const QSize text = MeasureLabel(canvas, FormatLabel(value));
+    size = std::max(size, m_vertical ? text.height() : text.width());
+  }
+  const MyRect& r = layout.r;
+  // A pixel each for the placer's strict spacing and for the truncated tick positions.
+  return RoundLabelStep(m_vertical ? r.Height() : r.Width(), base, layout.hi - layout.lo,
+                        size + layout.space + 2, m_s.timeValue);
 }
 
 void HCustomGraphScale::DrawTickLabel(HCanvas& canvas, const Layout& layout, int p,

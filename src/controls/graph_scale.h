@@ -7,11 +7,13 @@
 // graph_scale_math.h.
 
 #include "canvas.h"
+#include "graph_scale_math.h"
 #include "timed_value.h"
 
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 enum HLabelPointTypes { lptNone, lptLine, lptT, lptRect, lptFillRect };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -58,6 +60,10 @@ public:
   void SetTimeValue(bool v) { SetSized(m_s.timeValue, v); }
   HTimedValue& MinValue() { return m_minValue; }
   HTimedValue& BigValue() { return m_bigValue; }
+  // Round steps (1, 2, 5 x 10^n; on a time scale the clock's) of at least MinValue, each with
+  // its own big step, instead of MinValue and BigValue doubled until the ticks fit.
+  bool RoundSteps() const { return m_s.roundSteps; }
+  void SetRoundSteps(bool v) { SetRepainted(m_s.roundSteps, v); }
   int SpaceSize() const { return m_s.spaceSize; }
   void SetSpaceSize(int v) { SetSized(m_s.spaceSize, v); }
   TColor Color() const { return m_s.color; }
@@ -165,6 +171,7 @@ protected:
 private:
   struct Settings {
     bool timeValue = false;
+    bool roundSteps = false;
     int spaceSize = 5;
     TColor color = 0xCECECE;
     bool transparent = true;
@@ -220,6 +227,8 @@ private:
 
   MyRect SelectionBand(const Layout& layout);
   void DrawTicks(HCanvas& canvas, const Layout& layout);
+  double RoundLabelStepOf(HCanvas& canvas, const Layout& layout,
+                          const std::vector<ScaleTick>& ticks, double base);
   void DrawTickLabel(HCanvas& canvas, const Layout& layout, int p, const MyRect& box,
                      const QString& text);
   void DrawTickMark(HCanvas& canvas, const Layout& layout, int p, bool big, bool changed);

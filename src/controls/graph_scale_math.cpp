@@ -1,5 +1,6 @@
 #include "graph_scale_math.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -18,6 +19,60 @@ int TruncOr(long double x, int fallback)
 
 // Small allowance for the rounding of step ratios such as 60 seconds in day numbers.
 constexpr double kRatioTolerance = 1e-9;
+
+// A round step and the big step it goes with.
+struct RoundStep {
+  double step;
+  double big;
+};
+
+// The smallest 1, 2 or 5 x 10^n at or above v (> 0).
+RoundStep DecimalStepAtLeast(double v)
+{
+  const double decade = std::pow(10.0, std::floor(std::log10(v)));
+  for (const RoundStep mantissa : {RoundStep{1, 5}, RoundStep{2, 10}, RoundStep{5, 10}}) {
+    if (mantissa.step * decade >= v * (1 - kRatioTolerance))
+      return {mantissa.step * decade, mantissa.big * decade};
+  }
+  return {10 * decade, 50 * decade};
+}
+
+constexpr double kSecond = 1.0 / 86400;
+constexpr double kMinute = 60 * kSecond;
+constexpr double kHour = 3600 * kSecond;
+
+// Steps that fall on the clock's round times, from a second to half a day.
+// clang-format off
+constexpr RoundStep kClockSteps[] = {
+    {kSecond, 5 * kSecond},       {2 * kSecond, 10 * kSecond}, {5 * kSecond, 30 * kSecond},
+    {10 * kSecond, kMinute},      {15 * kSecond, kMinute},     {30 * kSecond, 5 * kMinute},
+    {kMinute, 5 * kMinute},       {2 * kMinute, 10 * kMinute}, {5 * kMinute, 30 * kMinute},
+    {10 * kMinute, kHour},        {15 * kMinute, kHour},       {30 * kMinute, 3 * kHour},
+    {kHour, 6 * kHour},           {2 * kHour, 12 * kHour},     {3 * kHour, 12 * kHour},
+    {6 * kHour, 1},               {12 * kHour, 1},
+};
+// clang-format on
+
+// The smallest step of a time axis at or above v days.
+RoundStep TimeStepAtLeast(double v)
+{
+  if (v < kSecond * (1 - kRatioTolerance)) {
+    const RoundStep seconds = DecimalStepAtLeast(v / kSecond);
+    return {seconds.step * kSecond, seconds.big * kSecond};
+  }
+  for (const RoundStep& clock : kClockSteps) {
+    if (clock.step >= v * (1 - kRatioTolerance))
+      return clock;
+  }
+  return DecimalStepAtLeast(v);
+}
+
+// The round step after step.
+RoundStep NextRoundStep(double step, bool timeAxis)
+{
+  const double above = step * (1 + 1e-6);
+  return timeAxis ? TimeStepAtLeast(above) : DecimalStepAtLeast(above);
+}
 
 } // namespace
 
@@ -95,6 +150,38 @@ TickStep ChooseTickStep(int extent, double minValue, double bigValue, double ran
   if (!std::isfinite(step))
     return {};
   return {step, bigValue * step / minValue, true};
+}
+
+TickStep ChooseRoundTickStep(int extent, double minValue, double range, int tickMinWidth,
+                             bool timeAxis)
+{
+  if (extent <= 0 || !(range > 0) || !(minValue > 0) || !std::isfinite(minValue))
+    return {};
+  const int minWidth = std::max(tickMinWidth, 1);
+  RoundStep round = timeAxis ? TimeStepAtLeast(minValue) : DecimalStepAtLeast(minValue);
+  while (PixelsPerStep(extent, round.step, range) < minWidth) {
+    round = NextRoundStep(round.step, timeAxis);
+    if (!std::isfinite(round.step))
+      return {};
+  }
+  return {round.step, round.big, round.step > minValue * (1 + kRatioTolerance)};
+}
+
+double RoundLabelStep(int extent, double base, double range, int labelSize, bool timeAxis)
+{
+  if (extent <= 0 || !(range > 0) || !(base > 0) || !std::isfinite(base))
+    return 0;
+  for (double step = base; std::isfinite(step); step = NextRoundStep(step, timeAxis).step) {
+    if (IsMultipleOf(step, base) && PixelsPerStep(extent, step, range) >= labelSize)
+      return step;
+  }
+  return 0;
+}
+
+bool IsMultipleOf(double v, double step)
+{
+  const double ratio = v / step;
+  return std::fabs(ratio - std::round(ratio)) < 1e-6;
 }
 
 std::vector<ScaleTick> ScaleTicks(const MyRect& r, bool vertical, double lo, double hi, double step,

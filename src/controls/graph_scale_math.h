@@ -41,6 +41,20 @@ struct TickStep {
 TickStep ChooseTickStep(int extent, double minValue, double bigValue, double range,
                         int tickMinWidth);
 
+// The smallest round step of at least minValue whose ticks lie tickMinWidth pixels apart, with
+// its big step; changed when it exceeds minValue. Round steps are 1, 2 and 5 x 10^n (big steps
+// 5, 10 and 10 x 10^n); a time axis in day numbers steps by 1, 2, 5, 10, 15 and 30 seconds,
+// 1, 2, 5, 10, 15 and 30 minutes, 1, 2, 3, 6 and 12 hours, then by 1, 2, 5 x 10^n days (below a
+// second by 1, 2, 5 x 10^n seconds).
+TickStep ChooseRoundTickStep(int extent, double minValue, double range, int tickMinWidth,
+                             bool timeAxis);
+// How far apart the labels of round ticks are: the smallest round step that is a multiple of
+// base (a tick step) and spans labelSize pixels, so that labels too fall on round values, evenly
+// spaced; 0 when none does.
+double RoundLabelStep(int extent, double base, double range, int labelSize, bool timeAxis);
+// True when v is a whole multiple of step, give or take rounding.
+bool IsMultipleOf(double v, double step);
+
 struct ScaleTick {
   double value;
   int pos; // pixel along the axis

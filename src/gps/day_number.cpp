@@ -3,6 +3,7 @@
 #include "epoch_time.h"
 
 #include <chrono>
+#include <cmath>
 
 double DayNumber(int64_t timeMs)
 {
@@ -12,4 +13,9 @@ double DayNumber(int64_t timeMs)
   const days day = floor<days>(time);
   return static_cast<double>(day.count() + kDayNumber1970) +
          static_cast<double>((time - day).count()) / kMsPerDay;
+}
+
+int64_t TimeFromDayNumber(double dayNumber)
+{
+  return std::llround((dayNumber - kDayNumber1970) * kMsPerDay);
 }

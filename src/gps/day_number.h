@@ -8,3 +8,6 @@ constexpr int kDayNumber1970 = 25569; // the day number of 1 January 1970
 
 // kDayNumber1970 + timeMs / 86,400,000: time values count from 1970 in UTC.
 double DayNumber(int64_t timeMs);
+// The time value of a day number, rounded to the millisecond: the inverse of DayNumber, for
+// the graph's axis labels.
+int64_t TimeFromDayNumber(double dayNumber);

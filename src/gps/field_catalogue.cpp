@@ -359,6 +359,14 @@ bool IsNumericField(int field)
   return valueType != gftSatInfo && valueType != gftPRNList && valueType != gftFlags;
 }
 
+bool IsWholeNumberField(int field)
+{
+  if (!IsNumericField(field))
+    return false;
+  const int valueType = ValueType(kFields[field]);
+  return valueType != gftDouble && valueType != gftTime;
+}
+
 std::string FieldValueText(int valueType, const FieldValue& value)
 {
   return IsValueOfType(valueType, value) ? std::visit(TextOf{}, value) : "Inv type";

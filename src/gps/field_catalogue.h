@@ -102,6 +102,9 @@ std::string GetFieldText(const GPSDataArray& track, int index, int field);
 double GetFieldValue(const GPSDataArray& track, int index, int field);
 // True for every field except the satellite information, PRN list and flags fields.
 bool IsNumericField(int field);
+// True for a numeric field whose numbers are whole (counts, qualities, metres of the plane
+// positions): all but the real-valued fields and the time.
+bool IsWholeNumberField(int field);
 
 // The display text and the number of a value of a value type (the low byte of FieldType):
 // "Inv type" and kNoFieldValue when the value type is unknown or the value is not of it.

@@ -62,7 +62,8 @@ std::string XmlEscaped(const std::string& text)
 
 std::string Header(const DataGPS& first)
 {
-  const std::string name = FormatText("Track log - %s", TimeText(first.Time).c_str());
+  const std::string name = FormatText(
+      "Track log - %s", TimeText(first.Time, kRecordTimeFormat, TimeZoneShown::Utc).c_str());
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<gpx version=\"1.1\" creator=\"Trackel\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
          "  <trk>\n"
@@ -82,7 +83,8 @@ std::string PointElement(const DataGPS& record, PathType type)
     element += "<ele>" + Number(record.GGA.Altitude) + "</ele>";
   // ISO 8601 in UTC, which the time value is in.
   if (record.Time != 0)
-    element += "<time>" + TimeText(record.Time, "%Y-%m-%dT%H:%M:%SZ") + "</time>";
+    element +=
+        "<time>" + TimeText(record.Time, "%Y-%m-%dT%H:%M:%SZ", TimeZoneShown::Utc) + "</time>";
   return element + "</trkpt>\n";
 }
 

@@ -2,11 +2,14 @@
 
 #include "data_gps.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 
 namespace {
+
+std::atomic<TimeZoneShown> g_displayZone{TimeZoneShown::Utc};
 
 // The calendar fields of whole seconds since 1970 in UTC, counted without the C library's zone
 // rules, so that no TZ setting moves them.
@@ -42,9 +45,16 @@ std::string FractionText(int64_t ms)
   return fraction;
 }
 
-std::string WithFraction(const char* format, const std::string& fraction)
+std::tm LocalFields(int64_t seconds)
 {
-  std::string result = format;
+  const time_t time = static_cast<time_t>(seconds);
+  std::tm fields{};
+  localtime_r(&time, &fields);
+  return fields;
+}
+
+std::string WithFraction(std::string result, const std::string& fraction)
+{
   if (fraction.empty())
     return result;
   for (size_t at = result.find("%S"); at != std::string::npos; at = result.find("%S", at)) {
@@ -54,15 +64,34 @@ std::string WithFraction(const char* format, const std::string& fraction)
   return result;
 }
 
+std::string FormatIn(TimeZoneShown zone, const char* format)
+{
+  std::string result = format;
+  if (zone == TimeZoneShown::Local && result.find("%Z") == std::string::npos)
+    result += " %Z";
+  return result;
+}
+
 } // namespace
 
-std::string TimeText(int64_t timeMs, const char* format)
+TimeZoneShown DisplayZone()
+{
+  return g_displayZone.load(std::memory_order_relaxed);
+}
+
+void SetDisplayZone(TimeZoneShown zone)
+{
+  g_displayZone.store(zone, std::memory_order_relaxed);
+}
+
+std::string TimeText(int64_t timeMs, const char* format, TimeZoneShown zone)
 {
   if (timeMs == 0)
     return "";
   const int64_t seconds = TimeSeconds(timeMs);
-  const std::string fullFormat = WithFraction(format, FractionText(timeMs - seconds * kMsPerSecond));
-  const std::tm fields = UtcFields(seconds);
+  const std::string fullFormat =
+      WithFraction(FormatIn(zone, format), FractionText(timeMs - seconds * kMsPerSecond));
+  const std::tm fields = zone == TimeZoneShown::Local ? LocalFields(seconds) : UtcFields(seconds);
   char text[96] = "";
   strftime(text, sizeof text, fullFormat.c_str(), &fields);
   return text;

@@ -41,7 +41,8 @@ std::string Header(const DataGPS& first, int pointCount)
 {
   return FormatText("OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in "
                     "Feet\r\nReserved 3\r\n0,3,65280,Track log - %s,1,0,2,8421376\r\n%d\r\n",
-                    TimeText(first.Time).c_str(), pointCount);
+                    TimeText(first.Time, kRecordTimeFormat, TimeZoneShown::Utc).c_str(),
+                    pointCount);
 }
 
 std::string PointLine(const DataGPS& record, PathType type)
@@ -50,8 +51,8 @@ std::string PointLine(const DataGPS& record, PathType type)
   const double feet = (record.Flags & GPS_GGA) ? record.GGA.Altitude * kFeetPerMetre : kNoAltitude;
   return FormatText("  %3.6lf,  %3.6lf,0,  %4.1lf,%6.7lf, %s, %s\r\n", position.Lat,
                     position.Lon, feet, DayNumber(record.Time),
-                    TimeText(record.Time, "%d-%b-%Y").c_str(),
-                    TimeText(record.Time, "%H:%M:%S").c_str());
+                    TimeText(record.Time, "%d-%b-%Y", TimeZoneShown::Utc).c_str(),
+                    TimeText(record.Time, "%H:%M:%S", TimeZoneShown::Utc).c_str());
 }
 
 // The file's text: the header from the first point, then one line per point. False, with

@@ -2,6 +2,7 @@
 
 #include "click_selects.h"
 #include "picture_file.h"
+#include "time_zone_event.h"
 
 #include "config/storage_link.h"
 #include "controls/day_time.h"
@@ -10,6 +11,7 @@
 #include "gps/field_catalogue.h"
 #include "gps/filter.h"
 #include "gps/gps_data_array.h"
+#include "gps/time_text.h"
 #include "support/error.h"
 #include "support/log.h"
 #include "support/operation.h"
@@ -43,8 +45,11 @@ constexpr int kTypesMaxWidth = 420;
 constexpr int kTypesDropDownWidth = 300;
 constexpr int kTypesArrowWidth = 36; // the drop-down button and the frame
 constexpr int kStatusHeight = 19;
-constexpr int kStatusWidths[TDataGraphForm::kStatusPanels] = {30, 50, 100, 150, 100};
+constexpr int kStatusWidths[TDataGraphForm::kStatusPanels] = {30, 50, 100, 100, 170, 100};
 constexpr double kTiny = 1e-6;
+// The time labels: the table's order of day, month and year, or the month first.
+constexpr const char* kTimeLabelFormat = "%H:%M:%S %Z\r%d-%m-%Y";
+constexpr const char* kMonthFirstLabelFormat = "%H:%M:%S %Z\r%m.%d.%Y";
 
 // The value states, which pick the colour entries.
 constexpr int kStateBad = 0;  // no value, or the record fails the filter
@@ -220,6 +225,8 @@ void TDataGraphForm::BuildMenu()
   AddMenuItem(HPopupMenu1, "Show values ticks", tagValuesTicks);
   AddMenuItem(HPopupMenu1, "Draw all values", tagAllValues);
   AddMenuItem(HPopupMenu1, "Draw point symbol", tagPointSymbol);
+  AddMenuItem(HPopupMenu1, "Round steps", tagRoundSteps);
+  AddMenuItem(HPopupMenu1, "Dates month first", tagMonthFirst);
   HPopupMenu1->addSeparator();
   mnuSavePicture = HPopupMenu1->addAction("Save picture...");
   mnuCopyPicture = HPopupMenu1->addAction("Copy picture");
@@ -258,7 +265,14 @@ void TDataGraphForm::ApplyGraphDesign()
   h.SetSteps(kDaySecond, kDayMinute);
   h.SelectionBrush().SetColor(clYellow);
   h.CursorPen().SetColor(0x007900);
-  h.SetLabelFormat("hh':'nn':'ss'\r'mm'.'dd'.'yyyy");
+  // Time labels are written as record times are, in the zone the views show.
+  g.HOnFormatLabel = [this](HCustomGraph*, bool vertical, bool isTime, const QString&, double value,
+                            QString& text) {
+    if (vertical || !isTime)
+      return false;
+    text = TimeLabel(value);
+    return true;
+  };
   h.SetLabelOnEvery(true);
   h.SetLabelPointType(lptT);
   h.LabelFont().SetPixelSize(8);
@@ -321,6 +335,10 @@ void TDataGraphForm::ReadSettings()
   g.SetGraphLineType(line >= gltNone && line <= gltBar ? static_cast<HGLineType>(line) : gltHisto);
   const int point = m_settings.ReadInt("Graph/Point", gptNone);
   g.SetPointType(point >= gptNone && point <= gptUser ? static_cast<HGPointType>(point) : gptNone);
+  const bool round = m_settings.ReadBool("Graph/RoundSteps", true);
+  g.HScale().SetRoundSteps(round);
+  g.VScale().SetRoundSteps(round);
+  m_monthFirst = m_settings.ReadBool("Graph/MonthFirst", false);
 }
 
 void TDataGraphForm::WriteSettings() const
@@ -335,12 +353,23 @@ void TDataGraphForm::WriteSettings() const
   m_settings.WriteBool("Graph/VAllValues", g.DrawAllValues());
   m_settings.WriteInt("Graph/Line", g.GraphLineType());
   m_settings.WriteInt("Graph/Point", g.PointType());
+  m_settings.WriteBool("Graph/RoundSteps", g.VScale().RoundSteps());
+  m_settings.WriteBool("Graph/MonthFirst", m_monthFirst);
 }
 
 void TDataGraphForm::closeEvent(QCloseEvent* event)
 {
   WriteSettings();
   event->accept();
+}
+
+// Labels and readout are written in the zone now shown.
+void TDataGraphForm::customEvent(QEvent* event)
+{
+  if (event->type() != TimeZoneChangeEvent())
+    return;
+  ShowRecordStatus(m_statusRecord);
+  graph->update();
 }
 
 int TDataGraphForm::CurrentField() const
@@ -399,21 +428,25 @@ void TDataGraphForm::FillGraph()
     m_windowsShown = true;
   }
   RefreshStates();
+  ShowRecordStatus(m_statusRecord); // the readouts name the field now shown
 }
 
 void TDataGraphForm::SetValueAxis(bool anyValue, double lo, double hi, bool keepWindow)
 {
   TZoomler& bar = *graph->VBar();
   const double span = hi - lo;
+  // Round steps tick a field of whole numbers (satellites, quality) by whole numbers.
+  const double least = graph->VScale().RoundSteps() && IsWholeNumberField(CurrentField()) ? 1 : 0;
   if (anyValue && span >= kTiny) {
-    graph->VScale().SetSteps(span * 0.01, span * 0.1);
+    const double step = std::max(span * 0.01, least);
+    graph->VScale().SetSteps(step, std::max(span * 0.1, 5 * step));
     const double pad = span * 0.001;
     bar.SetRange(lo - pad, hi + pad, lo - pad, hi + pad);
     bar.SetStep(span * 0.01);
   } else if (anyValue) {
     // A constant series: a range of 2 about its value, with the steps of such a range, so that
     // the scale has labels and a grid.
-    graph->VScale().SetSteps(0.02, 0.2);
+    graph->VScale().SetSteps(std::max(0.02, least), std::max(0.2, 5 * least));
     bar.SetStep(0.02);
     SetRangeKeepingWindow(bar, lo - 1, hi + 1, keepWindow);
   } else {
@@ -506,11 +539,14 @@ void TDataGraphForm::GraphCursorChange()
 void TDataGraphForm::ShowRecordStatus(int record)
 {
   const int field = CurrentField();
+  m_statusRecord = record;
   SetStatusText(0, "Idx");
   if (field >= 0 && m_track.Record(record) != nullptr) {
     SetStatusText(1, QString::number(record + 1));
     SetStatusText(2, FieldName(field));
     SetStatusText(3, QString::fromStdString(GetFieldText(m_track, record, field)));
+    SetStatusText(kTimePanel,
+                  QString::fromStdString(TimeText(m_track.Record(record)->Time, kNamedTimeFormat)));
     const FilterVerdict verdict =
         CheckRecord(*m_track.Record(record), m_filter, m_track.Record(record - 1));
     SetStatusText(kReasonPanel, QString::fromStdString(FilterReasonText(verdict)));
@@ -543,7 +579,7 @@ void TDataGraphForm::MenuItemCheck(QAction* item)
 {
   bool ok = false;
   const int tag = item->data().toInt(&ok);
-  if (ok && tag >= tagHorzBig && tag <= tagPointSymbol)
+  if (ok && tag >= tagHorzBig && tag <= tagMonthFirst)
     item->setChecked(MenuChecked(tag));
 }
 
@@ -573,6 +609,10 @@ bool TDataGraphForm::MenuChecked(int tag) const
     return g.GraphLineType() == gltBar;
   case tagPointSymbol:
     return g.PointType() == gptCircle;
+  case tagRoundSteps:
+    return g.VScale().RoundSteps();
+  case tagMonthFirst:
+    return m_monthFirst;
   default:
     return false;
   }
@@ -615,6 +655,15 @@ void TDataGraphForm::MenuCommand(int tag)
   case tagPointSymbol:
     g.SetPointType(g.PointType() == gptCircle ? gptNone : gptCircle);
     break;
+  case tagRoundSteps:
+    g.HScale().SetRoundSteps(!g.VScale().RoundSteps());
+    g.VScale().SetRoundSteps(g.HScale().RoundSteps());
+    FillGraph(); // the value steps depend on it
+    break;
+  case tagMonthFirst:
+    m_monthFirst = !m_monthFirst;
+    g.update();
+    break;
   default:
     break;
   }
@@ -635,6 +684,12 @@ bool TDataGraphForm::SavePicture(const QString& fileName)
 void TDataGraphForm::CopyPicture()
 {
   QGuiApplication::clipboard()->setImage(graph->Picture());
+}
+
+QString TDataGraphForm::TimeLabel(double dayNumber) const
+{
+  return QString::fromStdString(TimeText(TimeFromDayNumber(dayNumber),
+                                         m_monthFirst ? kMonthFirstLabelFormat : kTimeLabelFormat));
 }
 
 QString TDataGraphForm::StatusText(int panel) const

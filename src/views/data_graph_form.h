@@ -5,7 +5,8 @@
 // and clicks (or, as Options choose, double-clicks) to make the record under the cursor the
 // current record of every view. The
 // window follows the track's changes (a new track is shown whole, with empty readouts), its
-// refilter and its current record, which the status bar shows until the cursor moves.
+// refilter and its current record, which the status bar shows until the cursor moves. Time
+// labels and the readout's time are written as the table writes times, their zone named.
 
 #include <QWidget>
 
@@ -24,8 +25,9 @@ class TDataGraphForm : public QWidget {
   Q_OBJECT
 
 public:
-  static constexpr int kStatusPanels = 5;
-  static constexpr int kReasonPanel = 4; // the filter's reason for the record under the cursor
+  static constexpr int kStatusPanels = 6;
+  static constexpr int kTimePanel = 4;   // the record's time
+  static constexpr int kReasonPanel = 5; // the filter's reason for the record under the cursor
 
   // The menu items' tags, which name them for their check marks.
   enum MenuTag {
@@ -40,6 +42,8 @@ public:
     tagLine = 108,
     tagBar = 109,
     tagPointSymbol = 110,
+    tagRoundSteps = 111, // round tick steps; off, the steps double as the scale's own do
+    tagMonthFirst = 112, // dates in time labels month first
   };
 
   // The filter is the main window's applied one, read at every recolouring.
@@ -84,6 +88,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void customEvent(QEvent* event) override;
 
 private:
   QWidget* BuildTopPanel();
@@ -109,10 +114,13 @@ private:
   void GraphDblClick();
   void GraphSelectFinish(double hsStart, double hsEnd);
   void SetStatusText(int panel, const QString& text);
+  QString TimeLabel(double dayNumber) const;
 
   GPSDataArray& m_track;
   const HStorageLink& m_settings;
   const FilterSettings& m_filter;
   QLabel* m_status[kStatusPanels] = {};
   bool m_windowsShown = false; // the axes' windows were set over a track's values
+  int m_statusRecord = -1;     // the record the readouts show
+  bool m_monthFirst = false;
 };

@@ -3,12 +3,14 @@
 #include "cfg_cols_form.h"
 #include "click_selects.h"
 #include "drop_down_combo_box.h"
+#include "time_zone_event.h"
 
 #include "controls/bk_list_header.h"
 
 #include "config/storage_link.h"
 #include "gps/field_catalogue.h"
 #include "gps/gps_data_array.h"
+#include "gps/time_text.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -47,6 +49,18 @@ std::string WidthKey(int section)
 std::string SetWidthKey(int section)
 {
   return "Sec" + std::to_string(section);
+}
+
+// A time column's header names the zone its times are in.
+QString HeaderTip(int field)
+{
+  const GPSFieldInfo* info = FieldInfo(field);
+  if (info == nullptr || (info->FieldType & kValueTypeMask) != gftTime)
+    return QString();
+  return QString("%1: %2").arg(FieldDescription(field),
+                               DisplayZone() == TimeZoneShown::Utc
+                                   ? "UTC, as the log gives it"
+                                   : "this computer's local time, its zone named after each time");
 }
 
 QToolButton* NewButton(const char* caption, QWidget* parent)
@@ -156,10 +170,17 @@ void TListForm::RebuildHeader()
   header->ClearSections();
   header->AddSection("N", 0);
   for (int j = 0; j < m_columns.GetCount(); ++j)
-    header->AddSection(FieldName(*m_columns.At(j)), 0);
+    header->AddSection(FieldName(*m_columns.At(j)), 0, HeaderTip(*m_columns.At(j)));
   m_sizing = false;
   FitColumns();
   list->Rebuild();
+}
+
+// The times' texts, their widths and the Time header's tip follow the zone now shown.
+void TListForm::customEvent(QEvent* event)
+{
+  if (event->type() == TimeZoneChangeEvent())
+    RebuildHeader();
 }
 
 void TListForm::UpdateCount()

@@ -88,6 +88,7 @@ private:
   int StoredWidth(int section) const;
   void FitColumns();
   void SectionResized(int section, int width);
+  void customEvent(QEvent* event) override;
 
   GPSDataArray& m_track;
   const HStorageLink& m_settings;

@@ -2,6 +2,7 @@
 
 #include "picture_file.h"
 #include "sky_view.h"
+#include "time_zone_event.h"
 
 #include "controls/window_placement.h"
 #include "config/storage_link.h"
@@ -186,6 +187,12 @@ void TSatellitesForm::TrackChanged()
 void TSatellitesForm::FilterChanged()
 {
   Refresh(false);
+}
+
+void TSatellitesForm::customEvent(QEvent* event)
+{
+  if (event->type() == TimeZoneChangeEvent())
+    Refresh(false);
 }
 
 void TSatellitesForm::Refresh(bool force)

@@ -64,6 +64,7 @@ public:
 protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void customEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:

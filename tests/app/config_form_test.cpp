@@ -60,6 +60,23 @@ TEST_F(ConfigFormTest, OkWritesTheBoxesAndThePlacement)
   EXPECT_EQ(again.pos(), QPoint(30, 20));
 }
 
+// Times in this computer's zone: off unless chosen.
+TEST_F(ConfigFormTest, LocalTimesAreAnOptionOffByDefault)
+{
+  {
+    TConfigForm form(settings);
+    form.show();
+    EXPECT_EQ(form.chLocalTimes->text(), "Show times in this computer's time zone");
+    EXPECT_FALSE(form.chLocalTimes->isChecked());
+    form.chLocalTimes->setChecked(true);
+    form.btnOk->click();
+  }
+  EXPECT_TRUE(settings.ReadBool("LocalTimes", false));
+  TConfigForm again(settings);
+  again.show();
+  EXPECT_TRUE(again.chLocalTimes->isChecked());
+}
+
 // The day of logs without a date: the day of loading unless a day is chosen, kept as
 // YYYY-MM-DD as trackel-cli's --date takes it.
 TEST_F(ConfigFormTest, TheDayOfLogsWithoutADate)

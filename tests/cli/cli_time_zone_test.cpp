@@ -1,5 +1,6 @@
-// The sentences' times are UTC and every output says so, whatever zone the tool runs in. The
-// log's times fall in hours that daylight-saving changes skip or shift in local zones.
+// The sentences' times are UTC and every output says so, whatever zone the tool runs in, unless
+// --local-time asks for the zone's civil time; exports stay UTC. The log's times fall in hours
+// that daylight-saving changes skip or shift in local zones.
 
 #include "cli_run.h"
 #include "common/temp_folder.h"
@@ -29,18 +30,19 @@ std::string Output(const std::string& arguments, const std::string& zone)
   return run.output;
 }
 
-std::string Exported(const std::string& format, const std::string& zone)
+std::string Exported(const std::string& format, const std::string& zone, const std::string& session)
 {
   TempFolder temp;
   const std::string out = temp.File("track." + format);
-  Output("export --format=" + format + " --interval=0 -o " + out, zone);
+  Output(session + "export --format=" + format + " --interval=0 -o " + out, zone);
   return FileText(out);
 }
 
-Outputs OutputsIn(const std::string& zone)
+Outputs OutputsIn(const std::string& zone, const std::string& session = "",
+                  const std::string& satsTime = "02:00:00")
 {
-  return {Output("table", zone), Exported("plt", zone), Exported("gpx", zone),
-          Output("sats --time 02:00:00", zone)};
+  return {Output(session + "table", zone), Exported("plt", zone, session),
+          Exported("gpx", zone, session), Output(session + "sats --time " + satsTime, zone)};
 }
 
 TEST(CliTimeZone, OutputsAreTheSameInEveryZone)
@@ -61,6 +63,23 @@ TEST(CliTimeZone, OutputsAreTheSameInEveryZone)
     EXPECT_EQ(local.gpx, utc.gpx);
     EXPECT_EQ(local.sats, utc.sats);
   }
+}
+
+// Berlin's civil time, named CET or CEST, where UTC was; the same records, the same exports.
+TEST(CliTimeZone, LocalTimeShowsTheZonesOwnTimeAndExportsStayUtc)
+{
+  const Outputs utc = OutputsIn("UTC");
+  const Outputs berlin = OutputsIn("Europe/Berlin", "--local-time ", "03:00:00");
+  for (const char* row : {"\t10-03-2019 03:00:00 CET\t", "\t31-03-2019 01:59:59 CET\t",
+                          "\t31-03-2019 03:00:00 CEST\t", "\t12-04-2019 02:39:56 CEST\t"})
+    EXPECT_NE(berlin.table.find(row), std::string::npos) << row << "\n" << berlin.table;
+  EXPECT_EQ(berlin.plt, utc.plt);
+  EXPECT_EQ(berlin.gpx, utc.gpx);
+  EXPECT_EQ(berlin.sats, utc.sats) << "02:00:00 UTC is 03:00:00 CET";
+  const std::string info = Output("info --local-time", "Europe/Berlin");
+  EXPECT_NE(info.find("First: 10-03-2019 02:59:59 CET\nLast: 12-04-2019 02:39:56 CEST\n"),
+            std::string::npos)
+      << info;
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +109,129 @@ TEST(TickStepTest, NothingToTickWithoutExtentOrRange)
   // A minimum width of 0 still keeps ticks a pixel apart instead of one per 1e-8.
   const TickStep step = ChooseTickStep(100, 1e-8, 1, 20, 0);
   EXPECT_GE(PixelsPerStep(100, step.step, 20), 1);
+}
+
+// The first three ticks and the first big tick of lo..hi over 600 pixels, the ticks at least
+// 10 pixels apart, as texts.
+struct RoundTicks {
+  std::vector<std::string> first;
+  std::string firstBig;
+  bool changed;
+};
+RoundTicks RoundTicksOf(double lo, double hi, double minValue, bool timeAxis,
+                        const std::function<std::string(double)>& text)
+{
+  const int width = 600;
+  const TickStep step = ChooseRoundTickStep(width, minValue, hi - lo, 10, timeAxis);
+  RoundTicks result{{}, "", step.changed};
+  for (const ScaleTick& tick : ScaleTicks({0, 0, width, 20}, false, lo, hi, step.step, step.big)) {
+    if (result.first.size() < 3)
+      result.first.push_back(text(tick.value));
+    if (tick.big && result.firstBig.empty())
+      result.firstBig = text(tick.value);
+  }
+  return result;
+}
+
+// Ranges of a track's times, from 12 April 2019 22:15:28 UTC on, give ticks on round times
+// of the day, at least a second apart.
+TEST(RoundTickStepTest, TimeTicksFallOnTheClocksRoundTimes)
+{
+  const double start =
+      DateTimeToDayNumber(QDateTime(QDate(2019, 4, 12), QTime(22, 15, 28), Qt::UTC));
+  const auto text = [](double v) {
+    return DayNumberToDateTime(v).toString("dd HH:mm:ss").toStdString();
+  };
+  const struct {
+    double seconds; // the range's length
+    std::vector<std::string> first;
+    std::string firstBig;
+  } cases[] = {
+      {50, {"12 22:15:28", "12 22:15:29", "12 22:15:30"}, "12 22:15:30"},           // 1 s
+      {500, {"12 22:15:30", "12 22:15:40", "12 22:15:50"}, "12 22:16:00"},          // 10 s
+      {720, {"12 22:15:30", "12 22:15:45", "12 22:16:00"}, "12 22:16:00"},          // 15 s
+      {3000, {"12 22:16:00", "12 22:17:00", "12 22:18:00"}, "12 22:20:00"},         // 1 min
+      {6000, {"12 22:16:00", "12 22:18:00", "12 22:20:00"}, "12 22:20:00"},         // 2 min
+      {86400, {"12 22:30:00", "12 23:00:00", "12 23:30:00"}, "13 00:00:00"},        // 30 min
+      {6.25 * 86400, {"13 00:00:00", "13 03:00:00", "13 06:00:00"}, "13 00:00:00"}, // 3 h
+      {10 * 86400, {"13 00:00:00", "13 06:00:00", "13 12:00:00"}, "13 00:00:00"},   // 6 h
+      {40 * 86400, {"13 00:00:00", "14 00:00:00", "15 00:00:00"}, "15 00:00:00"},   // 1 day
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    const RoundTicks ticks =
+        RoundTicksOf(start, start + c.seconds * kDaySecond, kDaySecond, true, text);
+    EXPECT_EQ(ticks.first, c.first);
+    EXPECT_EQ(ticks.firstBig, c.firstBig);
+  }
+}
+
+// Value ranges give ticks at 1, 2 or 5 x 10^n; a field of whole numbers asks for at least 1.
+TEST(RoundTickStepTest, ValueTicksAreRoundNumbers)
+{
+  const auto text = [](double v) { return QString::number(v, 'g', 10).toStdString(); };
+  const struct {
+    double lo;
+    double hi;
+    double minValue;
+    std::vector<std::string> first;
+    std::string firstBig;
+    bool changed;
+  } cases[] = {
+      {0.7, 5.2, 0.045, {"0.7", "0.8", "0.9"}, "1", true},              // HDOP: 0.1
+      {545.4, 560.2, 0.148, {"545.5", "546", "546.5"}, "546", true},    // altitude: 0.5
+      {-7.3, 12.5, 0.198, {"-7", "-6.5", "-6"}, "-7", true},            // 0.5
+      {4, 12, 1, {"4", "5", "6"}, "5", false},                          // satellites in use: 1
+      {4, 100, 1, {"4", "6", "8"}, "10", true},                         // 2
+      {0, 1000, 10, {"0", "20", "40"}, "0", true},                      // 20
+      {18.35, 18.5, 1e-8, {"18.35", "18.355", "18.36"}, "18.35", true}, // 0.005
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi);
+    const RoundTicks ticks = RoundTicksOf(c.lo, c.hi, c.minValue, false, text);
+    EXPECT_EQ(ticks.first, c.first);
+    EXPECT_EQ(ticks.firstBig, c.firstBig);
+    EXPECT_EQ(ticks.changed, c.changed);
+  }
+}
+
+// Labels go every so many ticks, at a round step that is a multiple of the tick step and
+// leaves a label's size between two.
+TEST(RoundTickStepTest, LabelStepsAreRoundMultiplesOfTheTickStep)
+{
+  const struct {
+    int extent;
+    double base;
+    double range;
+    int labelSize;
+    bool timeAxis;
+    double expected;
+  } cases[] = {
+      {600, kDayMinute, 60 * kDayMinute, 65, true, 10 * kDayMinute},
+      // 5 s is no multiple of 2 s.
+      {600, 2 * kDaySecond, 100 * kDaySecond, 50, true, 10 * kDaySecond},
+      {600, 15 * kDaySecond, 20 * kDayMinute, 40, true, 2 * kDayMinute},
+      {600, 6.0 / 24, 20, 60, true, 2}, // 6 h, then days
+      {300, 0.5, 10, 40, false, 2},
+      {300, 2, 100, 40, false, 20},
+      {300, 0.1, 4.5, 5, false, 0.1},
+      {0, 0.1, 4.5, 5, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.base << " over " << c.range);
+    EXPECT_NEAR(RoundLabelStep(c.extent, c.base, c.range, c.labelSize, c.timeAxis), c.expected,
+                c.expected * 1e-9);
+  }
+  EXPECT_TRUE(IsMultipleOf(43567.25, 6.0 / 24));
+  EXPECT_TRUE(IsMultipleOf(-1.5, 0.5));
+  EXPECT_FALSE(IsMultipleOf(5 * kDaySecond, 2 * kDaySecond));
+}
+
+TEST(RoundTickStepTest, NothingToTickWithoutExtentRangeOrStep)
+{
+  EXPECT_EQ(ChooseRoundTickStep(0, 1, 10, 5, false).step, 0);
+  EXPECT_EQ(ChooseRoundTickStep(100, 1, 0, 5, true).step, 0);
+  EXPECT_EQ(ChooseRoundTickStep(100, 0, 10, 5, false).step, 0);
 }
 
 std::vector<double> Values(const std::vector<ScaleTick>& ticks, bool big)

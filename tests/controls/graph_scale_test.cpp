@@ -384,6 +384,27 @@ TEST_F(GraphScaleTest, OnlyBigTicksAreLabelledWhenTheRangeHoldsThreeBigSteps)
   EXPECT_EQ(labels.size(), 14u) << "fewer than three big steps: every tick is a candidate";
 }
 
+// Off by default: the steps double from MinValue and BigValue. On, they are round numbers.
+TEST_F(GraphScaleTest, RoundStepsLabelRoundNumbers)
+{
+  EXPECT_FALSE(scale.RoundSteps());
+  scale.SetSteps(0.045, 0.45);
+  scale.SetLabelFormat(QStringLiteral("##0.##"));
+  const struct {
+    bool round;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {false, {"0.9", "1.8", "2.7", "3.6", "4.5"}},
+      {true, {"1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5", "5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.round);
+    scale.SetRoundSteps(c.round);
+    Draw({0, 0, 300, 60}, 0.7, 5.2);
+    EXPECT_EQ(LabelTexts(), c.labels);
+  }
+}
+
 TEST_F(GraphScaleTest, TwoLineTimeLabelsAreCentredUnderTheirTick)
 {
   scale.SetTimeValue(true);

@@ -161,6 +161,24 @@ TEST(FieldCatalogue, NumericFields)
   EXPECT_FALSE(IsNumericField(51));
 }
 
+// The graph ticks these by whole numbers.
+TEST(FieldCatalogue, WholeNumberFields)
+{
+  const struct {
+    const char* name;
+    bool whole;
+  } cases[] = {
+      {"GGA nsats", true}, {"GGA Qual", true}, {"GSA FixM", true},  {"Sats used", true},
+      {"SNR max", true},   {"v GGA +", true},  {"GGA HDOP", false}, {"SNR used", false},
+      {"v Spd+", false},   {"Time", false},    {"Valid", false},    {"GSA nsats", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsWholeNumberField(FieldIdFromText(c.name)), c.whole);
+  }
+  EXPECT_FALSE(IsWholeNumberField(-1));
+}
+
 TEST(FieldCatalogue, TextAndNumberOfEveryValueType)
 {
   struct Case {

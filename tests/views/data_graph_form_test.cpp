@@ -192,7 +192,7 @@ TEST_F(DataGraphFormTest, TimeAxisLabelsAgreeWithTheRecordsTimes)
   ASSERT_EQ(values.size(), 2u);
   for (const HGraphValue& value : values)
     EXPECT_EQ(Graph().HScale().FormatLabel(value.Time).toStdString(),
-              TimeText(track.Record(value.Tag)->Time, "%H:%M:%S\r%m.%d.%Y"));
+              TimeText(track.Record(value.Tag)->Time, "%H:%M:%S %Z\r%d-%m-%Y"));
 }
 
 TEST_F(DataGraphFormTest, ALoadAfterAnotherLogShowsTheNewTrackWithEmptyReadouts)

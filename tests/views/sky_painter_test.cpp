@@ -226,8 +226,9 @@ TEST_F(SkySceneTest, HeaderTellsRecordTimeFixCountsDopAndFilter)
                                 "GNRMC,120000,A,4807.038,N,01131.000,E,0.0,,010124,,,A"});
   ASSERT_EQ(track.Count(), 1);
   const SkyScene scene = SkySceneOf(track, 0);
-  EXPECT_EQ(scene.Title, "Record 1 of 1   01-01-2024 12:00:00   Fix F   PDOP 1.50 HDOP 0.90 VDOP "
-                         "1.20   Filter: good");
+  EXPECT_EQ(scene.Title,
+            "Record 1 of 1   01-01-2024 12:00:00 UTC   Fix F   PDOP 1.50 HDOP 0.90 VDOP "
+            "1.20   Filter: good");
   EXPECT_EQ(scene.Counts, "Used/in view: 3/4  GPS 2/2  GLONASS 1/2");
   EXPECT_TRUE(scene.HasPlot());
   EXPECT_EQ(scene.Satellites.size(), 4u);

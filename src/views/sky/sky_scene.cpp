@@ -21,7 +21,7 @@ std::string TitleOf(const GPSDataArray& track, int index)
   const DataGPS& record = *track.Record(index);
   std::string title = FormatText("Record %d of %d", index + 1, track.Count());
   if (record.Time != 0)
-    title += kGap + TimeText(record.Time);
+    title += kGap + TimeText(record.Time, kNamedTimeFormat);
   if (record.Flags & GPS_GGA)
     title += kGap + std::string("Fix ") + GetFieldText(track, index, kQualityField);
   // A GSA without a fix leaves its DOP fields empty: no DOP to show then.
