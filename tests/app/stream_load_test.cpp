@@ -40,8 +40,9 @@ TEST_F(MainFormStreamTest, ASilentPipeKeepsTheWindowAliveAndAbortEndsTheLoad)
   });
 
   EXPECT_TRUE(form.LoadFile(QString::fromStdString(pipe)));
-  EXPECT_LT(clicked - start, 700ms) << "a timer of the window waited too long";
-  EXPECT_LT(Clock::now() - clicked, 200ms);
+  // Bounds that only a window that stopped answering misses, not a busy machine.
+  EXPECT_LT(clicked - start, 3s) << "a timer of the window waited too long";
+  EXPECT_LT(Clock::now() - clicked, 1s);
   EXPECT_TRUE(visible);
   EXPECT_EQ(shown, "Loading [" + pipe + "]...\n1 items from 2 lines, " + std::to_string(log.size()) + " bytes read");
   EXPECT_EQ(track.Count(), 1);

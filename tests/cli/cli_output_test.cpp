@@ -194,6 +194,8 @@ TEST_F(CliOutput, ASignalDuringTheExportLeavesNoTemporaryFile)
       execl(TRACKEL_CLI_PATH, "trackel-cli", settings.c_str(), "export", "--interval=0", "-o", out.c_str(),
             log.c_str(), nullptr);
     });
+    if (!tool.Traced())
+      GTEST_SKIP() << "this system permits no ptrace";
     ASSERT_TRUE(tool.RunToSyscall(SYS_fsync));
     ASSERT_EQ(FolderEntries(m_temp.Path()).size(), 2u);
     const int status = tool.SignalAndWait(signal);

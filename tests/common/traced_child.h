@@ -25,8 +25,6 @@ public:
     m_traced = m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid && WIFSTOPPED(status) &&
                ptrace(PTRACE_SETOPTIONS, m_pid, nullptr,
                       PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL) == 0;
-    if (!m_traced)
-      ADD_FAILURE() << "the child could not be traced";
   }
   ~TracedChild()
   {
@@ -37,6 +35,9 @@ public:
   }
   TracedChild(const TracedChild&) = delete;
   TracedChild& operator=(const TracedChild&) = delete;
+
+  // False where the system permits no tracing (a sandbox without ptrace): the test skips then.
+  bool Traced() const { return m_traced; }
 
   // Runs the child to the entry of its next call of the system call; false when it ended
   // first. Signals the child gets on the way are passed on.

@@ -187,6 +187,8 @@ TEST_F(FileAccess, ASignalDuringTheWriteLeavesNoTemporaryFile)
         signal(c.signal, SIG_IGN);
       WriteOutputFile(target.c_str(), bytes);
     });
+    if (!child.Traced())
+      GTEST_SKIP() << "this system permits no ptrace";
     ASSERT_TRUE(child.RunToSyscall(SYS_fsync));
     const std::vector<std::string> during = FolderEntries(m_folder.Path());
     ASSERT_EQ(during.size(), 2u);
@@ -250,10 +252,12 @@ TEST_F(FileAccess, AFolderThatTakesNoNewFileIsNamedInTheError)
                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
   fs::permissions(folder, readAndList);
   fs::permissions(m_folder.Path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
-  EXPECT_EQ(ReplaceErrorAsNobody(writable),
-            "Cannot create a file in " + fs::canonical(folder).string() + ": Permission denied");
-  EXPECT_EQ(FileText(writable), "earlier");
+  const std::string error = ReplaceErrorAsNobody(writable);
   fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+  if (error == "cannot drop root's rights")
+    GTEST_SKIP() << "root here cannot become another user";
+  EXPECT_EQ(error, "Cannot create a file in " + fs::canonical(folder).string() + ": Permission denied");
+  EXPECT_EQ(FileText(writable), "earlier");
 }
 
 } // namespace

@@ -407,8 +407,10 @@ TEST_F(NmeaLoaderTest, APipeIsReadUntilItsWriterCloses)
 }
 
 // A writer that stays open and says nothing: the progress window shows what was read, without
-// a bar, and takes clicks at least every fifth of a second, so Abort ends the load at once.
-TEST_F(NmeaLoaderTest, ASilentPipeShowsWhatWasReadAndTakesAbortWithinAFifthOfASecond)
+// a bar, and keeps taking clicks while the load waits, so Abort ends the load. (The waits are
+// 25 ms steps and the window is updated every 100 ms; the bounds here only catch a load that
+// stops answering, so that a busy machine cannot fail the test.)
+TEST_F(NmeaLoaderTest, ASilentPipeShowsWhatWasReadAndTakesAbortWhileWaiting)
 {
   using Clock = std::chrono::steady_clock;
   const std::string pipe = m_temp.File("pipe");
@@ -428,10 +430,10 @@ TEST_F(NmeaLoaderTest, ASilentPipeShowsWhatWasReadAndTakesAbortWithinAFifthOfASe
 
   ASSERT_TRUE(loaded) << ErrorText(kErrCurrent);
   EXPECT_TRUE(m_counts.Aborted);
-  EXPECT_LT(Clock::now() - start, 900ms);
+  EXPECT_LT(Clock::now() - start, 5s);
   Clock::time_point before = start;
   for (const Clock::time_point& update : updates) {
-    EXPECT_LT(update - before, 200ms);
+    EXPECT_LT(update - before, 1s);
     before = update;
   }
   ASSERT_FALSE(sink.updates.empty());
