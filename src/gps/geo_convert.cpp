@@ -129,6 +129,16 @@ bool GeoTransStatus(unsigned status, void* sinkArgument, GeoMessageSink sink)
   return false;
 }
 
+bool GridToGeodetic(double easting, double northing, double& latitude, double& longitude)
+{
+  GeoTuple geodetic{};
+  if (!GeoUnprojectMercator(easting, northing, geodetic))
+    return false;
+  longitude = geodetic[0] * 180 / std::numbers::pi;
+  latitude = geodetic[1] * 180 / std::numbers::pi;
+  return true;
+}
+
 void SetPlanePosition(double latitude, double longitude, int32_t& northing, int32_t& easting,
                       PlaneFraction* fraction)
 {

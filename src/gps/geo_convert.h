@@ -25,6 +25,10 @@ bool GeoConvert(const GeoTuple& source, const GeoParameters* sourceParameters,
 // True when the conversion may go on; otherwise the error text says why.
 bool GeoTransStatus(unsigned status, void* sinkArgument, GeoMessageSink sink);
 
+// The latitude and longitude in degrees of a Mercator plane point (metres); false when the
+// engine refuses it.
+bool GridToGeodetic(double easting, double northing, double& latitude, double& longitude);
+
 // The plane position of a latitude and longitude in degrees: Mercator metres truncated toward
 // zero, and the rest into fraction when given; all 0 when either coordinate is 0 or the
 // conversion fails.

@@ -170,6 +170,20 @@ bool GeoEngineInitialize()
   return false;
 }
 
+bool GeoUnprojectMercator(double easting, double northing, GeoTuple& geodetic)
+{
+  if (g_engine.Mercator == nullptr)
+    return false;
+  const PJ_COORD result =
+      proj_trans(g_engine.Mercator, PJ_INV, proj_coord(easting, northing, 0, 0));
+  if (!std::isfinite(result.lp.lam) || !std::isfinite(result.lp.phi)) {
+    proj_errno_reset(g_engine.Mercator);
+    return false;
+  }
+  geodetic = {result.lp.lam, result.lp.phi, 0};
+  return true;
+}
+
 const char* GeoEngineVersion()
 {
   return proj_info().version;

@@ -61,3 +61,7 @@ const char* GeoDirectionMessage(GeoDirection direction);
 // The version of the PROJ library the program runs with ("9.1.1"; PROJ's release text adds its
 // date), for the About box; needs no initialisation.
 const char* GeoEngineVersion();
+// The readouts' way back from the plane: PROJ's inverse of the Mercator projection (radians
+// out, longitudes within -pi..pi), apart from the conversion sequence, which converts to the
+// plane only. False before GeoEngineInitialize or for a point PROJ refuses.
+bool GeoUnprojectMercator(double easting, double northing, GeoTuple& geodetic);

@@ -1,9 +1,9 @@
 #include "path_scale.h"
 
+#include "geo_convert.h"
 #include "support/text.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -13,37 +13,9 @@ constexpr double kRoundLengths[] = {
     5,     10,    20,    50,    100,   200,   500,   1e3,   2e3,   5e3,   1e4,
     2e4,   5e4,   1e5,   2e5,   5e5,   1e6};
 
-// WGS 84, the ellipsoid of the plane the conversion gives.
-constexpr double kSemiMajorAxis = 6378137.0;
-constexpr double kFlattening = 1 / 298.257223563;
-
-double Degrees(double radians)
-{
-  return radians * 180 / std::numbers::pi;
-}
-
 ScaleBar BarOf(double metres, double metresPerPixel)
 {
   return {metres, static_cast<int>(std::lround(metres / metresPerPixel)), LengthText(metres)};
-}
-
-// The latitude (radians) whose Mercator northing is the one given: the isometric latitude
-// inverted by fixed-point steps, which gain about three digits each.
-double MercatorLatitude(double northing)
-{
-  const double e = std::sqrt(kFlattening * (2 - kFlattening));
-  const double t = std::exp(-northing / kSemiMajorAxis);
-  double latitude = std::numbers::pi / 2 - 2 * std::atan(t);
-  for (int step = 0; step < 12; ++step) {
-    const double es = e * std::sin(latitude);
-    const double next =
-        std::numbers::pi / 2 - 2 * std::atan(t * std::pow((1 - es) / (1 + es), e / 2));
-    const bool settled = std::abs(next - latitude) < 1e-13;
-    latitude = next;
-    if (settled)
-      break;
-  }
-  return latitude;
 }
 
 // One coordinate as the readouts write it; the hemisphere follows the rounded value, so that a
@@ -94,13 +66,15 @@ std::string LengthText(double metres)
 
 double GroundPerPlaneMetre(double latitude)
 {
-  return std::cos(latitude * std::numbers::pi / 180);
+  return std::cos(DegToRad(latitude));
 }
 
 GeoPoint PlaneToGeo(PlanePoint point)
 {
-  const double longitude = Degrees(point.Easting / kSemiMajorAxis);
-  return {Degrees(MercatorLatitude(point.Northing)), std::remainder(longitude, 360.0)};
+  GeoPoint geo;
+  if (!GridToGeodetic(point.Easting, point.Northing, geo.Lat, geo.Lon))
+    return {};
+  return geo;
 }
 
 std::string GeoText(GeoPoint point)

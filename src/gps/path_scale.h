@@ -29,8 +29,8 @@ std::string LengthText(double metres);
 double GroundPerPlaneMetre(double latitude);
 
 // The latitude and longitude (degrees) of a point of the plane: the inverse of the conversion
-// that gives records their plane points (Mercator on WGS 84). Longitudes are taken into
-// -180..180.
+// that gives records their plane points (Mercator on WGS 84), through the geodetic engine.
+// Longitudes are taken into -180..180; 0, 0 when the engine refuses the point.
 GeoPoint PlaneToGeo(PlanePoint point);
 
 // "50.840203 N 4.347110 E": degrees to 6 decimals with their hemispheres.
