@@ -5,10 +5,12 @@
 #include <utility>
 
 HCustomValueGraph::HCustomValueGraph(QWidget* parent)
-    : HCustomGraph(parent), m_colors{{clWhite, clBlack, 0},
-                                     {clWhite, 0x008000, 0},
-                                     {clBlack, clWhite, 0},
-                                     {clBlack, clRed, 0}}
+    : HCustomGraph(parent), m_ownerValues([this] { return HOnGetValCount(this); },
+                                          [this](int index, HGraphValue& value) {
+                                            return HOnGetValue(this, index, value);
+                                          }),
+      m_colors{
+          {clWhite, clBlack, 0}, {clWhite, 0x008000, 0}, {clBlack, clWhite, 0}, {clBlack, clRed, 0}}
 {
   m_backoffWidth.StoreSilently(5 * HScale().BigValue().Value());
   const auto repaint = [this] { update(); };
@@ -44,17 +46,7 @@ void HCustomValueGraph::ScrollTo(double time)
 
 bool HCustomValueGraph::GetValue(int index, HGraphValue& value) const
 {
-  if (FromOwner()) {
-    auto* self = const_cast<HCustomValueGraph*>(this);
-    if (index < 0 || index >= HOnGetValCount(self))
-      return false;
-    return HOnGetValue(self, index, value);
-  }
-  const HGraphValue* stored = m_values.At(index);
-  if (stored == nullptr)
-    return false;
-  value = *stored;
-  return true;
+  return Values().Read(index, value);
 }
 
 bool HCustomValueGraph::SetValueAt(int index, const HGraphValue& value)
@@ -71,23 +63,7 @@ int HCustomValueGraph::ValueCount() const
 
 int HCustomValueGraph::ValueIndexAt(double t) const
 {
-  if (!FromOwner())
-    return m_values.IndexAt(t);
-  const int count = ValueCount();
-  if (count <= 0)
-    return -1;
-  // The last value at or before t: binary search over the owner's values.
-  int low = 0;
-  int high = count;
-  HGraphValue value;
-  while (low < high) {
-    const int middle = low + (high - low) / 2;
-    if (GetValue(middle, value) && value.Time <= t)
-      low = middle + 1;
-    else
-      high = middle;
-  }
-  return std::max(0, low - 1);
+  return Values().IndexAt(t);
 }
 
 void HCustomValueGraph::ClearValues()

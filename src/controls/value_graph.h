@@ -7,7 +7,7 @@
 // and HOnGetValue.
 
 #include "value_graph_custom.h"
-#include "value_graph_store.h"
+#include "value_graph_strokes.h"
 
 #include <QImage>
 
@@ -19,7 +19,7 @@ enum HGPointType { gptNone, gptRect, gptRoundRect, gptCircle, gptGlyph, gptUser 
 struct HGraphColor {
   TColor Color = clBlack;   // line colour
   TColor BkColor = clWhite; // background band and point fill
-  double Weight = 0;        // scratch: the time the colour covers in the column being drawn
+  double Weight = 0; // handed to the drawing events: the time the colour covers in the stroke
 };
 using PHGraphColor = const HGraphColor*;
 
@@ -128,9 +128,11 @@ protected:
   virtual void DoDrawGraphBk(HCanvas& dc, const MyRect& r, TColor color);
 
 private:
-  struct Segment;
-
   bool FromOwner() const { return HOnGetValCount && HOnGetValue; }
+  const HGraphValueSource& Values() const
+  {
+    return FromOwner() ? static_cast<const HGraphValueSource&>(m_ownerValues) : m_storedValues;
+  }
   void ScrollTo(double time);
   template <class T> void SetRepainted(T& field, const T& value)
   {
@@ -139,21 +141,17 @@ private:
     field = value;
     update();
   }
-  template <class Read, class Merge>
-  void DrawValuesFrom(HCanvas& dc, const MyRect& graphArea, const Read& read, const Merge& merge);
-  template <class Read> void MergeRun(Segment& s, int& i, const Read& read);
-  void MergeStoredRun(Segment& s, int& i);
-  void AddWeight(int state, double time);
-  HGraphColor HeaviestColor() const;
+  HStrokeAxis StrokeAxis(const MyRect& graphArea) const;
   HGraphColor LineColor(HGraphColor color) const;
-  void DrawSegment(HCanvas& dc, const Segment& segment, const MyRect& graphArea);
+  void DrawStroke(HCanvas& dc, const HGraphStroke& stroke, const MyRect& graphArea);
   void DrawLastValue(HCanvas& dc, const HGraphValue& value, int x, const MyRect& graphArea);
   void DrawValueBand(HCanvas& dc, const HGraphValue& value, const HGraphColor& color,
                      const MyRect& band);
 
   HGraphValueStore m_values;
+  HStoredGraphValues m_storedValues{m_values};
+  HReadGraphValues m_ownerValues;
   std::vector<HGraphColor> m_colors;
-  std::vector<double> m_runWeights; // scratch of MergeStoredRun
   HTimedValue m_backoffWidth;
   TColor m_defaultColor = clBlack;
   TColor m_defaultBkColor = clWhite;

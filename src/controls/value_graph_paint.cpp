@@ -18,19 +18,6 @@ MyRect Normalized(const MyRect& r)
 
 } // namespace
 
-// One stroke: a value up to the next one drawn, with the extremes of the values merged into it.
-struct HCustomValueGraph::Segment {
-  HGraphValue cur;
-  HGraphValue next;
-  bool compressed = false;
-  double lo = 0;
-  double hi = 0;
-  HGraphColor color;
-  int xCur = 0;
-  int x = 0;
-  double w3 = 0; // the time 3 pixels span
-};
-
 bool HCustomValueGraph::ScaleDrawBk(HCustomGraphScale* scale, HCanvas& dc, const MyRect& r,
                                     int labelPart, int tickPart, TColor color)
 {
@@ -76,19 +63,6 @@ void HCustomValueGraph::DoDrawGraphBk(HCanvas& dc, const MyRect& r, TColor color
     FillRectColor(dc, r, color);
 }
 
-// The entry that covers the most time, the lowest index winning ties.
-HGraphColor HCustomValueGraph::HeaviestColor() const
-{
-  if (m_colors.empty())
-    return GetColor(0);
-  std::size_t heaviest = 0;
-  for (std::size_t i = 1; i < m_colors.size(); ++i) {
-    if (m_colors[i].Weight > m_colors[heaviest].Weight)
-      heaviest = i;
-  }
-  return m_colors[heaviest];
-}
-
 HGraphColor HCustomValueGraph::LineColor(HGraphColor color) const
 {
   if (m_valueByBkColor && !m_showValueBack)
@@ -96,141 +70,46 @@ HGraphColor HCustomValueGraph::LineColor(HGraphColor color) const
   return color;
 }
 
-// Values closer in time than 3 pixels merge into one stroke from the first value to the last
-// of the run, spanning their extremes, in the colour that covers most of the run's time. Stored
-// runs are read from block summaries, so a drawing costs about one stroke per few pixels
+// The strokes come from value_graph_strokes: values closer in time than 3 pixels merge into one
+// stroke, and the store's block summaries keep a drawing at about one stroke per few pixels
 // however many values the window shows.
 void HCustomValueGraph::DrawValues(HCanvas& dc, const MyRect& graphArea)
 {
-  if (ValueCount() < 3)
-    return;
+  const HGraphStrokes strokes = GraphStrokes(Values(), StrokeAxis(graphArea), ColorsCount());
   HPenSaver pen(dc);
   HBrushSaver brush(dc);
   QPainter& painter = dc.Painter();
   painter.save();
   painter.setClipRect(graphArea.ToQRect(), Qt::IntersectClip);
-  if (FromOwner()) {
-    const auto read = [this](int i, HGraphValue& v) { return GetValue(i, v); };
-    DrawValuesFrom(dc, graphArea, read,
-                   [this, &read](Segment& s, int& i) { MergeRun(s, i, read); });
-  } else {
-    const auto read = [this](int i, HGraphValue& v) {
-      const HGraphValue* stored = m_values.At(i);
-      if (stored != nullptr)
-        v = *stored;
-      return stored != nullptr;
-    };
-    DrawValuesFrom(dc, graphArea, read, [this](Segment& s, int& i) { MergeStoredRun(s, i); });
-  }
+  for (const HGraphStroke& stroke : strokes.strokes)
+    DrawStroke(dc, stroke, graphArea);
+  if (strokes.last)
+    DrawLastValue(dc, strokes.last->value, strokes.last->x, graphArea);
   painter.restore();
 }
 
-template <class Read, class Merge>
-void HCustomValueGraph::DrawValuesFrom(HCanvas& dc, const MyRect& graphArea, const Read& read,
-                                       const Merge& merge)
+HStrokeAxis HCustomValueGraph::StrokeAxis(const MyRect& graphArea) const
 {
   const double start = HBar()->Start();
-  const double w3 = PixelSpan(3, HScaleRect().Width(), HBar()->Finish() - start);
-  int i = ValueIndexAt(start);
-  Segment s;
-  if (i < 0 || !read(i, s.cur))
-    return;
-  s.xCur = ValueToX(s.cur.Time);
-  s.x = graphArea.Left;
-  ++i;
-  while (s.x < graphArea.Right && read(i, s.next)) {
-    for (HGraphColor& color : m_colors)
-      color.Weight = 0;
-    s.lo = s.hi = s.cur.Value;
-    s.compressed = !m_drawAllValues && s.next.Time - s.cur.Time < w3;
-    if (s.compressed) {
-      s.w3 = w3;
-      merge(s, i);
-    } else {
-      AddWeight(s.cur.State, s.next.Time - s.cur.Time);
-    }
-    s.color = LineColor(HeaviestColor());
-    s.x = ValueToX(s.next.Time);
-    DrawSegment(dc, s, graphArea);
-    s.cur = s.next;
-    s.xCur = s.x;
-    ++i;
-  }
-  if (s.x < graphArea.Right)
-    DrawLastValue(dc, s.cur, s.xCur, graphArea);
+  return {start,
+          PixelSpan(3, HScaleRect().Width(), HBar()->Finish() - start),
+          !m_drawAllValues,
+          graphArea.Left,
+          graphArea.Right,
+          [this](double time) { return ValueToX(time); }};
 }
 
-// Takes the values from i on into the run until one lies more than w3 after the run's first
-// value; i and s.next end at the run's last value. Each colour gains the time its values cover;
-// states without an entry gain nothing.
-template <class Read> void HCustomValueGraph::MergeRun(Segment& s, int& i, const Read& read)
+void HCustomValueGraph::DrawStroke(HCanvas& dc, const HGraphStroke& stroke, const MyRect& graphArea)
 {
-  const double first = s.cur.Time;
-  const double w3 = s.w3;
-  double lo = s.lo;
-  double hi = s.hi;
-  // A stretch of one state adds its time to its colour once, when the state changes.
-  int stretchState = s.cur.State;
-  double stretchStart = first;
-  HGraphValue prev = s.cur;
-  HGraphValue v = s.next;
-  HGraphValue following;
-  for (;;) {
-    if (prev.State != stretchState) {
-      AddWeight(stretchState, prev.Time - stretchStart);
-      stretchState = prev.State;
-      stretchStart = prev.Time;
-    }
-    lo = std::min(lo, v.Value);
-    hi = std::max(hi, v.Value);
-    if (v.Time - first > w3 || !read(i + 1, following))
-      break;
-    prev = v;
-    v = following;
-    ++i;
-  }
-  AddWeight(stretchState, v.Time - stretchStart);
-  s.next = v;
-  s.lo = lo;
-  s.hi = hi;
-}
-
-// The same over the store, whose block summaries spare reading every value of a long run.
-void HCustomValueGraph::MergeStoredRun(Segment& s, int& i)
-{
-  const int end = m_values.RunEnd(i, s.cur.Time, s.w3);
-  m_values.Extremes(i, end, s.lo, s.hi);
-  m_runWeights.assign(m_colors.size(), 0.0);
-  m_values.PairWeights(i - 1, end - 1, m_runWeights);
-  for (std::size_t k = 0; k < m_colors.size(); ++k)
-    m_colors[k].Weight = m_runWeights[k];
-  s.next = *m_values.At(end);
-  i = end;
-}
-
-void HCustomValueGraph::AddWeight(int state, double time)
-{
-  if (state >= 0 && state < ColorsCount())
-    m_colors[static_cast<std::size_t>(state)].Weight += time;
-}
-
-void HCustomValueGraph::DrawSegment(HCanvas& dc, const Segment& s, const MyRect& graphArea)
-{
-  DrawValueBand(dc, s.cur, s.color,
-                {s.xCur, graphArea.Top, std::min(s.x, graphArea.Right), graphArea.Bottom});
-  double a = s.cur.Value;
-  double b = s.next.Value;
-  if (s.compressed) {
-    // From the maximum down when the run starts at its maximum, else from the minimum up.
-    const bool fromTop = s.cur.Value >= s.hi;
-    a = fromTop ? s.hi : s.lo;
-    b = fromTop ? s.lo : s.hi;
-  }
-  const int yA = ValueToY(a);
-  const int yB = ValueToY(b);
+  HGraphColor color = LineColor(GetColor(stroke.color));
+  color.Weight = stroke.weight;
+  DrawValueBand(dc, stroke.value, color,
+                {stroke.x0, graphArea.Top, std::min(stroke.x1, graphArea.Right), graphArea.Bottom});
+  const int yFrom = ValueToY(stroke.from);
   dc.Pen() = m_valuePen;
-  DoDrawGraphLine(dc, s.cur, s.compressed, s.color, {s.xCur, yA, s.x, yB});
-  DoDrawPoint(dc, s.cur, s.color, s.xCur, yA);
+  DoDrawGraphLine(dc, stroke.value, stroke.compressed, color,
+                  {stroke.x0, yFrom, stroke.x1, ValueToY(stroke.to)});
+  DoDrawPoint(dc, stroke.value, color, stroke.x0, yFrom);
 }
 
 // The last value gets a one-pixel band and its point, no line.

@@ -12,6 +12,7 @@ struct HGraphValue {
   int Tag = 0;      // the owner's number, stored and returned, never drawn
   double Time = 0;  // position along the time axis
   double Value = 0; // position along the value axis
+  bool operator==(const HGraphValue&) const = default;
 };
 using PHGraphValue = const HGraphValue*;
 

@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 #include <string>
@@ -55,6 +56,14 @@ constexpr const char* kMonthFirstLabelFormat = "%H:%M:%S %Z\r%m.%d.%Y";
 constexpr int kStateBad = 0;  // no value, or the record fails the filter
 constexpr int kStateZero = 1; // the value is 0: the record lacks the data
 constexpr int kStateGood = 2;
+
+// Where a toggle's items go: the options menu itself or one of its submenus, whose captions
+// follow in the same order.
+constexpr int kOptionsMenu = 0;
+constexpr int kHorzGridMenu = 1;
+constexpr int kVertGridMenu = 2;
+constexpr int kGraphTypeMenu = 3;
+constexpr const char* kSubmenus[] = {"Horz grid", "Vert grid", "Graph type"};
 
 // Keeps the time scale locked while set: the values a fill adds must not scroll the time
 // range on and drop the values before it.
@@ -96,6 +105,103 @@ void SetRangeKeepingWindow(TZoomler& bar, double min, double max, bool keepWindo
 }
 
 } // namespace
+
+// A menu item of a toggle: checked while the toggle holds `on`; a click sets `on`, or `off`
+// when it is checked.
+struct TDataGraphForm::ToggleItem {
+  MenuTag tag;
+  const char* caption;
+  int on;
+  int off;
+};
+
+// An option of the window: its settings key, the value without one, its menu items and how the
+// window reads and sets it. A yes/no option is stored as such and holds 1 or 0; another holds
+// 0..last, a stored number outside them giving the default.
+struct TDataGraphForm::Toggle {
+  const char* key;
+  bool yesNo;
+  int fallback;
+  int last;
+  int menu;                        // kOptionsMenu or a submenu
+  std::array<ToggleItem, 3> items; // the first ones; the rest have no caption
+  int (*get)(const TDataGraphForm& form);
+  void (*set)(TDataGraphForm& form, int value);
+  bool refills = false; // the value steps depend on it: a click fills the graph again
+
+  std::span<const ToggleItem> Items() const
+  {
+    const auto end = std::find_if(items.begin(), items.end(),
+                                  [](const ToggleItem& item) { return item.caption == nullptr; });
+    return {items.begin(), end};
+  }
+};
+
+std::span<const TDataGraphForm::Toggle> TDataGraphForm::Toggles()
+{
+  // clang-format off
+  static const Toggle toggles[] = {
+      {"Graph/VVisible", true, 1, 1, kHorzGridMenu, {{{tagHorzBig, "Big visible", 1, 0}}},
+       [](const TDataGraphForm& f) { return int{f.graph->HScale().GridVisible()}; },
+       [](TDataGraphForm& f, int v) { f.graph->HScale().SetGridVisible(v != 0); }},
+      {"Graph/VVMinVisible", true, 1, 1, kHorzGridMenu, {{{tagHorzSmall, "Small visible", 1, 0}}},
+       [](const TDataGraphForm& f) { return int{f.graph->HScale().GridMinVisible()}; },
+       [](TDataGraphForm& f, int v) { f.graph->HScale().SetGridMinVisible(v != 0); }},
+      {"Graph/VHVisible", true, 1, 1, kVertGridMenu, {{{tagVertBig, "Big visible", 1, 0}}},
+       [](const TDataGraphForm& f) { return int{f.graph->VScale().GridVisible()}; },
+       [](TDataGraphForm& f, int v) { f.graph->VScale().SetGridVisible(v != 0); }},
+      {"Graph/VHMinVisible", true, 1, 1, kVertGridMenu, {{{tagVertSmall, "Small visible", 1, 0}}},
+       [](const TDataGraphForm& f) { return int{f.graph->VScale().GridMinVisible()}; },
+       [](TDataGraphForm& f, int v) { f.graph->VScale().SetGridMinVisible(v != 0); }},
+      {"Graph/VStateBk", true, 1, 1, kOptionsMenu, {{{tagValuesBack, "Show values back", 1, 0}}},
+       [](const TDataGraphForm& f) { return int{f.graph->ShowValueBack()}; },
+       [](TDataGraphForm& f, int v) { f.graph->SetShowValueBack(v != 0); }},
+      {"Graph/VValueTick", true, 0, 1, kOptionsMenu, {{{tagValuesTicks, "Show values ticks", 1, 0}}},
+       [](const TDataGraphForm& f) { return int{f.graph->ShowValueTick()}; },
+       [](TDataGraphForm& f, int v) { f.graph->SetShowValueTick(v != 0); }},
+      {"Graph/VAllValues", true, 0, 1, kOptionsMenu, {{{tagAllValues, "Draw all values", 1, 0}}},
+       [](const TDataGraphForm& f) { return int{f.graph->DrawAllValues()}; },
+       [](TDataGraphForm& f, int v) { f.graph->SetDrawAllValues(v != 0); }},
+      {"Graph/Line", false, gltHisto, gltBar, kGraphTypeMenu,
+       {{{tagHisto, "Histogramm", gltHisto, gltHisto},
+         {tagLine, "Line", gltLine, gltLine},
+         {tagBar, "Bar", gltBar, gltBar}}},
+       [](const TDataGraphForm& f) { return int{f.graph->GraphLineType()}; },
+       [](TDataGraphForm& f, int v) { f.graph->SetGraphLineType(static_cast<HGLineType>(v)); }},
+      {"Graph/Point", false, gptNone, gptUser, kOptionsMenu,
+       {{{tagPointSymbol, "Draw point symbol", gptCircle, gptNone}}},
+       [](const TDataGraphForm& f) { return int{f.graph->PointType()}; },
+       [](TDataGraphForm& f, int v) { f.graph->SetPointType(static_cast<HGPointType>(v)); }},
+      {"Graph/RoundSteps", true, 1, 1, kOptionsMenu, {{{tagRoundSteps, "Round steps", 1, 0}}},
+       [](const TDataGraphForm& f) { return int{f.graph->VScale().RoundSteps()}; },
+       [](TDataGraphForm& f, int v) {
+         f.graph->HScale().SetRoundSteps(v != 0);
+         f.graph->VScale().SetRoundSteps(v != 0);
+       },
+       true},
+      {"Graph/MonthFirst", true, 0, 1, kOptionsMenu, {{{tagMonthFirst, "Dates month first", 1, 0}}},
+       [](const TDataGraphForm& f) { return int{f.m_monthFirst}; },
+       [](TDataGraphForm& f, int v) {
+         f.m_monthFirst = v != 0;
+         f.graph->update();
+       }},
+  };
+  // clang-format on
+  return toggles;
+}
+
+const TDataGraphForm::Toggle* TDataGraphForm::FindToggle(int tag, const ToggleItem*& item)
+{
+  for (const Toggle& toggle : Toggles()) {
+    for (const ToggleItem& candidate : toggle.Items()) {
+      if (candidate.tag == tag) {
+        item = &candidate;
+        return &toggle;
+      }
+    }
+  }
+  return nullptr;
+}
 
 TDataGraphForm::TDataGraphForm(GPSDataArray& track, const HStorageLink& settings,
                                const FilterSettings& filter, QWidget* parent)
@@ -164,15 +270,15 @@ QWidget* TDataGraphForm::BuildTopPanel()
   cbTypes = new QComboBox(panel);
   cbTypes->setGeometry(50, 5, kTypesWidth, cbTypes->sizeHint().height());
   cbTypes->view()->setMinimumWidth(kTypesDropDownWidth);
-  ToolbarButton971 = FlatButton("&Fill", panel, {200, 5, 61, 22});
-  ToolbarButton972 = FlatButton("Cfg", panel, {270, 5, 46, 22});
+  fillButton = FlatButton("&Fill", panel, {200, 5, 61, 22});
+  optionsButton = FlatButton("Cfg", panel, {270, 5, 46, 22});
   // Choosing a value fills the graph; Fill fills it again.
   connect(cbTypes, &QComboBox::activated, this, &TDataGraphForm::FillGraph);
   BuildMenu();
-  ToolbarButton972->setMenu(HPopupMenu1);
-  ToolbarButton972->setPopupMode(QToolButton::InstantPopup);
-  ToolbarButton972->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0px; }");
-  connect(ToolbarButton971, &QToolButton::clicked, this, &TDataGraphForm::FillGraph);
+  optionsButton->setMenu(optionsMenu);
+  optionsButton->setPopupMode(QToolButton::InstantPopup);
+  optionsButton->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0px; }");
+  connect(fillButton, &QToolButton::clicked, this, &TDataGraphForm::FillGraph);
   return panel;
 }
 
@@ -198,10 +304,11 @@ QStatusBar* TDataGraphForm::BuildStatusBar()
   return status;
 }
 
-QAction* TDataGraphForm::AddMenuItem(QMenu* menu, const char* caption, MenuTag tag)
+QAction* TDataGraphForm::AddMenuItem(QMenu* menu, const ToggleItem& toggleItem)
 {
-  QAction* item = menu->addAction(caption);
-  item->setData(static_cast<int>(tag));
+  QAction* item = menu->addAction(toggleItem.caption);
+  const int tag = toggleItem.tag;
+  item->setData(tag);
   item->setCheckable(true);
   connect(item, &QAction::triggered, this, [this, tag] { MenuCommand(tag); });
   return item;
@@ -210,29 +317,20 @@ QAction* TDataGraphForm::AddMenuItem(QMenu* menu, const char* caption, MenuTag t
 // Every menu asks the window for its items' check marks just before it shows.
 void TDataGraphForm::BuildMenu()
 {
-  HPopupMenu1 = new QMenu(this);
-  QMenu* horz = HPopupMenu1->addMenu("Horz grid");
-  AddMenuItem(horz, "Big visible", tagHorzBig);
-  AddMenuItem(horz, "Small visible", tagHorzSmall);
-  QMenu* vert = HPopupMenu1->addMenu("Vert grid");
-  AddMenuItem(vert, "Big visible", tagVertBig);
-  AddMenuItem(vert, "Small visible", tagVertSmall);
-  QMenu* type = HPopupMenu1->addMenu("Graph type");
-  AddMenuItem(type, "Histogramm", tagHisto);
-  AddMenuItem(type, "Line", tagLine);
-  AddMenuItem(type, "Bar", tagBar);
-  AddMenuItem(HPopupMenu1, "Show values back", tagValuesBack);
-  AddMenuItem(HPopupMenu1, "Show values ticks", tagValuesTicks);
-  AddMenuItem(HPopupMenu1, "Draw all values", tagAllValues);
-  AddMenuItem(HPopupMenu1, "Draw point symbol", tagPointSymbol);
-  AddMenuItem(HPopupMenu1, "Round steps", tagRoundSteps);
-  AddMenuItem(HPopupMenu1, "Dates month first", tagMonthFirst);
-  HPopupMenu1->addSeparator();
-  mnuSavePicture = HPopupMenu1->addAction("Save picture...");
-  mnuCopyPicture = HPopupMenu1->addAction("Copy picture");
+  optionsMenu = new QMenu(this);
+  std::vector<QMenu*> menus = {optionsMenu};
+  for (const char* submenu : kSubmenus)
+    menus.push_back(optionsMenu->addMenu(submenu));
+  for (const Toggle& toggle : Toggles()) {
+    for (const ToggleItem& item : toggle.Items())
+      AddMenuItem(menus[static_cast<std::size_t>(toggle.menu)], item);
+  }
+  optionsMenu->addSeparator();
+  mnuSavePicture = optionsMenu->addAction("Save picture...");
+  mnuCopyPicture = optionsMenu->addAction("Copy picture");
   connect(mnuSavePicture, &QAction::triggered, this, &TDataGraphForm::SavePictureClick);
   connect(mnuCopyPicture, &QAction::triggered, this, &TDataGraphForm::CopyPicture);
-  for (QMenu* menu : {HPopupMenu1, horz, vert, type}) {
+  for (QMenu* menu : menus) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
       for (QAction* item : menu->actions())
         MenuItemCheck(item);
@@ -240,7 +338,8 @@ void TDataGraphForm::BuildMenu()
   }
 }
 
-// The graph's settings as the window is designed; the stored settings are read over them.
+// The graph's settings as the window is designed; the options the menu toggles come from the
+// stored settings alone.
 void TDataGraphForm::ApplyGraphDesign()
 {
   HValueGraph& g = *graph;
@@ -251,10 +350,7 @@ void TDataGraphForm::ApplyGraphDesign()
   g.SetAutoSelect(gstHorizontal);
   g.BackoffWidth().SetValue(25 * kDaySecond);
   g.SetColorsCount(3);
-  g.SetShowValueTick(true);
   g.ValuePen().SetWidth(3);
-  g.SetGraphLineType(gltHisto);
-  g.SetPointType(gptCircle);
   g.HBar()->SetStep(kDaySecond);
   g.VBar()->SetOrientation(Qt::Vertical);
   g.VBar()->SetRange(-10, 10, -2, 4);
@@ -316,45 +412,30 @@ void TDataGraphForm::FitFieldList()
   cbTypes->resize(box, cbTypes->height());
   cbTypes->view()->setMinimumWidth(std::max(kTypesDropDownWidth, widest + kTypesArrowWidth));
   const int right = cbTypes->geometry().right();
-  ToolbarButton971->move(right + 6, ToolbarButton971->y());
-  ToolbarButton972->move(ToolbarButton971->geometry().right() + 10, ToolbarButton972->y());
+  fillButton->move(right + 6, fillButton->y());
+  optionsButton->move(fillButton->geometry().right() + 10, optionsButton->y());
 }
 
 void TDataGraphForm::ReadSettings()
 {
-  HValueGraph& g = *graph;
-  g.HScale().SetGridVisible(m_settings.ReadBool("Graph/VVisible", true));
-  g.HScale().SetGridMinVisible(m_settings.ReadBool("Graph/VVMinVisible", true));
-  g.VScale().SetGridVisible(m_settings.ReadBool("Graph/VHVisible", true));
-  g.VScale().SetGridMinVisible(m_settings.ReadBool("Graph/VHMinVisible", true));
-  g.SetShowValueBack(m_settings.ReadBool("Graph/VStateBk", true));
-  g.SetShowValueTick(m_settings.ReadBool("Graph/VValueTick", false));
-  g.SetDrawAllValues(m_settings.ReadBool("Graph/VAllValues", false));
-  // A stored number that names no type gives the default.
-  const int line = m_settings.ReadInt("Graph/Line", gltHisto);
-  g.SetGraphLineType(line >= gltNone && line <= gltBar ? static_cast<HGLineType>(line) : gltHisto);
-  const int point = m_settings.ReadInt("Graph/Point", gptNone);
-  g.SetPointType(point >= gptNone && point <= gptUser ? static_cast<HGPointType>(point) : gptNone);
-  const bool round = m_settings.ReadBool("Graph/RoundSteps", true);
-  g.HScale().SetRoundSteps(round);
-  g.VScale().SetRoundSteps(round);
-  m_monthFirst = m_settings.ReadBool("Graph/MonthFirst", false);
+  for (const Toggle& toggle : Toggles()) {
+    if (toggle.yesNo) {
+      toggle.set(*this, m_settings.ReadBool(toggle.key, toggle.fallback != 0));
+      continue;
+    }
+    const int value = m_settings.ReadInt(toggle.key, toggle.fallback);
+    toggle.set(*this, value >= 0 && value <= toggle.last ? value : toggle.fallback);
+  }
 }
 
 void TDataGraphForm::WriteSettings() const
 {
-  const HValueGraph& g = *graph;
-  m_settings.WriteBool("Graph/VVisible", g.HScale().GridVisible());
-  m_settings.WriteBool("Graph/VVMinVisible", g.HScale().GridMinVisible());
-  m_settings.WriteBool("Graph/VHVisible", g.VScale().GridVisible());
-  m_settings.WriteBool("Graph/VHMinVisible", g.VScale().GridMinVisible());
-  m_settings.WriteBool("Graph/VStateBk", g.ShowValueBack());
-  m_settings.WriteBool("Graph/VValueTick", g.ShowValueTick());
-  m_settings.WriteBool("Graph/VAllValues", g.DrawAllValues());
-  m_settings.WriteInt("Graph/Line", g.GraphLineType());
-  m_settings.WriteInt("Graph/Point", g.PointType());
-  m_settings.WriteBool("Graph/RoundSteps", g.VScale().RoundSteps());
-  m_settings.WriteBool("Graph/MonthFirst", m_monthFirst);
+  for (const Toggle& toggle : Toggles()) {
+    if (toggle.yesNo)
+      m_settings.WriteBool(toggle.key, toggle.get(*this) != 0);
+    else
+      m_settings.WriteInt(toggle.key, toggle.get(*this));
+  }
 }
 
 void TDataGraphForm::closeEvent(QCloseEvent* event)
@@ -579,94 +660,27 @@ void TDataGraphForm::MenuItemCheck(QAction* item)
 {
   bool ok = false;
   const int tag = item->data().toInt(&ok);
-  if (ok && tag >= tagHorzBig && tag <= tagMonthFirst)
+  const ToggleItem* toggleItem = nullptr;
+  if (ok && FindToggle(tag, toggleItem) != nullptr)
     item->setChecked(MenuChecked(tag));
 }
 
 bool TDataGraphForm::MenuChecked(int tag) const
 {
-  const HValueGraph& g = *graph;
-  switch (tag) {
-  case tagHorzBig:
-    return g.HScale().GridVisible();
-  case tagHorzSmall:
-    return g.HScale().GridMinVisible();
-  case tagVertBig:
-    return g.VScale().GridVisible();
-  case tagVertSmall:
-    return g.VScale().GridMinVisible();
-  case tagValuesBack:
-    return g.ShowValueBack();
-  case tagValuesTicks:
-    return g.ShowValueTick();
-  case tagAllValues:
-    return g.DrawAllValues();
-  case tagHisto:
-    return g.GraphLineType() == gltHisto;
-  case tagLine:
-    return g.GraphLineType() == gltLine;
-  case tagBar:
-    return g.GraphLineType() == gltBar;
-  case tagPointSymbol:
-    return g.PointType() == gptCircle;
-  case tagRoundSteps:
-    return g.VScale().RoundSteps();
-  case tagMonthFirst:
-    return m_monthFirst;
-  default:
-    return false;
-  }
+  const ToggleItem* item = nullptr;
+  const Toggle* toggle = FindToggle(tag, item);
+  return toggle != nullptr && toggle->get(*this) == item->on;
 }
 
 void TDataGraphForm::MenuCommand(int tag)
 {
-  HValueGraph& g = *graph;
-  switch (tag) {
-  case tagHorzBig:
-    g.HScale().SetGridVisible(!g.HScale().GridVisible());
-    break;
-  case tagHorzSmall:
-    g.HScale().SetGridMinVisible(!g.HScale().GridMinVisible());
-    break;
-  case tagVertBig:
-    g.VScale().SetGridVisible(!g.VScale().GridVisible());
-    break;
-  case tagVertSmall:
-    g.VScale().SetGridMinVisible(!g.VScale().GridMinVisible());
-    break;
-  case tagValuesBack:
-    g.SetShowValueBack(!g.ShowValueBack());
-    break;
-  case tagValuesTicks:
-    g.SetShowValueTick(!g.ShowValueTick());
-    break;
-  case tagAllValues:
-    g.SetDrawAllValues(!g.DrawAllValues());
-    break;
-  case tagHisto:
-    g.SetGraphLineType(gltHisto);
-    break;
-  case tagLine:
-    g.SetGraphLineType(gltLine);
-    break;
-  case tagBar:
-    g.SetGraphLineType(gltBar);
-    break;
-  case tagPointSymbol:
-    g.SetPointType(g.PointType() == gptCircle ? gptNone : gptCircle);
-    break;
-  case tagRoundSteps:
-    g.HScale().SetRoundSteps(!g.VScale().RoundSteps());
-    g.VScale().SetRoundSteps(g.HScale().RoundSteps());
-    FillGraph(); // the value steps depend on it
-    break;
-  case tagMonthFirst:
-    m_monthFirst = !m_monthFirst;
-    g.update();
-    break;
-  default:
-    break;
-  }
+  const ToggleItem* item = nullptr;
+  const Toggle* toggle = FindToggle(tag, item);
+  if (toggle == nullptr)
+    return;
+  toggle->set(*this, toggle->get(*this) == item->on ? item->off : item->on);
+  if (toggle->refills)
+    FillGraph();
 }
 
 void TDataGraphForm::SavePictureClick()

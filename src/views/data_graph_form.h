@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+#include <span>
+
 class GPSDataArray;
 class HStorageLink;
 class HValueGraph;
@@ -29,7 +31,7 @@ public:
   static constexpr int kTimePanel = 4;   // the record's time
   static constexpr int kReasonPanel = 5; // the filter's reason for the record under the cursor
 
-  // The menu items' tags, which name them for their check marks.
+  // The menu items' tags, which name them for their check marks and clicks.
   enum MenuTag {
     tagHorzBig = 100,
     tagHorzSmall = 101,
@@ -78,11 +80,11 @@ public:
   void CopyPicture();
 
   QComboBox* cbTypes = nullptr;
-  QToolButton* ToolbarButton971 = nullptr;
-  QToolButton* ToolbarButton972 = nullptr;
+  QToolButton* fillButton = nullptr;
+  QToolButton* optionsButton = nullptr; // opens the options menu
   HValueGraph* graph = nullptr;
   QStatusBar* status = nullptr;
-  QMenu* HPopupMenu1 = nullptr;
+  QMenu* optionsMenu = nullptr;
   QAction* mnuSavePicture = nullptr;
   QAction* mnuCopyPicture = nullptr;
 
@@ -91,10 +93,18 @@ protected:
   void customEvent(QEvent* event) override;
 
 private:
+  struct Toggle;
+  struct ToggleItem;
+
+  // The options the menu toggles and the settings keep, in the order they are written.
+  static std::span<const Toggle> Toggles();
+  // The toggle and its item that carry the tag; null for none.
+  static const Toggle* FindToggle(int tag, const ToggleItem*& item);
+
   QWidget* BuildTopPanel();
   QStatusBar* BuildStatusBar();
   void BuildMenu();
-  QAction* AddMenuItem(QMenu* menu, const char* caption, MenuTag tag);
+  QAction* AddMenuItem(QMenu* menu, const ToggleItem& toggleItem);
   void ApplyGraphDesign();
   void FillFieldList();
   void ReadSettings();

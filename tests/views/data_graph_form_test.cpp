@@ -48,9 +48,9 @@ TEST_F(DataGraphFormTest, OpensWithTheGraphableFieldsAndTheWindowsDesign)
   TDataGraphForm& graphForm = Open();
   EXPECT_EQ(graphForm.windowTitle(), "Data graph");
   EXPECT_EQ(graphForm.size(), QSize(615, 391));
-  EXPECT_EQ(graphForm.ToolbarButton971->text(), "&Fill");
-  EXPECT_EQ(graphForm.ToolbarButton972->text(), "Cfg");
-  EXPECT_EQ(graphForm.ToolbarButton972->popupMode(), QToolButton::InstantPopup);
+  EXPECT_EQ(graphForm.fillButton->text(), "&Fill");
+  EXPECT_EQ(graphForm.optionsButton->text(), "Cfg");
+  EXPECT_EQ(graphForm.optionsButton->popupMode(), QToolButton::InstantPopup);
 
   std::vector<int> graphable;
   for (int field = 0; field < FieldCount(); ++field) {
@@ -420,7 +420,7 @@ TEST_F(DataGraphFormTest, SettingsAreReadAtCreationAndWrittenAtClose)
        {TDataGraphForm::tagHorzBig, TDataGraphForm::tagVertSmall, TDataGraphForm::tagValuesBack,
         TDataGraphForm::tagValuesTicks, TDataGraphForm::tagAllValues, TDataGraphForm::tagBar,
         TDataGraphForm::tagPointSymbol})
-    MenuItem(first.HPopupMenu1, tag)->trigger();
+    MenuItem(first.optionsMenu, tag)->trigger();
   first.close();
   EXPECT_FALSE(settings.ReadBool("Graph/VVisible", true));
   EXPECT_EQ(settings.ReadInt("Graph/Line", -1), gltBar);
@@ -440,6 +440,99 @@ TEST_F(DataGraphFormTest, SettingsAreReadAtCreationAndWrittenAtClose)
   EXPECT_EQ(g.PointType(), gptCircle);
   // The chosen field is not kept: a new graph starts on GGA HDOP.
   EXPECT_EQ(form->CurrentField(), FieldIdFromText("GGA HDOP"));
+}
+
+// Each option is read from its key, of its kind, when the window opens and written back when it
+// closes; the menu shows it.
+TEST_F(DataGraphFormTest, EveryOptionIsReadFromItsKeyAndWrittenBack)
+{
+  const struct {
+    const char* key;
+    bool yesNo;
+    int stored; // not the default
+    int tag;
+    bool checked;
+  } cases[] = {
+      {"Graph/VVisible", true, 0, TDataGraphForm::tagHorzBig, false},
+      {"Graph/VVMinVisible", true, 0, TDataGraphForm::tagHorzSmall, false},
+      {"Graph/VHVisible", true, 0, TDataGraphForm::tagVertBig, false},
+      {"Graph/VHMinVisible", true, 0, TDataGraphForm::tagVertSmall, false},
+      {"Graph/VStateBk", true, 0, TDataGraphForm::tagValuesBack, false},
+      {"Graph/VValueTick", true, 1, TDataGraphForm::tagValuesTicks, true},
+      {"Graph/VAllValues", true, 1, TDataGraphForm::tagAllValues, true},
+      {"Graph/Line", false, gltLine, TDataGraphForm::tagLine, true},
+      {"Graph/Point", false, gptRect, TDataGraphForm::tagPointSymbol, false},
+      {"Graph/RoundSteps", true, 0, TDataGraphForm::tagRoundSteps, false},
+      {"Graph/MonthFirst", true, 1, TDataGraphForm::tagMonthFirst, true},
+  };
+  for (const auto& c : cases) {
+    if (c.yesNo)
+      settings.WriteBool(c.key, c.stored != 0);
+    else
+      settings.WriteInt(c.key, c.stored);
+  }
+  TDataGraphForm& graphForm = Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    QAction* item = MenuItem(graphForm.optionsMenu, c.tag);
+    ASSERT_NE(item, nullptr);
+    item->setChecked(!c.checked);
+    graphForm.MenuItemCheck(item);
+    EXPECT_EQ(item->isChecked(), c.checked);
+  }
+  EXPECT_EQ(Graph().PointType(), gptRect);
+
+  for (const auto& c : cases) {
+    if (c.yesNo)
+      settings.WriteBool(c.key, c.stored == 0);
+    else
+      settings.WriteInt(c.key, -1);
+  }
+  graphForm.close();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    if (c.yesNo)
+      EXPECT_EQ(settings.ReadBool(c.key, c.stored == 0), c.stored != 0);
+    else
+      EXPECT_EQ(settings.ReadInt(c.key, -1), c.stored);
+  }
+}
+
+// The options menu: the three submenus, then the menu's own options and the picture commands.
+TEST_F(DataGraphFormTest, OptionsMenuHoldsItsItemsInOrder)
+{
+  TDataGraphForm& graphForm = Open();
+  const auto text = [](const QAction* item) {
+    return item->text().toStdString() + " " + std::to_string(item->data().toInt()) +
+           (item->isCheckable() ? " checkable" : "");
+  };
+  std::vector<std::string> items;
+  for (const QAction* item : graphForm.optionsMenu->actions()) {
+    if (item->menu() != nullptr) {
+      for (const QAction* subItem : item->menu()->actions())
+        items.push_back(item->text().toStdString() + " / " + text(subItem));
+    } else if (!item->isSeparator()) {
+      items.push_back(text(item));
+    }
+  }
+  const std::vector<std::string> expected = {
+      "Horz grid / Big visible 100 checkable",
+      "Horz grid / Small visible 101 checkable",
+      "Vert grid / Big visible 102 checkable",
+      "Vert grid / Small visible 103 checkable",
+      "Graph type / Histogramm 107 checkable",
+      "Graph type / Line 108 checkable",
+      "Graph type / Bar 109 checkable",
+      "Show values back 104 checkable",
+      "Show values ticks 105 checkable",
+      "Draw all values 106 checkable",
+      "Draw point symbol 110 checkable",
+      "Round steps 111 checkable",
+      "Dates month first 112 checkable",
+      "Save picture... 0",
+      "Copy picture 0",
+  };
+  EXPECT_EQ(items, expected);
 }
 
 TEST_F(DataGraphFormTest, StoredGraphTypeChoosesAndFillsTheField)
@@ -467,7 +560,7 @@ TEST_F(DataGraphFormTest, MenuChecksItsItemsFromTheGraph)
   Graph().SetGraphLineType(gltLine);
   Graph().VScale().SetGridMinVisible(false);
   Graph().SetPointType(gptCircle);
-  QMenu* menu = graphForm.HPopupMenu1;
+  QMenu* menu = graphForm.optionsMenu;
   for (QAction* item : menu->actions()) {
     if (item->menu() != nullptr)
       emit item->menu()->aboutToShow();

@@ -39,11 +39,11 @@ protected:
   // The item's check mark as the menu shows it, and its click.
   bool Checked(int tag)
   {
-    QAction* item = MenuItem(form->HPopupMenu1, tag);
+    QAction* item = MenuItem(form->optionsMenu, tag);
     form->MenuItemCheck(item);
     return item->isChecked();
   }
-  void Trigger(int tag) { MenuItem(form->HPopupMenu1, tag)->trigger(); }
+  void Trigger(int tag) { MenuItem(form->optionsMenu, tag)->trigger(); }
 };
 
 // An hour of records from 22:15:28 on 12 April 2019: with round steps every label falls on a
