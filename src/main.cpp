@@ -9,6 +9,8 @@
 
 #include "config/option_path.h"
 #include "gps/gps_data_array.h"
+#include "support/prompt.h"
+#include "support/text.h"
 
 #include <QFile>
 #include <QIcon>
@@ -60,6 +62,7 @@ int RunProgram(TrackelApplication& application, const std::string& logFile)
 int main(int argc, char** argv)
 {
   InstallCrashHandlers();
+  SetTextFailure(FatalExit);
   // A file size limit then fails a write (EFBIG) like a full disk, reported with the file
   // left as it was, instead of ending the program with the user's work.
   signal(SIGXFSZ, SIG_IGN);

@@ -7,6 +7,8 @@
 #include "gps/time_text.h"
 #include "info_command.h"
 #include "sats_command.h"
+#include "support/prompt.h"
+#include "support/text.h"
 #include "table_command.h"
 
 #include <clocale>
@@ -32,6 +34,7 @@ try {
   // A file size limit then fails the write (EFBIG) like a full disk, reported and cleaned up,
   // instead of killing the tool half way through a file.
   signal(SIGXFSZ, SIG_IGN);
+  SetTextFailure(FatalExit);
   // Names compare in the user's collation; numbers in logs always use '.', so LC_NUMERIC stays "C".
   setlocale(LC_COLLATE, "");
   setlocale(LC_CTYPE, "");

@@ -7,7 +7,9 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#ifdef __SSE2__
+// TRACKEL_NO_SSE2 builds the portable form on x86-64 too, so that its tests run there.
+#if defined(__SSE2__) && !defined(TRACKEL_NO_SSE2)
+#define TRACKEL_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -24,7 +26,7 @@ constexpr size_t kSearchBlock = 16;
 // The first CR or LF in [text, text + size), or text + size.
 const char* LineEnd(const char* text, size_t size)
 {
-#ifdef __SSE2__
+#ifdef TRACKEL_SSE2
   // One pass for both ends: lines are short, and two library searches per line cost more.
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');

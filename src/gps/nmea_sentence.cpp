@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#ifdef __SSE2__
+// TRACKEL_NO_SSE2 builds the word-at-a-time form on x86-64 too, so that its tests run there.
+#if defined(__SSE2__) && !defined(TRACKEL_NO_SSE2)
+#define TRACKEL_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -32,7 +34,7 @@ unsigned char FoldWord(uint64_t word)
 }
 
 // A block of the text: sixteen bytes where SSE2 is at hand (every x86-64), else eight in a word.
-#ifdef __SSE2__
+#ifdef TRACKEL_SSE2
 using Block = __m128i;
 
 Block LoadBlock(const char* at)

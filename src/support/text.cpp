@@ -1,8 +1,7 @@
 #include "text.h"
 
-#include "prompt.h"
-
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,8 @@
 #include <new>
 
 namespace {
+
+std::atomic<TextFailure> g_textFailure = nullptr;
 
 std::string Prefix(const char* text, int length)
 {
@@ -101,8 +102,15 @@ int CompareText(const char* a, const char* b, int length, bool caseSensitive)
     const std::string right = Prefix(b, length);
     return caseSensitive ? std::strcoll(left.c_str(), right.c_str()) : CompareFolded(left, right);
   } catch (const std::bad_alloc&) {
-    FatalExit("!CompareString");
+    if (const TextFailure failure = g_textFailure.load())
+      failure("!CompareString");
+    throw;
   }
+}
+
+TextFailure SetTextFailure(TextFailure failure)
+{
+  return g_textFailure.exchange(failure);
 }
 
 char* DupText(const char* text, int length)

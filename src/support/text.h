@@ -18,6 +18,12 @@ void CopyText(char* destination, const char* source, int size);
 // Compares with the locale's collation, over at most `length` characters (-1: whole texts),
 // case-insensitively unless asked otherwise. A missing text is less than a present one.
 int CompareText(const char* a, const char* b, int length = -1, bool caseSensitive = false);
+// What CompareText calls when the memory for a comparison runs out, with the text
+// "!CompareString". The programs set their fatal path (FatalExit), which does not return; with
+// none, or one that returns, the std::bad_alloc goes on to the caller.
+using TextFailure = void (*)(const char* format, ...);
+// Returns the previous one.
+TextFailure SetTextFailure(TextFailure failure);
 // A heap copy of the first `length` characters (-1: all), ended with a zero and freed with
 // std::free; nullptr when memory runs out or the text is missing.
 char* DupText(const char* text, int length = -1);
