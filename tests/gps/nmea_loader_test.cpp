@@ -13,6 +13,7 @@
 
 #include "common/captured_log.h"
 #include "common/pipe_writer.h"
+#include "common/scoped_global.h"
 #include "common/temp_folder.h"
 #include "nmea_test_util.h"
 #include "support/progress_test_sink.h"
@@ -56,17 +57,10 @@ class NmeaLoaderTest : public testing::Test {
 protected:
   void SetUp() override
   {
-    setenv("TZ", "UTC", 1);
-    tzset();
     GeoEngineInitialize();
-    m_previousSink = SetLogSink(&m_log);
     m_settings.SetKeyPath("IDE");
     m_settings.SetStorage(&m_storage);
     m_path = m_temp.File("loader_test.nmea");
-  }
-  void TearDown() override
-  {
-    SetLogSink(m_previousSink);
   }
 
   bool Load(const std::string& content)
@@ -84,8 +78,9 @@ protected:
     return loaded;
   }
 
+  ScopedGlobal<ZoneName> m_zone{SetZoneName, "UTC"};
   CapturedLog m_log;
-  LogSink* m_previousSink = nullptr;
+  ScopedGlobal<LogSink*> m_logSink{SetLogSink, &m_log};
   HCfgStorage m_storage;
   HStorageLink m_settings;
   GPSDataArray m_track;
@@ -317,8 +312,8 @@ TEST_F(NmeaLoaderTest, AbortKeepsTheRecordsSoFarAndStillLogsTheSummary)
   // Every clock reading is 100 ms later: the fourth sentence line finds the period due, the
   // progress text appears and Abort is clicked at once.
   AbortAtFirstUpdate clicker;
-  ProgressSink* previousSink = SetProgressSink(&clicker);
-  MillisecondClock previousClock = SetMillisecondClock(&SteppingClock);
+  const ScopedGlobal<ProgressSink*> progressSink(SetProgressSink, &clicker);
+  const ScopedGlobal<MillisecondClock> clock(SetMillisecondClock, &SteppingClock);
   std::string content;
   for (int i = 0; i < 3; ++i)
     content += std::string(kGga) + kRmc + kRmc2;
@@ -331,9 +326,6 @@ TEST_F(NmeaLoaderTest, AbortKeepsTheRecordsSoFarAndStillLogsTheSummary)
   ASSERT_FALSE(m_log.lines.empty());
   EXPECT_EQ(m_log.lines.back(), "Load aborted: kept 1 items from 4 lines");
   EXPECT_EQ(ProgressFormState(), nullptr); // the window closes with the load
-
-  SetMillisecondClock(previousClock);
-  SetProgressSink(previousSink);
 }
 
 TEST_F(NmeaLoaderTest, UnopenableFileKeepsTheTrackAndTellsWhy)
@@ -424,9 +416,11 @@ TEST_F(NmeaLoaderTest, ASilentPipeShowsWhatWasReadAndTakesAbortWhileWaiting)
     if (updates.back() - start > 600ms)
       ProgressAbortClicked();
   };
-  ProgressSink* previousSink = SetProgressSink(&sink);
-  const bool loaded = LoadFrom(pipe);
-  SetProgressSink(previousSink);
+  bool loaded = false;
+  {
+    const ScopedGlobal<ProgressSink*> progressSink(SetProgressSink, &sink);
+    loaded = LoadFrom(pipe);
+  }
 
   ASSERT_TRUE(loaded) << ErrorText(kErrCurrent);
   EXPECT_TRUE(m_counts.Aborted);

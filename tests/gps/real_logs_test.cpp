@@ -8,6 +8,7 @@
 #include "support/log.h"
 
 #include "common/captured_log.h"
+#include "common/scoped_global.h"
 
 #include <gtest/gtest.h>
 
@@ -44,14 +45,10 @@ class RealLogsTest : public testing::Test {
 protected:
   void SetUp() override
   {
-    setenv("TZ", "UTC", 1);
-    tzset();
     GeoEngineInitialize();
-    m_previousSink = SetLogSink(&m_log);
     m_settings.SetKeyPath("IDE");
     m_settings.SetStorage(&m_storage);
   }
-  void TearDown() override { SetLogSink(m_previousSink); }
 
   bool Load(const std::string& file, int& lines)
   {
@@ -62,8 +59,9 @@ protected:
     return loaded;
   }
 
+  ScopedGlobal<ZoneName> m_zone{SetZoneName, "UTC"};
   CapturedLog m_log;
-  LogSink* m_previousSink = nullptr;
+  ScopedGlobal<LogSink*> m_logSink{SetLogSink, &m_log};
   HCfgStorage m_storage;
   HStorageLink m_settings;
   GPSDataArray m_track;

@@ -4,6 +4,7 @@
 
 #include "common/captured_log.h"
 #include "common/local_times.h"
+#include "common/scoped_global.h"
 #include "common/temp_folder.h"
 #include "config/cfg_storage.h"
 #include "config/storage_link.h"
@@ -14,7 +15,6 @@
 #include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
 #include "gps/nmea_loader.h"
-#include "gps/nmea_test_util.h"
 #include "views/data_graph_form.h"
 #include "views/list_form.h"
 #include "views/satellites_form.h"
@@ -33,19 +33,13 @@ class LocalTimesTest : public testing::Test {
 protected:
   void SetUp() override
   {
-    nmea_test::SetZone("UTC");
     GeoEngineInitialize();
-    m_previousSink = SetLogSink(&log);
     settings.SetKeyPath("IDE");
     settings.SetStorage(&storage);
     NmeaLoadPolicy policy(settings);
     ASSERT_TRUE(LoadNMEAFile(policy, track, TRACKEL_TEST_DATA_DIR "/dst-changes.nmea"));
   }
-  void TearDown() override
-  {
-    settings.SetStorage(nullptr);
-    SetLogSink(m_previousSink);
-  }
+  void TearDown() override { settings.SetStorage(nullptr); }
   // What the main window does after the option changed.
   static void TellZoneChanged(QWidget& view)
   {
@@ -53,14 +47,13 @@ protected:
     QCoreApplication::sendEvent(&view, &changed);
   }
 
+  ScopedGlobal<ZoneName> m_zone{SetZoneName, "UTC"};
   CapturedLog log;
+  ScopedGlobal<LogSink*> m_logSink{SetLogSink, &log};
   HCfgStorage storage;
   HStorageLink settings;
   FilterSettings filter;
   GPSDataArray track;
-
-private:
-  LogSink* m_previousSink = nullptr;
 };
 
 TEST_F(LocalTimesTest, TableTimesAndTheirHeaderTip)
