@@ -15,6 +15,7 @@
 #include "common/pipe_writer.h"
 #include "common/scoped_global.h"
 #include "common/temp_folder.h"
+#include "loader_test.h"
 #include "nmea_test_util.h"
 #include "support/progress_test_sink.h"
 
@@ -53,13 +54,11 @@ public:
   void FormDestroyed() override {}
 };
 
-class NmeaLoaderTest : public testing::Test {
+class NmeaLoaderTest : public LoaderTest {
 protected:
   void SetUp() override
   {
-    GeoEngineInitialize();
-    m_settings.SetKeyPath("IDE");
-    m_settings.SetStorage(&m_storage);
+    LoaderTest::SetUp();
     m_path = m_temp.File("loader_test.nmea");
   }
 
@@ -71,22 +70,14 @@ protected:
   bool LoadFrom(const std::string& path)
   {
     m_log.lines.clear();
-    NmeaLoadPolicy policy(m_settings);
     m_counts = LoadCounts{-1, -1, true, -1, -1, "stale", NMEADate{1, 1, 1}}; // all written by the load
-    const bool loaded = LoadNMEAFile(policy, m_track, path.c_str(), &m_counts);
+    const bool loaded = LoadFile(path);
     m_lines = m_counts.SentenceLines;
     return loaded;
   }
 
-  ScopedGlobal<ZoneName> m_zone{SetZoneName, "UTC"};
-  CapturedLog m_log;
-  ScopedGlobal<LogSink*> m_logSink{SetLogSink, &m_log};
-  HCfgStorage m_storage;
-  HStorageLink m_settings;
-  GPSDataArray m_track;
   TempFolder m_temp;
   std::string m_path;
-  LoadCounts m_counts;
   int m_lines = -1;
 };
 
