@@ -1,6 +1,6 @@
 #pragma once
-// What the loader tests share: UTC as the local zone, the program log captured, settings in
-// memory, and a track that logs load into with the counts of the last load.
+// What the tests that load a log share: UTC as the local zone, the program log captured,
+// settings in memory, and a track that logs load into with the counts of the last load.
 
 #include "config/cfg_storage.h"
 #include "config/storage_link.h"
