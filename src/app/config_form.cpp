@@ -3,16 +3,15 @@
 #include "config/storage_link.h"
 #include "controls/window_placement.h"
 #include "views/click_selects.h"
+#include "views/settings_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QLabel>
-#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -20,11 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kWidth = 506;
-constexpr int kHeight = 485;
-constexpr int kMinWidth = 400;
-constexpr int kMinHeight = 300;
 
 QCheckBox* NewCheck(const char* caption, const char* hint, QWidget* parent)
 {
@@ -49,36 +43,16 @@ QGroupBox* NewGroup(const char* caption, std::vector<QCheckBox*> checks, QWidget
 } // namespace
 
 TConfigForm::TConfigForm(const HStorageLink& settings, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint),
-      m_settings(settings)
+    : QDialog(parent, kSettingsDialogFlags), m_settings(settings)
 {
-  setWindowTitle("Configuration...");
-  setMinimumSize(kMinWidth, kMinHeight);
-  resize(kWidth, kHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(0, 0), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
-
   pages = new QTabWidget(this);
   pages->addTab(NewProgrammPage(), "&1 Programm");
-  btnOk = new QPushButton("Ok", this);
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton("Cancel", this);
-  connect(btnOk, &QPushButton::clicked, this, &TConfigForm::btnOKClick);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(pages);
-  layout->addLayout(buttons);
-
   pages->setCurrentIndex(0);
+  const OkCancelButtons buttons = SetUpSettingsDialog(*this, "Configuration...", pages);
+  btnOk = buttons.ok;
+  btnCancel = buttons.cancel;
+  connect(btnOk, &QPushButton::clicked, this, &TConfigForm::btnOKClick);
+
   RestoreFormPlacement(m_settings.SubItem("CfgWindow"), this);
 }
 

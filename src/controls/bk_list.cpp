@@ -26,7 +26,7 @@ HCustomBkList::HCustomBkList(QWidget* parent) : QAbstractScrollArea(parent)
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setMouseTracking(true);
-  UpdateBorder();
+  setFrameStyle(QFrame::NoFrame);
   UpdateScrollBars();
 }
 
@@ -76,14 +76,6 @@ void HCustomBkList::SetBackground(const QPixmap& background)
   viewport()->update();
 }
 
-void HCustomBkList::SetTrackItemColor(TColor color)
-{
-  if (m_trackItemColor == color)
-    return;
-  m_trackItemColor = color;
-  viewport()->update();
-}
-
 void HCustomBkList::SetGridColor(TColor color)
 {
   if (m_gridColor == color)
@@ -128,7 +120,6 @@ void HCustomBkList::SetSectionDelimiters(const QString& delimiters)
 
 void HCustomBkList::SetOptions(HBkListOptions options)
 {
-  ValidateOptions(options);
   if (m_options == options)
     return;
   const bool becameVirtual = options.Contains(bkoVirtual) && !IsVirtual();
@@ -136,13 +127,6 @@ void HCustomBkList::SetOptions(HBkListOptions options)
   if (becameVirtual)
     m_rowCount = std::max(0, GetItemsCount());
   Rebuild();
-  EnsureForcedSelection();
-}
-
-void HCustomBkList::ValidateOptions(HBkListOptions& options)
-{
-  if (options.Contains(bkoForceSelection))
-    options.Include(bkoShowSelection);
 }
 
 void HCustomBkList::SetHeader(QHeaderView* header)
@@ -196,7 +180,6 @@ void HCustomBkList::SetItemsCount(int count)
   KeepSelectionWithin(RowCount());
   SetTopIndex(top);
   UnlockRedraw();
-  EnsureForcedSelection();
 }
 
 int HCustomBkList::RowCount() const
@@ -271,23 +254,11 @@ void HCustomBkList::ChangeSelection(int index)
 
 void HCustomBkList::KeepSelectionWithin(int count)
 {
-  if (m_trackedIndex >= count)
-    m_trackedIndex = -1;
   m_selection.KeepBelow(count);
   if (m_anchorIndex >= count)
     m_anchorIndex = -1;
   if (m_itemIndex >= count)
     ChangeSelection(-1);
-}
-
-// With bkoForceSelection an item is always selected: the first, or in a log that grows at the
-// end the newest.
-void HCustomBkList::EnsureForcedSelection()
-{
-  if (!m_options.Contains(bkoForceSelection) || m_itemIndex >= 0 || RowCount() == 0)
-    return;
-  const bool newestLast = m_options.Contains(bkoLogStyle) && m_options.Contains(bkoNewLogAtEnd);
-  SetItemIndex(newestLast ? RowCount() - 1 : 0);
 }
 
 // --- geometry ---
@@ -417,62 +388,21 @@ void HCustomBkList::UnlockRedraw()
 
 void HCustomBkList::Rebuild()
 {
-  UpdateBorder();
   UpdateScrollBars();
   KeepSelectionWithin(RowCount());
   viewport()->update();
-}
-
-// A flat list shows its border only while the pointer is over it.
-void HCustomBkList::UpdateBorder()
-{
-  const bool flatHidden = m_options.Contains(bkoFlat) && !m_pointerInside;
-  const bool border = m_options.Contains(bkoShowBorder) && !flatHidden;
-  setFrameStyle(border ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
 }
 
 // --- lines of a list that is not virtual ---
 
 int HCustomBkList::AddItem(const QString& text)
 {
-  const bool log = m_options.Contains(bkoLogStyle);
-  const bool atEnd = !log || m_options.Contains(bkoNewLogAtEnd);
   const int top = TopIndex();
-  InsertLine(atEnd ? static_cast<int>(m_items.size()) : 0, text);
-  if (log)
-    TrimLog();
-  const int index = atEnd ? static_cast<int>(m_items.size()) - 1 : 0;
+  m_items.append(text);
   UpdateScrollBars();
-  if (m_options.Contains(bkoAutoScrollToLastUsed))
-    SetItemIndex(index);
-  else
-    SetTopIndex(top);
-  EnsureForcedSelection();
+  SetTopIndex(top);
   viewport()->update();
-  return index;
-}
-
-void HCustomBkList::InsertLine(int index, const QString& text)
-{
-  m_items.insert(index, text);
-  if (m_itemIndex >= index)
-    ++m_itemIndex;
-  m_trackedIndex = -1;
-}
-
-// Removes the oldest lines, at the far end from the new ones, down to the limit.
-void HCustomBkList::TrimLog()
-{
-  if (!m_options.Contains(bkoLimitedSize) || !m_options.Contains(bkoRemoveOnLimitExceed) ||
-      m_itemsLimit <= 0)
-    return;
-  while (m_items.size() > m_itemsLimit) {
-    const int oldest =
-        m_options.Contains(bkoNewLogAtEnd) ? 0 : static_cast<int>(m_items.size()) - 1;
-    if (OnItemAutoRemove)
-      OnItemAutoRemove(this, oldest);
-    DeleteItem(oldest);
-  }
+  return static_cast<int>(m_items.size()) - 1;
 }
 
 void HCustomBkList::DeleteItem(int index)
@@ -481,18 +411,11 @@ void HCustomBkList::DeleteItem(int index)
   if (index < 0 || index >= count)
     return;
   m_items.removeAt(index);
-  m_trackedIndex = -1;
-  if (index < m_itemIndex) {
+  if (index < m_itemIndex)
     --m_itemIndex;
-  } else if (index == m_itemIndex) {
+  else if (index == m_itemIndex)
     m_itemIndex = -1;
-    if (m_options.Contains(bkoForceSelection) && m_options.Contains(bkoLogStyle) && count > 1) {
-      const int next = m_options.Contains(bkoNewLogAtEnd) ? count - 2 : 1;
-      m_itemIndex = std::clamp(next, 0, count - 2);
-    }
-  }
   UpdateScrollBars();
-  EnsureForcedSelection();
   viewport()->update();
 }
 
@@ -502,7 +425,6 @@ void HCustomBkList::ClearItems()
   m_itemIndex = -1;
   m_anchorIndex = -1;
   m_selection.Clear();
-  m_trackedIndex = -1;
   UpdateScrollBars();
   viewport()->update();
 }
@@ -594,23 +516,8 @@ void HCustomBkList::SelectItemAt(QPoint point, Qt::KeyboardModifiers modifiers, 
 void HCustomBkList::mouseMoveEvent(QMouseEvent* event)
 {
   const QPoint point = event->position().toPoint();
-  const int index = ItemAtPos(point);
-  if (m_options.Contains(bkoTrackItem))
-    TrackItem(index);
-  DoItemMouseMove(event->modifiers(), point.x(), point.y(), index);
+  DoItemMouseMove(event->modifiers(), point.x(), point.y(), ItemAtPos(point));
   QAbstractScrollArea::mouseMoveEvent(event);
-}
-
-void HCustomBkList::TrackItem(int index)
-{
-  if (index == m_trackedIndex)
-    return;
-  const int old = m_trackedIndex;
-  m_trackedIndex = index;
-  RedrawItem(old, -1);
-  RedrawItem(index, -1);
-  if (OnItemTrack)
-    OnItemTrack(this, index);
 }
 
 void HCustomBkList::enterEvent(QEnterEvent* event)
@@ -635,19 +542,12 @@ void HCustomBkList::DoItemMouseMove(Qt::KeyboardModifiers shift, int x, int y, i
 
 void HCustomBkList::DoMouseEnter(Qt::KeyboardModifiers shift, int x, int y)
 {
-  m_pointerInside = true;
-  UpdateBorder();
   if (OnMouseEnter)
     OnMouseEnter(this, shift, x, y);
 }
 
 void HCustomBkList::DoMouseLeave(Qt::KeyboardModifiers shift, int x, int y)
 {
-  m_pointerInside = false;
-  const int old = m_trackedIndex;
-  m_trackedIndex = -1;
-  RedrawItem(old, -1);
-  UpdateBorder();
   if (OnMouseLeave)
     OnMouseLeave(this, shift, x, y);
 }

@@ -20,25 +20,13 @@
 #include <functional>
 #include <initializer_list>
 
+// The options the program's lists are built with.
 enum HBkListOptions_t {
-  bkoVariableHeight,
-  bkoVirtual,
-  bkoDoubleBuffer,
-  bkoTrackItem,
-  bkoColumnar,
-  bkoColLines,
-  bkoRowLines,
-  bkoShowSelection,
-  bkoShowBorder,
-  bkoForceSelection,
-  bkoAutoScrollToLastUsed,
-  bkoLogStyle,
-  bkoNewLogAtEnd,
-  bkoLimitedSize,
-  bkoRemoveOnLimitExceed,
-  bkoFlat,
-  bkoShowItemHint,
-  bkoMultiSelect // Shift and Ctrl with the mouse or the arrow keys select several items
+  bkoVirtual,       // no item data: the owner gives the count and paints every cell
+  bkoColLines,      // a grid line right of each cell
+  bkoRowLines,      // a grid line under each item
+  bkoShowSelection, // the selected items' background is highlighted
+  bkoMultiSelect    // Shift and Ctrl with the mouse or the arrow keys select several items
 };
 
 // A set of HBkListOptions_t, one bit per member.
@@ -112,7 +100,6 @@ public:
   using SectionMouseDownEvent =
       std::function<void(HCustomBkList* sender, int index, Qt::MouseButton button,
                          Qt::KeyboardModifiers shift, int section, int x, int y, bool& processed)>;
-  using IndexEvent = std::function<void(HCustomBkList* sender, int index)>;
   using MouseEvent =
       std::function<void(HCustomBkList* sender, Qt::KeyboardModifiers shift, int x, int y)>;
 
@@ -143,8 +130,7 @@ public:
 
   // The texts of a list that is not virtual.
   const QStringList& Items() const { return m_items; }
-  // Appends the line (in log mode: at the end or the top, then trims to the limit); returns
-  // its index.
+  // Appends the line; returns its index.
   int AddItem(const QString& text);
   void DeleteItem(int index);
   void ClearItems();
@@ -154,7 +140,7 @@ public:
   // Counted suspension of painting; the last unlock repaints.
   void LockRedraw();
   void UnlockRedraw();
-  // Re-applies count, scroll range, selection and border, keeping count and selection.
+  // Re-applies count, scroll range and selection, keeping count and selection.
   virtual void Rebuild();
 
   NotifyEvent OnClick;
@@ -172,8 +158,6 @@ protected:
   void SetBlendDraw(bool blend);
   const QPixmap& Background() const { return m_background; }
   void SetBackground(const QPixmap& background);
-  TColor TrackItemColor() const { return m_trackItemColor; }
-  void SetTrackItemColor(TColor color);
   TColor GridColor() const { return m_gridColor; }
   void SetGridColor(TColor color);
   GridStyle RowGrid() const { return m_rowGrid; }
@@ -181,8 +165,6 @@ protected:
   GridStyle ColGrid() const { return m_colGrid; }
   void SetColGrid(GridStyle style);
   int ItemsCount() const { return GetItemsCount(); }
-  int ItemsLimit() const { return m_itemsLimit; }
-  void SetItemsLimit(int limit) { m_itemsLimit = limit; }
   // The header, or null once it is gone or being destroyed (a header in its destructor is no
   // longer a QHeaderView, and the list may still repaint meanwhile).
   QHeaderView* Header() const { return qobject_cast<QHeaderView*>(m_header.data()); }
@@ -198,8 +180,6 @@ protected:
   DrawItemSectionEvent OnDrawItemSection;
   DrawItemSectionEvent OnDrawItemSectionBk;
   SectionMouseDownEvent OnSectionMouseDown;
-  IndexEvent OnItemTrack;
-  IndexEvent OnItemAutoRemove;
   MouseEvent OnMouseEnter;
   MouseEvent OnMouseLeave;
 
@@ -213,7 +193,6 @@ protected:
   virtual void DoItemMouseMove(Qt::KeyboardModifiers shift, int x, int y, int index);
   virtual void DoMouseEnter(Qt::KeyboardModifiers shift, int x, int y);
   virtual void DoMouseLeave(Qt::KeyboardModifiers shift, int x, int y);
-  virtual void ValidateOptions(HBkListOptions& options);
   // A virtual list's count comes from OnGetCount when set, else from the stored count.
   virtual int GetItemsCount() const;
   // Takes the new count (a virtual list asks OnGetCount again), keeps the selection while it is
@@ -247,12 +226,11 @@ private:
   void DrawGridLine(HCanvas& canvas, const MyRect& strip, GridStyle style);
   void FillItemBackground(HCanvas& canvas, const MyRect& rect, bool selected);
   void DrawFocusRect(HCanvas& canvas, const MyRect& rect);
-  TColor ItemTextColor(int index, bool selected, TColor normal) const;
+  TColor ItemTextColor(bool selected, TColor normal) const;
   TColor MixedColor(TColor color, int parts) const;
   const QBrush& GridBrush();
 
   void UpdateScrollBars();
-  void UpdateBorder();
   void ScrollIntoView(int index);
   void SelectItemAt(QPoint point, Qt::KeyboardModifiers modifiers, bool keepSelected);
   // With bkoMultiSelect: the anchor, Shift's range from it, or Ctrl's toggle, then the item.
@@ -260,10 +238,6 @@ private:
   void MoveItemIndex(int index);
   void ChangeSelection(int index);
   void KeepSelectionWithin(int count);
-  void EnsureForcedSelection();
-  void InsertLine(int index, const QString& text);
-  void TrimLog();
-  void TrackItem(int index);
   void ConnectHeader();
 
   TColor m_bkColor = clWindow;
@@ -271,14 +245,12 @@ private:
   TColor m_highlightTextColor = clHighlightText;
   bool m_blendDraw = true;
   QPixmap m_background;
-  TColor m_trackItemColor = 0xFF00FF; // fuchsia
   TColor m_gridColor = clGray;
   GridStyle m_rowGrid = psDot;
   GridStyle m_colGrid = psSolid;
-  int m_itemsLimit = 0;
   QPointer<QObject> m_header;
   QString m_sectionDelimiters = ";";
-  HBkListOptions m_options{bkoTrackItem, bkoShowSelection, bkoShowBorder};
+  HBkListOptions m_options{bkoShowSelection};
   int m_itemHeight = 16;
   int m_tag = 0;
   QStringList m_items;
@@ -288,9 +260,7 @@ private:
   int m_itemIndex = -1;
   int m_anchorIndex = -1;
   HRowSelection m_selection; // with bkoMultiSelect
-  int m_trackedIndex = -1;
   int m_redrawLockCount = 0;
-  bool m_pointerInside = false;
   QBrush m_gridBrush;
   QColor m_gridBrushColors[2];
 };
@@ -311,7 +281,6 @@ public:
   using HCustomBkList::HighlightColor;
   using HCustomBkList::HighlightTextColor;
   using HCustomBkList::ItemsCount;
-  using HCustomBkList::ItemsLimit;
   using HCustomBkList::Options;
   using HCustomBkList::RowGrid;
   using HCustomBkList::SectionDelimiters;
@@ -324,20 +293,15 @@ public:
   using HCustomBkList::SetHighlightColor;
   using HCustomBkList::SetHighlightTextColor;
   using HCustomBkList::SetItemsCount;
-  using HCustomBkList::SetItemsLimit;
   using HCustomBkList::SetOptions;
   using HCustomBkList::SetRowGrid;
   using HCustomBkList::SetSectionDelimiters;
-  using HCustomBkList::SetTrackItemColor;
-  using HCustomBkList::TrackItemColor;
 
   using HCustomBkList::OnDrawItem;
   using HCustomBkList::OnDrawItemBk;
   using HCustomBkList::OnDrawItemSection;
   using HCustomBkList::OnDrawItemSectionBk;
   using HCustomBkList::OnGetCount;
-  using HCustomBkList::OnItemAutoRemove;
-  using HCustomBkList::OnItemTrack;
   using HCustomBkList::OnMouseEnter;
   using HCustomBkList::OnMouseLeave;
   using HCustomBkList::OnSectionMouseDown;

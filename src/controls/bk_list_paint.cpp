@@ -118,7 +118,7 @@ void HCustomBkList::PaintItem(HCanvas& canvas, int index, MyRect rect, TOwnerDra
   const HBrushSaver brush(canvas);
   const HFontSaver font(canvas);
   const bool selected = (state & odSelected) != 0;
-  canvas.Font().SetColor(ItemTextColor(index, selected, canvas.Font().Color()));
+  canvas.Font().SetColor(ItemTextColor(selected, canvas.Font().Color()));
   canvas.Brush().SetColor(selected && ShowsSelection() ? MixedColor(m_highlightColor, kBlendAverage)
                                                        : m_bkColor);
   DrawItemGrid(canvas, rect);
@@ -134,12 +134,10 @@ void HCustomBkList::PaintItem(HCanvas& canvas, int index, MyRect rect, TOwnerDra
     DrawFocusRect(canvas, full);
 }
 
-TColor HCustomBkList::ItemTextColor(int index, bool selected, TColor normal) const
+TColor HCustomBkList::ItemTextColor(bool selected, TColor normal) const
 {
   if (!isEnabled())
     return clGrayText;
-  if (m_options.Contains(bkoTrackItem) && index == m_trackedIndex)
-    return m_trackItemColor;
   // A blended selection is about as light as the background, where the highlight text colour
   // (made for the pure highlight) would hardly show: the text keeps its own colour there.
   return selected && !(m_blendDraw && ShowsSelection()) ? m_highlightTextColor : normal;

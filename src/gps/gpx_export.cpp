@@ -3,7 +3,6 @@
 #include "gps_data_array.h"
 #include "path_points.h"
 #include "points_file.h"
-#include "support/error.h"
 #include "support/text.h"
 #include "time_text.h"
 
@@ -88,22 +87,12 @@ std::string PointElement(const DataGPS& record, PathType type)
   return element + "</trkpt>\n";
 }
 
-// The file's text. False, with the error text, at the first index without a record.
-bool GpxText(const GPSDataArray& track, const std::vector<int>& indexes, PathType type,
-             std::string& text)
+std::string GpxText(const std::vector<const DataGPS*>& records, PathType type)
 {
-  for (int index : indexes) {
-    const DataGPS* record = track.Record(index);
-    if (record == nullptr) {
-      SetErrorText("Invalid data index %d", index);
-      return false;
-    }
-    if (text.empty())
-      text = Header(*record);
+  std::string text = Header(*records.front());
+  for (const DataGPS* record : records)
     text += PointElement(*record, type);
-  }
-  text += kFooter;
-  return true;
+  return text + kFooter;
 }
 
 } // namespace

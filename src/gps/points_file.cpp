@@ -7,6 +7,8 @@
 #include "support/log.h"
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 bool SparesSourceLog(const GPSDataArray& track, const char* path)
 {
@@ -17,6 +19,27 @@ bool SparesSourceLog(const GPSDataArray& track, const char* path)
   return false;
 }
 
+namespace {
+
+// The records of the indexes in order. False, with the error text, at the first index without
+// a record.
+bool PointRecords(const GPSDataArray& track, const std::vector<int>& indexes,
+                  std::vector<const DataGPS*>& records)
+{
+  records.reserve(indexes.size());
+  for (int index : indexes) {
+    const DataGPS* record = track.Record(index);
+    if (record == nullptr) {
+      SetErrorText("Invalid data index %d", index);
+      return false;
+    }
+    records.push_back(record);
+  }
+  return true;
+}
+
+} // namespace
+
 bool WritePointsFile(const GPSDataArray& track, const GPSPointsArray& points, PathType type,
                      const char* path, PointsTextBuilder build)
 {
@@ -25,8 +48,9 @@ bool WritePointsFile(const GPSDataArray& track, const GPSPointsArray& points, Pa
     SetLastErrorCode(EINVAL);
     return false;
   }
-  std::string text;
-  if (!SparesSourceLog(track, path) || !build(track, indexes, type, text) || !WriteOutputFile(path, text))
+  std::vector<const DataGPS*> records;
+  if (!SparesSourceLog(track, path) || !PointRecords(track, indexes, records) ||
+      !WriteOutputFile(path, build(records, type)))
     return false;
   LogMessage("%d track points saved to file: %s", static_cast<int>(indexes.size()), path);
   return true;

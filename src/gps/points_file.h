@@ -9,11 +9,12 @@
 #include <vector>
 
 class GPSDataArray;
+struct DataGPS;
 
-// Builds the text of the points (record indexes), each placed by the sentence of the type;
-// false, with the reason in the last error, when an index has no record.
-using PointsTextBuilder = bool (*)(const GPSDataArray& track, const std::vector<int>& indexes,
-                                   PathType type, std::string& text);
+// Builds the text of the points' records (at least one), each placed by the sentence of the
+// type.
+using PointsTextBuilder = std::string (*)(const std::vector<const DataGPS*>& records,
+                                          PathType type);
 
 // True when writing path leaves the log the track was loaded from alone; false, with "The
 // export would replace the log it was made from" in the last error, when path names that log
@@ -21,7 +22,7 @@ using PointsTextBuilder = bool (*)(const GPSDataArray& track, const std::vector<
 bool SparesSourceLog(const GPSDataArray& track, const char* path);
 
 // False, with the reason in the last error, for an empty list, a target that is the track's
-// log (see SparesSourceLog), a failed build or a failed write; on success logs "%d track
-// points saved to file: %s".
+// log (see SparesSourceLog), an index without a record ("Invalid data index %d") or a failed
+// write; on success logs "%d track points saved to file: %s".
 bool WritePointsFile(const GPSDataArray& track, const GPSPointsArray& points, PathType type,
                      const char* path, PointsTextBuilder build);

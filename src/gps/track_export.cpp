@@ -55,23 +55,14 @@ std::string PointLine(const DataGPS& record, PathType type)
                     TimeText(record.Time, "%H:%M:%S", TimeZoneShown::Utc).c_str());
 }
 
-// The file's text: the header from the first point, then one line per point. False, with
-// the error text, at the first index without a record.
-bool TrackText(const GPSDataArray& track, const std::vector<int>& indexes, PathType type,
-               std::string& text)
+// The header from the first point, then one line per point.
+std::string TrackText(const std::vector<const DataGPS*>& records, PathType type)
 {
   CLocaleScope cLocale;
-  for (int index : indexes) {
-    const DataGPS* record = track.Record(index);
-    if (record == nullptr) {
-      SetErrorText("Invalid data index %d", index);
-      return false;
-    }
-    if (text.empty())
-      text = Header(*record, static_cast<int>(indexes.size()));
+  std::string text = Header(*records.front(), static_cast<int>(records.size()));
+  for (const DataGPS* record : records)
     text += PointLine(*record, type);
-  }
-  return true;
+  return text;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "cfg_cols_form.h"
 
+#include "settings_dialog.h"
+
 #include "controls/bk_list_header.h"
 
 #include "controls/window_placement.h"
@@ -7,10 +9,8 @@
 #include "gps/field_catalogue.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QToolButton>
@@ -18,10 +18,6 @@
 
 namespace {
 
-constexpr int kWidth = 506;
-constexpr int kHeight = 485;
-constexpr int kMinWidth = 400;
-constexpr int kMinHeight = 300;
 constexpr int kHeaderHeight = 17;
 constexpr int kItemHeight = 16;
 constexpr int kChosenListHeight = 158;
@@ -65,42 +61,23 @@ QVBoxLayout* NewColumn(QWidget* part)
 } // namespace
 
 TCfgColsForm::TCfgColsForm(const HStorageLink& settings, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_settings(settings)
+    : QDialog(parent, kSettingsDialogFlags), m_settings(settings)
 {
-  setWindowTitle("Cols configuration...");
-  setMinimumSize(kMinWidth, kMinHeight);
-  resize(kWidth, kHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(0, 0), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
-
   splitter = new QSplitter(Qt::Vertical, this);
   splitter->setHandleWidth(kSplitterWidth);
   splitter->setChildrenCollapsible(false);
   splitter->addWidget(NewChosenPart());
   splitter->addWidget(NewAllFieldsPart());
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({HeaderControl1->height() + kChosenListHeight, kHeight});
+  splitter->setSizes(
+      {HeaderControl1->height() + kChosenListHeight, kSettingsDialogSize.height()});
 
-  btnOk = new QPushButton("Ok", this);
-  btnOk->setDefault(true);
+  const OkCancelButtons buttons = SetUpSettingsDialog(*this, "Cols configuration...", splitter);
+  btnOk = buttons.ok;
+  btnCancel = buttons.cancel;
   btnOk->setFixedSize(kCloseWidth, kCloseHeight);
-  btnCancel = new QPushButton("Cancel", this);
   btnCancel->setFixedSize(kCloseWidth, kCloseHeight);
   connect(btnOk, &QPushButton::clicked, this, &TCfgColsForm::btnOKClick);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto* closeRow = new QHBoxLayout;
-  closeRow->addStretch();
-  closeRow->addWidget(btnOk);
-  closeRow->addWidget(btnCancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(splitter, 1);
-  layout->addLayout(closeRow);
 
   RestoreFormPlacement(m_settings.SubItem(kPlacementKey), this);
 }

@@ -7,8 +7,6 @@
 
 #include "controls/flow_layout.h"
 
-#include "config/file_bytes.h"
-#include "config/last_path.h"
 #include "config/storage_link.h"
 #include "gps/filter_summary.h"
 #include "gps/gps_data_array.h"
@@ -22,13 +20,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -119,13 +116,7 @@ QToolButton* FlatButton(const QString& caption, QWidget* parent)
   return button;
 }
 
-struct ExportDialogText {
-  const char* title;
-  const char* filter;
-  const char* suffix;
-};
-
-ExportDialogText DialogText(TPathForm::ExportKind kind)
+SaveDialogText DialogText(TPathForm::ExportKind kind)
 {
   switch (kind) {
   case TPathForm::ExportKind::OziTrack:
@@ -135,7 +126,7 @@ ExportDialogText DialogText(TPathForm::ExportKind kind)
   case TPathForm::ExportKind::Picture:
     break;
   }
-  return {"Save picture...", "PNG pictures (*.png)", "png"};
+  return kPictureDialogText;
 }
 
 } // namespace
@@ -704,26 +695,16 @@ void TPathForm::ExportClick(ExportKind kind)
 {
   if (!HasPointsFor(kind))
     return;
-  const ExportDialogText text = DialogText(kind);
-  QFileDialog dialog(this, text.title, QFile::decodeName(LastPathFolder(m_settings).c_str()),
-                     text.filter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(text.suffix);
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-    ExportToFile(kind, dialog.selectedFiles().front());
+  const QString fileName = AskSaveFile(this, m_settings, DialogText(kind));
+  if (!fileName.isEmpty())
+    ExportToFile(kind, fileName);
 }
 
 bool TPathForm::ExportToFile(ExportKind kind, const QString& fileName)
 {
-  if (!HasPointsFor(kind))
-    return false;
-  const std::string path = QFile::encodeName(fileName).toStdString();
-  RememberLastPath(m_settings, path);
-  if (WriteExport(kind, path))
-    return true;
-  ShowError("Error save data\nFile: %s\nError: %s", path.c_str(), ErrorText(kErrCurrent));
-  return false;
+  return HasPointsFor(kind) &&
+         SaveToFile(m_settings, fileName,
+                    [this, kind](const std::string& path) { return WriteExport(kind, path); });
 }
 
 bool TPathForm::WriteExport(ExportKind kind, const std::string& path) const
@@ -736,26 +717,14 @@ bool TPathForm::WriteExport(ExportKind kind, const std::string& path) const
   case ExportKind::Picture:
     break;
   }
-  return SparesSourceLog(m_track, path.c_str()) && WritePicture(path);
+  return SparesSourceLog(m_track, path.c_str()) && WritePictureFile(ShownPicture(), path);
 }
 
-// What the window shows of the paint box, written as the track files are: a file is replaced
-// only once complete, a pipe or a device takes it as a stream.
-bool TPathForm::WritePicture(const std::string& path) const
+// What the window shows of the paint box. A pixmap keeps its size when memory runs out for it;
+// its image is then null.
+QImage TPathForm::ShownPicture() const
 {
-  const QRect shown = VisibleRect().intersected(m_paint->rect());
-  // A pixmap keeps its size when memory runs out for it; its image is then null.
-  const QImage picture = m_paint->grab(shown).toImage();
-  if (picture.isNull() && !shown.isEmpty()) {
-    SetErrorText("%s", kPictureOutOfMemory);
-    return false;
-  }
-  QByteArray png;
-  QBuffer buffer(&png);
-  if (buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"))
-    return WriteOutputFile(path.c_str(), std::string_view(png.constData(), static_cast<size_t>(png.size())));
-  SetErrorText("The picture cannot be made");
-  return false;
+  return m_paint->grab(VisibleRect().intersected(m_paint->rect())).toImage();
 }
 
 QString TPathForm::StatusText(int panel) const

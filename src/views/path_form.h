@@ -25,6 +25,7 @@ class HStorageLink;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QImage;
 class QLabel;
 class QPainter;
 class QScrollArea;
@@ -155,7 +156,7 @@ private:
   QPoint ToScrollBox(QPoint paintPoint) const;
   bool HasPointsFor(ExportKind kind) const;
   bool WriteExport(ExportKind kind, const std::string& path) const;
-  bool WritePicture(const std::string& path) const;
+  QImage ShownPicture() const;
 
   GPSDataArray& m_track;
   const HStorageLink& m_settings;

@@ -3,6 +3,7 @@
 // settings and logs, and a main window started on them.
 
 #include "app/main_form.h"
+#include "common/scoped_global.h"
 #include "common/temp_folder.h"
 
 #include "config/option_path.h"
@@ -52,15 +53,10 @@ inline std::string NmeaLog(const char* name)
 // the script.
 class MainFormTest : public testing::Test {
 protected:
-  void SetUp() override
-  {
-    ResetFileLogForTesting();
-    m_previousPrompt = SetPrompt(&prompt);
-  }
+  void SetUp() override { ResetFileLogForTesting(); }
   void TearDown() override
   {
     window.reset();
-    SetPrompt(m_previousPrompt);
     const char* programOnly[] = {"trackel"};
     SetCommandLine(1, programOnly);
     ResetFileLogForTesting();
@@ -86,9 +82,7 @@ protected:
 
   TempFolder folder;
   ScriptedPrompt prompt;
+  ScopedGlobal<Prompt*> m_prompt{SetPrompt, &prompt};
   GPSDataArray track;
   std::unique_ptr<TMainForm> window;
-
-private:
-  Prompt* m_previousPrompt = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "app/long_operation_form.h"
 #include "app/program_translation.h"
+#include "common/scoped_global.h"
 
 #include "support/operation.h"
 #include "support/period_timer.h"
@@ -25,13 +26,10 @@ int64_t SteppingClock()
 
 class LongOperationFormTest : public testing::Test {
 protected:
-  void SetUp() override { m_previousSink = SetProgressSink(&form); }
-  void TearDown() override { SetProgressSink(m_previousSink); }
-
   THLongOperationForm form;
 
 private:
-  ProgressSink* m_previousSink = nullptr;
+  ScopedGlobal<ProgressSink*> m_progressSink{SetProgressSink, &form};
 };
 
 TEST_F(LongOperationFormTest, AppearsWithTheFirstTextAndGoesAtTheOuterEnd)
@@ -125,7 +123,7 @@ using LoadAbortTest = MainFormTest;
 TEST_F(LoadAbortTest, AbortDuringALoadKeepsWhatWasReadAndFreesTheCommands)
 {
   TMainForm& form = Start();
-  MillisecondClock previousClock = SetMillisecondClock(&SteppingClock);
+  const ScopedGlobal<MillisecondClock> clock(SetMillisecondClock, &SteppingClock);
   struct Seen {
     bool formShown = false;
     bool modal = false;
@@ -149,7 +147,6 @@ TEST_F(LoadAbortTest, AbortDuringALoadKeepsWhatWasReadAndFreesTheCommands)
   });
   const std::string path = NmeaLog("telit-he910.log");
   ASSERT_TRUE(form.LoadFile(QString::fromStdString(path)));
-  SetMillisecondClock(previousClock);
 
   EXPECT_TRUE(seen.formShown);
   EXPECT_TRUE(seen.modal);

@@ -4,33 +4,18 @@
 
 #include "gps/time_text.h"
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
-#include <string>
+#include "common/scoped_global.h"
 
 class LocalTimesIn {
 public:
-  explicit LocalTimesIn(const char* zone)
+  explicit LocalTimesIn(const char* zone) : m_zone(SetZoneName, zone)
   {
-    if (const char* previous = getenv("TZ"))
-      m_previousZone = previous;
-    setenv("TZ", zone, 1);
-    tzset();
     SetDisplayZone(TimeZoneShown::Local);
   }
-  ~LocalTimesIn()
-  {
-    SetDisplayZone(TimeZoneShown::Utc);
-    if (m_previousZone)
-      setenv("TZ", m_previousZone->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
+  ~LocalTimesIn() { SetDisplayZone(TimeZoneShown::Utc); }
   LocalTimesIn(const LocalTimesIn&) = delete;
   LocalTimesIn& operator=(const LocalTimesIn&) = delete;
 
 private:
-  std::optional<std::string> m_previousZone;
+  ScopedGlobal<ZoneName> m_zone;
 };

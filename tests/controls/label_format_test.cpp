@@ -2,14 +2,11 @@
 
 #include "controls/day_time.h"
 
+#include "common/scoped_global.h"
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <ctime>
-#include <optional>
-#include <string>
 
 namespace {
 
@@ -36,25 +33,8 @@ TEST(DayTimeTest, DayNumbersCountFrom30December1899)
 
 // Runs in a zone far from UTC, then restores the zone the test started in.
 class AwayFromUtcTest : public testing::Test {
-protected:
-  void SetUp() override
-  {
-    if (const char* zone = getenv("TZ"))
-      m_previousZone = zone;
-    setenv("TZ", "Asia/Kolkata", 1);
-    tzset();
-  }
-  void TearDown() override
-  {
-    if (m_previousZone)
-      setenv("TZ", m_previousZone->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
 private:
-  std::optional<std::string> m_previousZone;
+  ScopedGlobal<ZoneName> m_zone{SetZoneName, "Asia/Kolkata"};
 };
 
 // Now is on the records' UTC scale: a window opened before a track is filled shows the present.

@@ -10,6 +10,7 @@
 #include "support/log.h"
 
 #include "common/captured_log.h"
+#include "common/scoped_global.h"
 #include "common/temp_folder.h"
 #include "nmea_test_util.h"
 
@@ -44,23 +45,14 @@ GPSPointsArray AllOf(const GPSDataArray& track)
 
 class GpxExportTest : public testing::Test {
 protected:
-  void SetUp() override
-  {
-    SetZone("UTC");
-    m_previousSink = SetLogSink(&m_log);
-  }
-  void TearDown() override
-  {
-    SetLogSink(m_previousSink);
-    SetZone("UTC");
-  }
   bool Write(const GPSPointsArray& points, PathType type = PathType::RMC) const
   {
     return GpxExport(m_track, type).Write(points, m_path.c_str());
   }
 
+  ScopedGlobal<ZoneName> m_zone{SetZoneName, "UTC"};
   CapturedLog m_log;
-  LogSink* m_previousSink = nullptr;
+  ScopedGlobal<LogSink*> m_logSink{SetLogSink, &m_log};
   GPSDataArray m_track;
   TempFolder m_temp;
   std::string m_path = m_temp.File("track.gpx");

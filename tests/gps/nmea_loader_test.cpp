@@ -13,7 +13,9 @@
 
 #include "common/captured_log.h"
 #include "common/pipe_writer.h"
+#include "common/scoped_global.h"
 #include "common/temp_folder.h"
+#include "loader_test.h"
 #include "nmea_test_util.h"
 #include "support/progress_test_sink.h"
 
@@ -52,21 +54,12 @@ public:
   void FormDestroyed() override {}
 };
 
-class NmeaLoaderTest : public testing::Test {
+class NmeaLoaderTest : public LoaderTest {
 protected:
   void SetUp() override
   {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    GeoEngineInitialize();
-    m_previousSink = SetLogSink(&m_log);
-    m_settings.SetKeyPath("IDE");
-    m_settings.SetStorage(&m_storage);
+    LoaderTest::SetUp();
     m_path = m_temp.File("loader_test.nmea");
-  }
-  void TearDown() override
-  {
-    SetLogSink(m_previousSink);
   }
 
   bool Load(const std::string& content)
@@ -77,21 +70,14 @@ protected:
   bool LoadFrom(const std::string& path)
   {
     m_log.lines.clear();
-    NmeaLoadPolicy policy(m_settings);
     m_counts = LoadCounts{-1, -1, true, -1, -1, "stale", NMEADate{1, 1, 1}}; // all written by the load
-    const bool loaded = LoadNMEAFile(policy, m_track, path.c_str(), &m_counts);
+    const bool loaded = LoadFile(path);
     m_lines = m_counts.SentenceLines;
     return loaded;
   }
 
-  CapturedLog m_log;
-  LogSink* m_previousSink = nullptr;
-  HCfgStorage m_storage;
-  HStorageLink m_settings;
-  GPSDataArray m_track;
   TempFolder m_temp;
   std::string m_path;
-  LoadCounts m_counts;
   int m_lines = -1;
 };
 
@@ -317,8 +303,8 @@ TEST_F(NmeaLoaderTest, AbortKeepsTheRecordsSoFarAndStillLogsTheSummary)
   // Every clock reading is 100 ms later: the fourth sentence line finds the period due, the
   // progress text appears and Abort is clicked at once.
   AbortAtFirstUpdate clicker;
-  ProgressSink* previousSink = SetProgressSink(&clicker);
-  MillisecondClock previousClock = SetMillisecondClock(&SteppingClock);
+  const ScopedGlobal<ProgressSink*> progressSink(SetProgressSink, &clicker);
+  const ScopedGlobal<MillisecondClock> clock(SetMillisecondClock, &SteppingClock);
   std::string content;
   for (int i = 0; i < 3; ++i)
     content += std::string(kGga) + kRmc + kRmc2;
@@ -331,9 +317,6 @@ TEST_F(NmeaLoaderTest, AbortKeepsTheRecordsSoFarAndStillLogsTheSummary)
   ASSERT_FALSE(m_log.lines.empty());
   EXPECT_EQ(m_log.lines.back(), "Load aborted: kept 1 items from 4 lines");
   EXPECT_EQ(ProgressFormState(), nullptr); // the window closes with the load
-
-  SetMillisecondClock(previousClock);
-  SetProgressSink(previousSink);
 }
 
 TEST_F(NmeaLoaderTest, UnopenableFileKeepsTheTrackAndTellsWhy)
@@ -424,9 +407,11 @@ TEST_F(NmeaLoaderTest, ASilentPipeShowsWhatWasReadAndTakesAbortWhileWaiting)
     if (updates.back() - start > 600ms)
       ProgressAbortClicked();
   };
-  ProgressSink* previousSink = SetProgressSink(&sink);
-  const bool loaded = LoadFrom(pipe);
-  SetProgressSink(previousSink);
+  bool loaded = false;
+  {
+    const ScopedGlobal<ProgressSink*> progressSink(SetProgressSink, &sink);
+    loaded = LoadFrom(pipe);
+  }
 
   ASSERT_TRUE(loaded) << ErrorText(kErrCurrent);
   EXPECT_TRUE(m_counts.Aborted);

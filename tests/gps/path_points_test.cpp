@@ -5,6 +5,8 @@
 
 #include "gps/gps_data_array.h"
 
+#include "common/path_fixes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,38 +18,10 @@ namespace {
 constexpr int32_t kEast = 500000;
 constexpr int32_t kNorth = 6000000;
 
-// A record with good GGA and RMC fixes at the same plane point.
-DataGPS GoodRecord(int32_t easting, int32_t northing)
-{
-  DataGPS record;
-  record.Flags = GPS_GGA | GPS_RMC;
-  record.GGA.Lat = 54;
-  record.GGA.Lon = 37;
-  record.GGA.Quality = 1;
-  record.GGA.SatsInUse = 8;
-  record.GGA.HDOP = 1.0;
-  record.GGA.Easting = easting;
-  record.GGA.Northing = northing;
-  record.RMC.Lat = 54;
-  record.RMC.Lon = 37;
-  record.RMC.Status = 'A';
-  record.RMC.Easting = easting;
-  record.RMC.Northing = northing;
-  return record;
-}
-
-// A usable position that the filter rejects (DOP above every limit).
-DataGPS BadRecord(int32_t easting, int32_t northing)
-{
-  DataGPS record = GoodRecord(easting, northing);
-  record.GGA.HDOP = 7.0;
-  return record;
-}
-
 // A record without a usable position: its RMC says the fix is void.
 DataGPS VoidRecord()
 {
-  DataGPS record = GoodRecord(kEast, kNorth);
+  DataGPS record = Fix(kEast, kNorth);
   record.RMC.Status = 'V';
   return record;
 }
@@ -73,7 +47,7 @@ TEST_F(PathPointsTest, TrackWithoutUsablePositionsHasNoPointsAndKeepsTheView)
   gsvOnly.Flags = GPS_GSV;
   Add(gsvOnly);
   Add(VoidRecord());
-  DataGPS zeroPlane = GoodRecord(0, 0);
+  DataGPS zeroPlane = Fix(0, 0);
   Add(zeroPlane);
 
   Recalculate(10);
@@ -87,10 +61,10 @@ TEST_F(PathPointsTest, TrackWithoutUsablePositionsHasNoPointsAndKeepsTheView)
 
 TEST_F(PathPointsTest, AllTakesUsablePositionsAndGoodOnlyWhatPassesTheFilter)
 {
-  Add(GoodRecord(kEast, kNorth));            // 0
+  Add(Fix(kEast, kNorth));            // 0
   Add(VoidRecord());                         // 1: not usable
-  Add(BadRecord(kEast + 400, kNorth - 50));  // 2: usable, rejected
-  Add(GoodRecord(kEast + 100, kNorth + 20)); // 3
+  Add(Fix(kEast + 400, kNorth - 50, true));  // 2: usable, rejected
+  Add(Fix(kEast + 100, kNorth + 20)); // 3
 
   Recalculate(0);
 
@@ -117,7 +91,7 @@ TEST_F(PathPointsTest, RecordsWithoutAPointOfTheTypeStayOutOfThePath)
 {
   std::vector<DataGPS> track;
   for (int metres : {0, 300, 600, 900})
-    track.push_back(GoodRecord(kEast + metres, kNorth + metres / 3));
+    track.push_back(Fix(kEast + metres, kNorth + metres / 3));
   const auto recalculateWith = [this](const std::vector<DataGPS>& records, PathType type) {
     m_track.Clear();
     for (const DataGPS& record : records)
@@ -129,7 +103,7 @@ TEST_F(PathPointsTest, RecordsWithoutAPointOfTheTypeStayOutOfThePath)
     SCOPED_TRACE(PathTypeName(type));
     const PathPoints plain = recalculateWith(track, type);
     // The other type's record has a position, but no point of this type.
-    DataGPS otherOnly = GoodRecord(kEast - 5000, kNorth - 5000);
+    DataGPS otherOnly = Fix(kEast - 5000, kNorth - 5000);
     otherOnly.Flags = type == PathType::RMC ? GPS_GGA : GPS_RMC;
     std::vector<DataGPS> mixed = track;
     mixed.insert(mixed.begin(), GllOnlyRecord(1000, 2000));    // first, near the origin
@@ -167,7 +141,7 @@ TEST(PathTypeTest, TheOtherTypeStandsInOnlyWhereTheChosenHasNoPosition)
     SCOPED_TRACE(c.name);
     GPSDataArray track;
     for (uint16_t sentences : c.sentences) {
-      DataGPS record = GoodRecord(kEast, kNorth);
+      DataGPS record = Fix(kEast, kNorth);
       record.Flags = sentences;
       track.Append(record);
     }
@@ -183,12 +157,12 @@ TEST_F(PathPointsTest, PreviousIsTheLastUsableRecordGoodOrNot)
   // not with record 2 (GGA steps 0, RMC 200 m). Record 1 has no usable position.
   m_settings.CheckPrevDiff = true;
   m_settings.CheckMoveDiff = false;
-  Add(GoodRecord(kEast, kNorth));
+  Add(Fix(kEast, kNorth));
   Add(VoidRecord());
-  DataGPS apart = BadRecord(kEast + 100, kNorth);
+  DataGPS apart = Fix(kEast + 100, kNorth, true);
   apart.RMC.Easting = kEast - 100;
   Add(apart);
-  Add(GoodRecord(kEast + 100, kNorth));
+  Add(Fix(kEast + 100, kNorth));
 
   Recalculate(0);
   EXPECT_EQ(m_points.GoodPoints.Indexes, (std::vector<int>{0}));
@@ -196,11 +170,11 @@ TEST_F(PathPointsTest, PreviousIsTheLastUsableRecordGoodOrNot)
   // Record 1 has no usable position, so it is not the previous one, though its RMC point
   // lies apart too.
   m_track.Clear();
-  Add(GoodRecord(kEast, kNorth));
+  Add(Fix(kEast, kNorth));
   DataGPS voidApart = VoidRecord();
   voidApart.RMC.Easting = kEast - 500;
   Add(voidApart);
-  Add(GoodRecord(kEast + 100, kNorth));
+  Add(Fix(kEast + 100, kNorth));
   Recalculate(0);
   EXPECT_EQ(m_points.GoodPoints.Indexes, (std::vector<int>{0, 2}));
 }
@@ -209,7 +183,7 @@ TEST_F(PathPointsTest, IntervalThinsByGgaDistanceFromTheLastTaken)
 {
   // Good records going north; 22 is exactly 10 m from 12 and so is not taken.
   for (int metres : {0, 4, 8, 12, 16, 22, 25})
-    Add(GoodRecord(kEast, kNorth + metres));
+    Add(Fix(kEast, kNorth + metres));
   struct Case {
     int interval;
     std::vector<int> taken;
@@ -232,7 +206,7 @@ TEST_F(PathPointsTest, WithoutGgaSentencesEveryGoodRecordIsTakenWhateverTheInter
 {
   // Records that carry no GGA sentence leave no GGA position to measure the interval from.
   for (int metres = 0; metres < 5; ++metres) {
-    DataGPS record = GoodRecord(kEast, kNorth + metres);
+    DataGPS record = Fix(kEast, kNorth + metres);
     record.Flags = GPS_RMC;
     Add(record);
   }
@@ -242,7 +216,7 @@ TEST_F(PathPointsTest, WithoutGgaSentencesEveryGoodRecordIsTakenWhateverTheInter
 
 TEST_F(PathPointsTest, TypeChoosesTheSentenceOfThePoint)
 {
-  DataGPS record = GoodRecord(kEast, kNorth);
+  DataGPS record = Fix(kEast, kNorth);
   record.RMC.Easting = kEast + 7;
   record.RMC.Northing = kNorth - 3;
   Add(record);
@@ -255,7 +229,7 @@ TEST_F(PathPointsTest, TypeChoosesTheSentenceOfThePoint)
 
 TEST_F(PathPointsTest, PointsKeepTheirSubMetrePart)
 {
-  DataGPS record = GoodRecord(kEast, kNorth);
+  DataGPS record = Fix(kEast, kNorth);
   record.RMC.Fraction = {0.25f, 0.75f};
   record.GGA.Fraction = {-0.5f, 0.125f};
   EXPECT_EQ(RecordPoint(record, PathType::RMC), (PlanePoint{kEast + 0.75, kNorth + 0.25}));
@@ -264,7 +238,7 @@ TEST_F(PathPointsTest, PointsKeepTheirSubMetrePart)
 
 TEST_F(PathPointsTest, SingleUsablePointGivesZeroExtentBoundsThatStillMap)
 {
-  Add(GoodRecord(kEast, kNorth));
+  Add(Fix(kEast, kNorth));
   Recalculate(10);
   const PlaneBounds point{kEast, kNorth, kEast, kNorth, false};
   EXPECT_EQ(m_points.AllBounds, point);
@@ -278,8 +252,8 @@ TEST_F(PathPointsTest, SingleUsablePointGivesZeroExtentBoundsThatStillMap)
 
 TEST_F(PathPointsTest, ViewBoundsCoverAllAndGoodPointsAsTheyAre)
 {
-  Add(GoodRecord(1000, 5000));
-  Add(BadRecord(1100, 5020));
+  Add(Fix(1000, 5000));
+  Add(Fix(1100, 5020, true));
   Recalculate(0);
   EXPECT_EQ(m_points.ViewBounds, (PlaneBounds{1000, 5000, 1100, 5020, false}));
 }
@@ -404,7 +378,7 @@ protected:
   void Build(const std::vector<int32_t>& metresEast)
   {
     for (size_t i = 0; i < metresEast.size(); ++i) {
-      m_track.Append(GoodRecord(kEast + metresEast[i], kNorth));
+      m_track.Append(Fix(kEast + metresEast[i], kNorth));
       m_points.Indexes.push_back(static_cast<int>(i));
     }
   }
@@ -430,7 +404,7 @@ protected:
 
 TEST_F(NearestRecordTest, EmptyListGivesRecordZero)
 {
-  m_track.Append(GoodRecord(kEast + 50, kNorth));
+  m_track.Append(Fix(kEast + 50, kNorth));
   EXPECT_EQ(Nearest(0), 0);
 }
 

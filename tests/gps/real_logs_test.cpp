@@ -1,13 +1,10 @@
 // Loads the real receivers' logs and checks facts read off the files by hand.
 
-#include "config/cfg_storage.h"
-#include "config/storage_link.h"
 #include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
 #include "gps/nmea_loader.h"
-#include "support/log.h"
 
-#include "common/captured_log.h"
+#include "loader_test.h"
 
 #include <gtest/gtest.h>
 
@@ -40,34 +37,14 @@ const LogFacts kFacts[] = {
     {"navisys-gr8013.log", 0, 0, 0, 0, 0, 0},
 };
 
-class RealLogsTest : public testing::Test {
+class RealLogsTest : public LoaderTest {
 protected:
-  void SetUp() override
-  {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    GeoEngineInitialize();
-    m_previousSink = SetLogSink(&m_log);
-    m_settings.SetKeyPath("IDE");
-    m_settings.SetStorage(&m_storage);
-  }
-  void TearDown() override { SetLogSink(m_previousSink); }
-
   bool Load(const std::string& file, int& lines)
   {
-    NmeaLoadPolicy policy(m_settings);
-    const bool loaded = LoadNMEAFile(
-        policy, m_track, (std::string(TRACKEL_NMEA_LOG_DIR) + "/" + file).c_str(), &m_counts);
+    const bool loaded = LoadFile(std::string(TRACKEL_NMEA_LOG_DIR) + "/" + file);
     lines = m_counts.SentenceLines;
     return loaded;
   }
-
-  CapturedLog m_log;
-  LogSink* m_previousSink = nullptr;
-  HCfgStorage m_storage;
-  HStorageLink m_settings;
-  GPSDataArray m_track;
-  LoadCounts m_counts;
 };
 
 TEST_F(RealLogsTest, FactsReadByHand)

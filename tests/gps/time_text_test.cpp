@@ -4,12 +4,10 @@
 #include "gps/day_number.h"
 #include "gps/time_text.h"
 
+#include "common/scoped_global.h"
 #include "nmea_test_util.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
-#include <string>
 
 namespace {
 
@@ -18,24 +16,10 @@ using nmea_test::UtcTime;
 // Runs in Berlin's zone with UTC shown, then restores the zone and the display zone.
 class TimeTextTest : public testing::Test {
 protected:
-  void SetUp() override
-  {
-    if (const char* zone = getenv("TZ"))
-      m_previousZone = zone;
-    nmea_test::SetZone("Europe/Berlin");
-  }
-  void TearDown() override
-  {
-    SetDisplayZone(TimeZoneShown::Utc);
-    if (m_previousZone)
-      nmea_test::SetZone(m_previousZone->c_str());
-    else
-      unsetenv("TZ");
-    tzset();
-  }
+  void TearDown() override { SetDisplayZone(TimeZoneShown::Utc); }
 
 private:
-  std::optional<std::string> m_previousZone;
+  ScopedGlobal<ZoneName> m_zone{SetZoneName, "Europe/Berlin"};
 };
 
 TEST_F(TimeTextTest, UtcOrLocalWithTheZonesName)

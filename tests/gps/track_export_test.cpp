@@ -11,6 +11,7 @@
 #include "support/log.h"
 
 #include "common/captured_log.h"
+#include "common/scoped_global.h"
 #include "common/temp_folder.h"
 #include "nmea_test_util.h"
 
@@ -55,14 +56,8 @@ class TrackExportTest : public testing::Test {
 protected:
   void SetUp() override
   {
-    SetZone("UTC");
-    m_previousSink = SetLogSink(&m_log);
     m_folder = m_temp.Path();
     m_path = m_folder + "track.plt";
-  }
-  void TearDown() override
-  {
-    SetLogSink(m_previousSink);
   }
 
   // The points 0..count-1 of the track.
@@ -85,8 +80,9 @@ protected:
     return names;
   }
 
+  ScopedGlobal<ZoneName> m_zone{SetZoneName, "UTC"};
   CapturedLog m_log;
-  LogSink* m_previousSink = nullptr;
+  ScopedGlobal<LogSink*> m_logSink{SetLogSink, &m_log};
   GPSDataArray m_track;
   TempFolder m_temp;
   std::string m_folder;

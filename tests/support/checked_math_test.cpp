@@ -3,6 +3,7 @@
 #include "support/log.h"
 
 #include "common/captured_log.h"
+#include "common/scoped_global.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,10 @@ namespace {
 
 class CheckedMathTest : public testing::Test {
 protected:
-  void SetUp() override { m_previousLog = SetLogSink(&log); }
-  void TearDown() override { SetLogSink(m_previousLog); }
-
   CapturedLog log;
 
 private:
-  LogSink* m_previousLog = nullptr;
+  ScopedGlobal<LogSink*> m_logSink{SetLogSink, &log};
 };
 
 TEST_F(CheckedMathTest, GoodCallsReturnTheResultSilently)

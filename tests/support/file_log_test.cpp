@@ -2,6 +2,8 @@
 #include "support/file_log.h"
 #include "support/program_folder.h"
 
+#include "common/scoped_global.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -38,7 +40,6 @@ protected:
   void SetUp() override
   {
     ResetFileLogForTesting();
-    m_previousClock = SetLogClock(FixedTime);
     std::string pattern = std::filesystem::temp_directory_path() / "trackel-log-XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_folder = pattern;
@@ -46,7 +47,6 @@ protected:
   void TearDown() override
   {
     ResetFileLogForTesting();
-    SetLogClock(m_previousClock);
     std::filesystem::remove_all(m_folder);
   }
 
@@ -72,7 +72,7 @@ protected:
   }
 
 private:
-  LogClock m_previousClock = nullptr;
+  ScopedGlobal<LogClock> m_clock{SetLogClock, FixedTime};
   std::string m_folder;
 };
 

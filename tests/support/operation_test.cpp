@@ -2,6 +2,8 @@
 #include "support/error.h"
 #include "support/operation.h"
 
+#include "common/scoped_global.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -13,14 +15,12 @@ protected:
   void SetUp() override
   {
     ASSERT_EQ(ProgressFormState(), nullptr) << "an earlier test left a progress window";
-    m_previous = SetProgressSink(&sink);
   }
-  void TearDown() override { SetProgressSink(m_previous); }
 
   RecordingProgressSink sink;
 
 private:
-  ProgressSink* m_previous = nullptr;
+  ScopedGlobal<ProgressSink*> m_progressSink{SetProgressSink, &sink};
 };
 
 TEST_F(OperationTest, LoadingPatternShowsTheWindowAndClosesItAtTheEnd)

@@ -1,5 +1,7 @@
 #include "support/period_timer.h"
 
+#include "common/scoped_global.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,15 +15,10 @@ int64_t TestClock()
 
 class PeriodTimerTest : public testing::Test {
 protected:
-  void SetUp() override
-  {
-    g_now = 1000000;
-    m_previous = SetMillisecondClock(TestClock);
-  }
-  void TearDown() override { SetMillisecondClock(m_previous); }
+  void SetUp() override { g_now = 1000000; }
 
 private:
-  MillisecondClock m_previous = nullptr;
+  ScopedGlobal<MillisecondClock> m_clock{SetMillisecondClock, TestClock};
 };
 
 TEST_F(PeriodTimerTest, DueAtThePeriodAndTheNextPeriodStartsFromThatReading)

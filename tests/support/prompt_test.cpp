@@ -6,6 +6,7 @@
 #include "support/prompt.h"
 
 #include "common/captured_log.h"
+#include "common/scoped_global.h"
 
 #include <gtest/gtest.h>
 
@@ -43,24 +44,14 @@ public:
 
 class PromptTest : public testing::Test {
 protected:
-  void SetUp() override
-  {
-    m_previousPrompt = SetPrompt(&prompt);
-    m_previousLog = SetLogSink(&log);
-  }
-  void TearDown() override
-  {
-    SetPrompt(m_previousPrompt);
-    SetLogSink(m_previousLog);
-    SetLastErrorCode(0);
-  }
+  void TearDown() override { SetLastErrorCode(0); }
 
   RecordingPrompt prompt;
   CapturedLog log;
 
 private:
-  Prompt* m_previousPrompt = nullptr;
-  LogSink* m_previousLog = nullptr;
+  ScopedGlobal<Prompt*> m_prompt{SetPrompt, &prompt};
+  ScopedGlobal<LogSink*> m_logSink{SetLogSink, &log};
 };
 
 TEST_F(PromptTest, ShowErrorLogsTheTextThenShowsItCaptionedError)

@@ -411,26 +411,6 @@ TEST_F(BkListTest, LockedListPaintsAfterTheLastUnlock)
   EXPECT_EQ(PaintedRows(), (std::set<int>{0, 1, 2}));
 }
 
-TEST_F(BkListTest, HotTrackingReportsAndColoursTheItemUnderThePointer)
-{
-  std::vector<int> tracked;
-  list.SetOptions({bkoColLines, bkoRowLines, bkoShowSelection, bkoTrackItem});
-  list.OnItemTrack = [&](HCustomBkList*, int index) { tracked.push_back(index); };
-  list.OnDrawItemSection = nullptr;
-  list.AddItem("one");
-  list.AddItem("two");
-  QTest::mouseMove(list.viewport(), QPoint(10, 20));
-  QTest::mouseMove(list.viewport(), QPoint(12, 21));
-  QTest::mouseMove(list.viewport(), QPoint(10, 5));
-  EXPECT_EQ(tracked, (std::vector<int>{1, 0}));
-
-  TextRecorder recorder(list.viewport()->size());
-  list.viewport()->render(&recorder);
-  ASSERT_EQ(recorder.Texts().size(), 2u);
-  EXPECT_EQ(recorder.Texts()[0].color, QColor(255, 0, 255)) << "the tracked item";
-  EXPECT_EQ(recorder.Texts()[1].color, ColorToQColor(clWindowText));
-}
-
 TEST_F(BkListTest, TextItemsAreSplitIntoTheSections)
 {
   header.AddSection("C", 50);
@@ -448,55 +428,6 @@ TEST_F(BkListTest, TextItemsAreSplitIntoTheSections)
                     drawn.text.toStdString());
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"0:0:a", "0:1:b", "0:2:c", "1:0:x", "1:2:z"}));
-}
-
-TEST_F(BkListTest, LogModeInsertsAtOneEndAndRemovesTheOldest)
-{
-  struct Case {
-    HBkListOptions options;
-    std::vector<std::string> lines;
-    std::vector<int> removed;
-    int selected;
-  };
-  const HBkListOptions limited{bkoLogStyle, bkoLimitedSize, bkoRemoveOnLimitExceed};
-  const Case cases[] = {
-      {limited, {"4", "3", "2"}, {3}, -1},
-      {HBkListOptions(limited).Include(bkoNewLogAtEnd).Include(bkoAutoScrollToLastUsed),
-       {"2", "3", "4"},
-       {0},
-       2},
-      {HBkListOptions{bkoLogStyle, bkoLimitedSize}, {"4", "3", "2", "1"}, {}, -1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.options.Bits());
-    list.ClearItems();
-    list.SetOptions(c.options);
-    list.SetItemsLimit(3);
-    std::vector<int> removed;
-    list.OnItemAutoRemove = [&](HCustomBkList* sender, int index) {
-      EXPECT_EQ(sender->Items().size(), 4);
-      removed.push_back(index);
-    };
-    for (const char* line : {"1", "2", "3", "4"})
-      list.AddItem(line);
-    std::vector<std::string> lines;
-    for (const QString& line : list.Items())
-      lines.push_back(line.toStdString());
-    EXPECT_EQ(lines, c.lines);
-    EXPECT_EQ(removed, c.removed);
-    EXPECT_EQ(list.ItemIndex(), c.selected);
-  }
-}
-
-TEST_F(BkListTest, ForcedSelectionAlwaysHasAnItem)
-{
-  list.SetOptions({bkoVirtual, bkoForceSelection});
-  EXPECT_TRUE(list.Options().Contains(bkoShowSelection));
-  list.SetItemsCount(3);
-  EXPECT_EQ(list.ItemIndex(), 0);
-  list.SetItemIndex(2);
-  list.SetItemsCount(2);
-  EXPECT_EQ(list.ItemIndex(), 0);
 }
 
 TEST_F(BkListTest, WideSectionsScrollSidewaysWithTheHeader)

@@ -1,6 +1,8 @@
 #include "table_test_util.h"
 #include "text_recorder.h"
 
+#include "common/scoped_global.h"
+
 #include "controls/bk_list_header.h"
 #include "gps/field_catalogue.h"
 #include "gps/geo_engine.h"
@@ -57,23 +59,8 @@ struct SelectCounter {
 
 class ListFormTest : public TableSettingsTest {
 protected:
-  void SetUp() override
-  {
-    if (const char* zone = getenv("TZ"))
-      m_previousZone = zone;
-    setenv("TZ", "UTC", 1);
-    tzset();
-    GeoEngineInitialize();
-  }
-  void TearDown() override
-  {
-    form.reset();
-    if (m_previousZone.empty())
-      unsetenv("TZ");
-    else
-      setenv("TZ", m_previousZone.c_str(), 1);
-    tzset();
-  }
+  void SetUp() override { GeoEngineInitialize(); }
+  void TearDown() override { form.reset(); }
 
   TListForm& Open()
   {
@@ -130,11 +117,9 @@ protected:
     return cells;
   }
 
+  ScopedGlobal<ZoneName> m_zone{SetZoneName, "UTC"};
   GPSDataArray track;
   std::unique_ptr<TListForm> form;
-
-private:
-  std::string m_previousZone;
 };
 
 // A column is as wide as its header and texts need, unless the user set the width of its place.

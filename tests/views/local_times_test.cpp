@@ -2,19 +2,14 @@
 // window says the option changed, Berlin's civil time named CET or CEST. The log's records fall
 // around the change to summer time.
 
-#include "common/captured_log.h"
 #include "common/local_times.h"
 #include "common/temp_folder.h"
-#include "config/cfg_storage.h"
-#include "config/storage_link.h"
 #include "controls/bk_list_header.h"
 #include "controls/value_graph.h"
 #include "gps/day_number.h"
 #include "gps/filter.h"
-#include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
-#include "gps/nmea_loader.h"
-#include "gps/nmea_test_util.h"
+#include "gps/loader_test.h"
 #include "views/data_graph_form.h"
 #include "views/list_form.h"
 #include "views/satellites_form.h"
@@ -29,22 +24,12 @@ namespace {
 
 constexpr int kSummerRecord = 4; // 31-03-2019 01:00:00 UTC, the first hour of summer time
 
-class LocalTimesTest : public testing::Test {
+class LocalTimesTest : public LoaderTest {
 protected:
   void SetUp() override
   {
-    nmea_test::SetZone("UTC");
-    GeoEngineInitialize();
-    m_previousSink = SetLogSink(&log);
-    settings.SetKeyPath("IDE");
-    settings.SetStorage(&storage);
-    NmeaLoadPolicy policy(settings);
-    ASSERT_TRUE(LoadNMEAFile(policy, track, TRACKEL_TEST_DATA_DIR "/dst-changes.nmea"));
-  }
-  void TearDown() override
-  {
-    settings.SetStorage(nullptr);
-    SetLogSink(m_previousSink);
+    LoaderTest::SetUp();
+    ASSERT_TRUE(LoadFile(TRACKEL_TEST_DATA_DIR "/dst-changes.nmea"));
   }
   // What the main window does after the option changed.
   static void TellZoneChanged(QWidget& view)
@@ -53,19 +38,12 @@ protected:
     QCoreApplication::sendEvent(&view, &changed);
   }
 
-  CapturedLog log;
-  HCfgStorage storage;
-  HStorageLink settings;
   FilterSettings filter;
-  GPSDataArray track;
-
-private:
-  LogSink* m_previousSink = nullptr;
 };
 
 TEST_F(LocalTimesTest, TableTimesAndTheirHeaderTip)
 {
-  TListForm table(track, settings);
+  TListForm table(m_track, m_settings);
   table.show();
   const auto tip = [&table] {
     return table.header->model()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString();
@@ -87,10 +65,10 @@ TEST_F(LocalTimesTest, TableTimesAndTheirHeaderTip)
 
 TEST_F(LocalTimesTest, GraphLabelsAndReadout)
 {
-  TDataGraphForm graph(track, settings, filter);
+  TDataGraphForm graph(m_track, m_settings, filter);
   graph.show();
-  track.SelectRecord(kSummerRecord);
-  const int64_t time = track.Record(kSummerRecord)->Time;
+  m_track.SelectRecord(kSummerRecord);
+  const int64_t time = m_track.Record(kSummerRecord)->Time;
   EXPECT_EQ(graph.StatusText(TDataGraphForm::kTimePanel), "31-03-2019 01:00:00 UTC");
 
   LocalTimesIn berlin("Europe/Berlin");
@@ -105,9 +83,9 @@ TEST_F(LocalTimesTest, GraphLabelsAndReadout)
 
 TEST_F(LocalTimesTest, SatellitesReadout)
 {
-  TSatellitesForm satellites(track, settings);
+  TSatellitesForm satellites(m_track, m_settings);
   satellites.show();
-  track.SelectRecord(kSummerRecord);
+  m_track.SelectRecord(kSummerRecord);
   const auto title = [&satellites] { return satellites.View()->Scene().Title; };
   EXPECT_NE(title().find("   31-03-2019 01:00:00 UTC   "), std::string::npos) << title();
 

@@ -4,6 +4,8 @@
 
 #include "view_form_test.h"
 
+#include "common/path_fixes.h"
+
 #include "config/cfg_storage.h"
 #include "config/storage_link.h"
 #include "gps/filter.h"
@@ -29,27 +31,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// A fix that passes the default filter at the plane point, with GGA and RMC; worse than the
-// default DOP limit when bad.
-inline DataGPS Fix(int32_t easting, int32_t northing, bool bad = false)
-{
-  DataGPS record;
-  record.Flags = GPS_GGA | GPS_RMC;
-  record.GGA.Lat = 50;
-  record.GGA.Lon = 4;
-  record.GGA.Quality = 1;
-  record.GGA.SatsInUse = 8;
-  record.GGA.HDOP = bad ? 5.5 : 1.0;
-  record.GGA.Easting = easting;
-  record.GGA.Northing = northing;
-  record.RMC.Lat = 50;
-  record.RMC.Lon = 4;
-  record.RMC.Status = 'A';
-  record.RMC.Easting = easting;
-  record.RMC.Northing = northing;
-  return record;
-}
 
 // A good fix at a real position, with the plane point the conversion gives it.
 inline DataGPS FixAt(double lat, double lon)

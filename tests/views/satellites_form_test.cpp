@@ -2,6 +2,7 @@
 // plays the log at its own time and keeps its speed.
 
 #include "app/app_test_util.h"
+#include "common/scoped_global.h"
 #include "common/temp_folder.h"
 #include "gps/nmea_test_util.h"
 
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -234,6 +236,22 @@ TEST_F(SatellitesFormTest, APictureThatMemoryCannotHoldIsSaidToBeOutOfMemory)
   EXPECT_EQ(prompt.errors, (std::vector<std::string>{"Error...|Error save data\nFile: " + file +
                                                      "\nError: Out of memory: the picture is too large"}));
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// The picture is written as the track files are: a pipe without a reader fails at once and
+// stays a pipe.
+TEST_F(SatellitesFormTest, APictureIntoAPipeWithoutAReaderFailsAtOnce)
+{
+  ScriptedPrompt prompt;
+  const ScopedGlobal<Prompt*> scriptedPrompt(SetPrompt, &prompt);
+  Load(2);
+  Open();
+  const std::string pipe = folder.File("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(form->SavePicture(QString::fromStdString(pipe)));
+  EXPECT_EQ(prompt.errors, (std::vector<std::string>{"Error...|Error save data\nFile: " + pipe +
+                                                     "\nError: No reader on the pipe"}));
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 } // namespace

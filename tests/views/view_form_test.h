@@ -4,6 +4,7 @@
 
 #include "app/app_test_util.h"
 #include "common/captured_log.h"
+#include "common/scoped_global.h"
 
 #include "config/cfg_storage.h"
 #include "config/storage_link.h"
@@ -15,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,13 +25,7 @@ class ViewFormTest : public testing::Test {
 protected:
   void SetUp() override
   {
-    if (const char* zone = getenv("TZ"))
-      m_previousZone = zone;
-    setenv("TZ", "UTC", 1);
-    tzset();
     GeoEngineInitialize();
-    m_previousPrompt = SetPrompt(&prompt);
-    m_previousSink = SetLogSink(&log);
     settings.SetKeyPath("IDE");
     settings.SetStorage(&storage);
   }
@@ -40,13 +33,6 @@ protected:
   {
     form.reset();
     settings.SetStorage(nullptr);
-    SetLogSink(m_previousSink);
-    SetPrompt(m_previousPrompt);
-    if (m_previousZone.empty())
-      unsetenv("TZ");
-    else
-      setenv("TZ", m_previousZone.c_str(), 1);
-    tzset();
   }
 
   Form& Open()
@@ -69,17 +55,16 @@ protected:
     return loaded;
   }
 
+  // Each guard comes after what it points at and before what may use it.
+  ScopedGlobal<ZoneName> m_zone{SetZoneName, "UTC"};
   ScriptedPrompt prompt;
   CapturedLog log;
+  ScopedGlobal<Prompt*> m_prompt{SetPrompt, &prompt};
+  ScopedGlobal<LogSink*> m_logSink{SetLogSink, &log};
   HCfgStorage storage;
   HStorageLink settings;
   FilterSettings filter;
   GPSDataArray track;
   TempFolder folder;
   std::unique_ptr<Form> form;
-
-private:
-  Prompt* m_previousPrompt = nullptr;
-  LogSink* m_previousSink = nullptr;
-  std::string m_previousZone;
 };
