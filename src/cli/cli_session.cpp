@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 
 CliLogSink::CliLogSink(std::optional<std::string> logFile, bool toStandardError)
@@ -103,6 +104,52 @@ CliSession::~CliSession()
   FreeProgramOperation();
   SetProgressSink(m_previousProgress);
   SetLogSink(m_previousLogSink);
+}
+
+namespace {
+
+// The UTC day of a record's time value.
+NMEADate DayOf(int64_t timeMs)
+{
+  using namespace std::chrono;
+  const year_month_day day{floor<days>(sys_time<milliseconds>(milliseconds(timeMs)))};
+  return {static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
+          static_cast<int>(static_cast<unsigned>(day.day()))};
+}
+
+// The time of the track's first record that has one.
+std::optional<int64_t> FirstTime(const GPSDataArray& track)
+{
+  for (int i = 0; i < track.Count(); ++i)
+    if (track.Record(i)->Time != 0)
+      return track.Record(i)->Time;
+  return std::nullopt;
+}
+
+} // namespace
+
+bool CliSession::LoadReference(const std::string& path, const MatchOptions& options)
+{
+  NmeaLoadPolicy policy(m_settings);
+  const std::optional<int64_t> first = FirstTime(m_track);
+  if (m_undatedDay)
+    policy.SetUndatedLogDay(*m_undatedDay);
+  else if (first)
+    policy.SetUndatedLogDay(DayOf(*first));
+  GPSDataArray reference;
+  LoadCounts counts;
+  if (!LoadNMEAFile(policy, reference, path.c_str(), &counts)) {
+    fprintf(stderr, "Error loading reference file.\nFile: %s\nError: %s\n", path.c_str(), ErrorText(kErrCurrent));
+    return false;
+  }
+  if (reference.Count() == 0) {
+    fprintf(stderr, "%s\n", NoRecordsText(path.c_str(), counts).c_str());
+    return false;
+  }
+  m_track.SetReference(MatchReference(m_track, reference, options));
+  if (!m_track.Reference()->Note.empty())
+    fprintf(stderr, "%s\n", m_track.Reference()->Note.c_str());
+  return true;
 }
 
 bool CliSession::Load(const std::string& path)
