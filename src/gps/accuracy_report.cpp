@@ -26,19 +26,30 @@ bool QualityTaken(const EpochPosition& epoch, const std::optional<uint16_t>& qua
   return !qualities || (epoch.Quality < kFixQualities && ((*qualities >> epoch.Quality) & 1) != 0);
 }
 
-// The records the options take, in track order.
-std::vector<int> ChosenRecords(const GPSDataArray& track, const std::vector<EpochPosition>& epochs,
-                               const FilterSettings& filter, const AccuracyOptions& options)
+// One pass over the records, which lie far apart in memory: the position of each, and the
+// records the options take, in track order.
+std::vector<int> ReadRecords(const GPSDataArray& track, const FilterSettings& filter,
+                             const AccuracyOptions& options, std::vector<EpochPosition>& epochs)
 {
   std::vector<int> chosen;
+  epochs.reserve(static_cast<size_t>(track.Count()));
+  const DataGPS* previous = nullptr;
   for (int i = 0; i < track.Count(); ++i) {
-    const bool taken = options.Records == RecordChoice::Good
-                           ? IsGoodRecord(*track.Record(i), filter, track.Record(i - 1))
-                           : epochs[static_cast<size_t>(i)].HasPosition;
-    if (taken && QualityTaken(epochs[static_cast<size_t>(i)], options.Qualities))
+    const DataGPS& record = *track.Record(i);
+    const EpochPosition& epoch = epochs.emplace_back(EpochPositionOf(record));
+    const bool taken = options.Records == RecordChoice::Good ? IsGoodRecord(record, filter, previous)
+                                                             : epoch.HasPosition;
+    if (taken && QualityTaken(epoch, options.Qualities))
       chosen.push_back(i);
+    previous = &record;
   }
   return chosen;
+}
+
+// A step of longitude the short way round.
+double ShortStep(double degrees)
+{
+  return degrees > 180 ? degrees - 360 : degrees < -180 ? degrees + 360 : degrees;
 }
 
 // Longitudes averaged as steps from the first, so a cloud across the antimeridian stays whole.
@@ -56,7 +67,7 @@ std::optional<GeodeticPosition> MeanPosition(const std::vector<EpochPosition>& e
   for (int index : used) {
     const EpochPosition& epoch = epochs[static_cast<size_t>(index)];
     lat += epoch.Position.Lat;
-    lonStep += std::remainder(epoch.Position.Lon - firstLon, 360.0);
+    lonStep += ShortStep(epoch.Position.Lon - firstLon);
     if (epoch.HasHeight) {
       height += epoch.Position.Height;
       ++heights;
@@ -241,8 +252,8 @@ AccuracyReport ComputeAccuracy(const GPSDataArray& track, const FilterSettings& 
                                const AccuracyOptions& options)
 {
   AccuracyReport report;
-  const std::vector<EpochPosition> epochs = EpochPositions(track);
-  const std::vector<int> chosen = ChosenRecords(track, epochs, filter, options);
+  std::vector<EpochPosition> epochs;
+  const std::vector<int> chosen = ReadRecords(track, filter, options, epochs);
   const bool withLog = options.Reference == ReferenceKind::Log;
   const std::vector<int> used = withLog ? MatchedRecords(track, chosen, report) : chosen;
   if (!withLog) {

@@ -46,58 +46,74 @@ void SetAll(FigureSet& figures, std::initializer_list<AccuracyFigure> which, con
     At(figures, figure) = value;
 }
 
-struct Moments {
+// The means and sample standard deviations of E and N over every point, of U over the points
+// with a height. Two passes, so that points far from the origin keep their millimetres.
+struct Spread {
   int Count = 0;
-  double Mean = 0;
-  double Sigma = 0; // sample standard deviation; 0 below 2 values
+  int Heights = 0;
+  EnuVector Mean;
+  EnuVector Sigma;
 };
 
-// Two passes, so that points far from the origin keep their millimetres.
-template <class Value> Moments MomentsOf(std::span<const EnuSample> samples, Value value,
-                                         bool heightsOnly)
+Spread SpreadOf(std::span<const EnuSample> samples)
 {
-  Moments moments;
-  double sum = 0;
-  for (const EnuSample& sample : samples)
-    if (!heightsOnly || sample.HasHeight) {
-      sum += value(sample);
-      ++moments.Count;
+  Spread spread;
+  EnuVector sum;
+  for (const EnuSample& sample : samples) {
+    sum.E += sample.E;
+    sum.N += sample.N;
+    if (sample.HasHeight) {
+      sum.U += sample.U;
+      ++spread.Heights;
     }
-  if (moments.Count == 0)
-    return moments;
-  moments.Mean = sum / moments.Count;
-  double squares = 0;
-  for (const EnuSample& sample : samples)
-    if (!heightsOnly || sample.HasHeight)
-      squares += (value(sample) - moments.Mean) * (value(sample) - moments.Mean);
-  if (moments.Count > 1)
-    moments.Sigma = std::sqrt(squares / (moments.Count - 1));
-  return moments;
+  }
+  spread.Count = static_cast<int>(samples.size());
+  if (spread.Count == 0)
+    return spread;
+  spread.Mean = {sum.E / spread.Count, sum.N / spread.Count,
+                 spread.Heights > 0 ? sum.U / spread.Heights : 0};
+  EnuVector squares;
+  for (const EnuSample& sample : samples) {
+    squares.E += (sample.E - spread.Mean.E) * (sample.E - spread.Mean.E);
+    squares.N += (sample.N - spread.Mean.N) * (sample.N - spread.Mean.N);
+    if (sample.HasHeight)
+      squares.U += (sample.U - spread.Mean.U) * (sample.U - spread.Mean.U);
+  }
+  if (spread.Count > 1)
+    spread.Sigma = {std::sqrt(squares.E / (spread.Count - 1)), std::sqrt(squares.N / (spread.Count - 1)), 0};
+  if (spread.Heights > 1)
+    spread.Sigma.U = std::sqrt(squares.U / (spread.Heights - 1));
+  return spread;
 }
 
+double HorizontalSquared(const EnuSample& sample)
+{
+  return sample.E * sample.E + sample.N * sample.N;
+}
+
+// Plain sqrt, not hypot: metres never come near overflow, and hypot costs several times more.
 double Horizontal(const EnuSample& sample)
 {
-  return std::hypot(sample.E, sample.N);
+  return std::sqrt(HorizontalSquared(sample));
 }
 
 void SetSpread(std::span<const EnuSample> samples, FigureSet& figures)
 {
   using enum AccuracyFigure;
-  const Moments east = MomentsOf(samples, [](const EnuSample& s) { return s.E; }, false);
-  const Moments north = MomentsOf(samples, [](const EnuSample& s) { return s.N; }, false);
-  const Moments up = MomentsOf(samples, [](const EnuSample& s) { return s.U; }, true);
-  if (east.Count < 2) {
+  const Spread spread = SpreadOf(samples);
+  const EnuVector& sigma = spread.Sigma;
+  if (spread.Count < 2) {
     SetAll(figures, {SigmaE, SigmaN, Cep50Formula, Drms2}, Figure::Missing(kFewerThanTwo));
   } else {
-    At(figures, SigmaE) = Figure::Of(east.Sigma);
-    At(figures, SigmaN) = Figure::Of(north.Sigma);
-    At(figures, Cep50Formula) = Figure::Of(kCep50Factor * (east.Sigma + north.Sigma));
-    At(figures, Drms2) = Figure::Of(2 * std::hypot(east.Sigma, north.Sigma));
+    At(figures, SigmaE) = Figure::Of(sigma.E);
+    At(figures, SigmaN) = Figure::Of(sigma.N);
+    At(figures, Cep50Formula) = Figure::Of(kCep50Factor * (sigma.E + sigma.N));
+    At(figures, Drms2) = Figure::Of(2 * std::hypot(sigma.E, sigma.N));
   }
-  if (up.Count >= 2)
-    At(figures, SigmaU) = Figure::Of(up.Sigma);
+  if (spread.Heights >= 2)
+    At(figures, SigmaU) = Figure::Of(sigma.U);
   else
-    At(figures, SigmaU) = Figure::Missing(up.Count == 0 ? kNoHeights : "needs at least 2 records with a height");
+    At(figures, SigmaU) = Figure::Missing(spread.Heights == 0 ? kNoHeights : "needs at least 2 records with a height");
 }
 
 void SetPercentiles(std::span<const EnuSample> samples, FigureSet& figures)
@@ -127,12 +143,12 @@ void SetErrors(std::span<const EnuSample> samples, FigureSet& figures)
   int heights = 0;
   const EnuSample* largest = &samples.front();
   for (const EnuSample& sample : samples) {
-    horizontalSquares += sample.E * sample.E + sample.N * sample.N;
+    horizontalSquares += HorizontalSquared(sample);
     if (sample.HasHeight) {
       verticalSquares += sample.U * sample.U;
       ++heights;
     }
-    if (Horizontal(sample) > Horizontal(*largest))
+    if (HorizontalSquared(sample) > HorizontalSquared(*largest))
       largest = &sample;
   }
   At(figures, RmsH) = Figure::Of(std::sqrt(horizontalSquares / std::ssize(samples)));

@@ -14,6 +14,8 @@
 //   horizontal distance with its time: only against a reference given, as the mean position
 //   would make them spread figures again.
 
+#include "enu.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>

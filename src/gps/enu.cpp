@@ -15,31 +15,38 @@ double Dot(const std::array<double, 3>& a, const std::array<double, 3>& b)
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
+struct SinCos {
+  double SinLat, CosLat, SinLon, CosLon;
+};
+
+SinCos SinesOf(const GeodeticPosition& position)
+{
+  const double lat = position.Lat * kRadiansPerDegree;
+  const double lon = position.Lon * kRadiansPerDegree;
+  return {std::sin(lat), std::cos(lat), std::sin(lon), std::cos(lon)};
+}
+
+std::array<double, 3> EcefOf(const GeodeticPosition& position, const SinCos& s)
+{
+  // The radius of curvature in the prime vertical.
+  const double primeVertical =
+      kSemiMajorAxis / std::sqrt(1 - kEccentricitySquared * s.SinLat * s.SinLat);
+  const double across = (primeVertical + position.Height) * s.CosLat;
+  return {across * s.CosLon, across * s.SinLon,
+          (primeVertical * (1 - kEccentricitySquared) + position.Height) * s.SinLat};
+}
+
 } // namespace
 
 std::array<double, 3> GeodeticToEcef(const GeodeticPosition& position)
 {
-  const double lat = position.Lat * kRadiansPerDegree;
-  const double lon = position.Lon * kRadiansPerDegree;
-  const double sinLat = std::sin(lat);
-  const double cosLat = std::cos(lat);
-  // The radius of curvature in the prime vertical.
-  const double primeVertical =
-      kSemiMajorAxis / std::sqrt(1 - kEccentricitySquared * sinLat * sinLat);
-  const double across = (primeVertical + position.Height) * cosLat;
-  return {across * std::cos(lon), across * std::sin(lon),
-          (primeVertical * (1 - kEccentricitySquared) + position.Height) * sinLat};
+  return EcefOf(position, SinesOf(position));
 }
 
-EnuFrame::EnuFrame(const GeodeticPosition& origin)
-    : m_origin(origin), m_originEcef(GeodeticToEcef(origin))
+EnuFrame::EnuFrame(const GeodeticPosition& origin) : m_origin(origin)
 {
-  const double lat = origin.Lat * kRadiansPerDegree;
-  const double lon = origin.Lon * kRadiansPerDegree;
-  const double sinLat = std::sin(lat);
-  const double cosLat = std::cos(lat);
-  const double sinLon = std::sin(lon);
-  const double cosLon = std::cos(lon);
+  const auto [sinLat, cosLat, sinLon, cosLon] = SinesOf(origin);
+  m_originEcef = EcefOf(origin, {sinLat, cosLat, sinLon, cosLon});
   m_east = {-sinLon, cosLon, 0};
   m_north = {-sinLat * cosLon, -sinLat * sinLon, cosLat};
   m_up = {cosLat * cosLon, cosLat * sinLon, sinLat};
