@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 
 CliLogSink::CliLogSink(std::optional<std::string> logFile, bool toStandardError)
@@ -106,36 +105,14 @@ CliSession::~CliSession()
   SetLogSink(m_previousLogSink);
 }
 
-namespace {
-
-// The UTC day of a record's time value.
-NMEADate DayOf(int64_t timeMs)
-{
-  using namespace std::chrono;
-  const year_month_day day{floor<days>(sys_time<milliseconds>(milliseconds(timeMs)))};
-  return {static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
-          static_cast<int>(static_cast<unsigned>(day.day()))};
-}
-
-// The time of the track's first record that has one.
-std::optional<int64_t> FirstTime(const GPSDataArray& track)
-{
-  for (int i = 0; i < track.Count(); ++i)
-    if (track.Record(i)->Time != 0)
-      return track.Record(i)->Time;
-  return std::nullopt;
-}
-
-} // namespace
-
 bool CliSession::LoadReference(const std::string& path, const MatchOptions& options)
 {
   NmeaLoadPolicy policy(m_settings);
-  const std::optional<int64_t> first = FirstTime(m_track);
+  const std::optional<NMEADate> firstDay = FirstRecordDay(m_track);
   if (m_undatedDay)
     policy.SetUndatedLogDay(*m_undatedDay);
-  else if (first)
-    policy.SetUndatedLogDay(DayOf(*first));
+  else if (firstDay)
+    policy.SetUndatedLogDay(*firstDay);
   GPSDataArray reference;
   LoadCounts counts;
   if (!LoadNMEAFile(policy, reference, path.c_str(), &counts)) {

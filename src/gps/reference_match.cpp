@@ -4,7 +4,9 @@
 #include "gps_data_array.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -183,4 +185,17 @@ ReferenceMatch MatchReference(const GPSDataArray& track, const GPSDataArray& ref
                               const MatchOptions& options)
 {
   return MatchPositions(EpochPositions(track), EpochPositions(reference), options);
+}
+
+std::optional<NMEADate> FirstRecordDay(const GPSDataArray& track)
+{
+  using namespace std::chrono;
+  for (int i = 0; i < track.Count(); ++i) {
+    if (track.Record(i)->Time == 0)
+      continue;
+    const year_month_day day{floor<days>(sys_time<milliseconds>(milliseconds(track.Record(i)->Time)))};
+    return NMEADate{static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
+                    static_cast<int>(static_cast<unsigned>(day.day()))};
+  }
+  return std::nullopt;
 }

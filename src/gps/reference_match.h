@@ -6,6 +6,7 @@
 #include "accuracy_stats.h"
 #include "data_gps.h"
 #include "enu.h"
+#include "epoch_time.h"
 
 #include <cstdint>
 #include <optional>
@@ -60,3 +61,8 @@ ReferenceMatch MatchPositions(std::span<const EpochPosition> log,
                               std::span<const EpochPosition> reference, const MatchOptions& options);
 ReferenceMatch MatchReference(const GPSDataArray& track, const GPSDataArray& reference,
                               const MatchOptions& options);
+
+// The UTC day of the track's first record with a time: the day to date a reference log on
+// when its sentences name none (NmeaLoadPolicy::SetUndatedLogDay), so that a GGA-only
+// reference meets a dated log. None when no record has a time.
+std::optional<NMEADate> FirstRecordDay(const GPSDataArray& track);

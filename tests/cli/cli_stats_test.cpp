@@ -93,6 +93,29 @@ TEST(CliStats, AReferenceOutsideTheLogsSpan)
   EXPECT_NE(table.output.find("\n3\t31-05-2024 10:00:02\t\n"), std::string::npos) << table.output;
 }
 
+// A GGA-only reference names no date: it is dated on the log's first day, so its epochs meet the
+// dated log's on both sides of midnight.
+TEST(CliStats, AnUndatedReferenceMeetsADatedLogAcrossMidnight)
+{
+  TempFolder temp;
+  const std::string log = temp.File("log.nmea");
+  const std::string reference = temp.File("reference.nmea");
+  std::ofstream logFile(log);
+  std::ofstream referenceFile(reference);
+  for (const char* time : {"235958", "235959", "000000", "000001"}) {
+    const bool before = time[0] == '2';
+    logFile << nmea_test::Sentence(std::string("GPGGA,") + time + ",5222.0000,N,00454.0000,E,1,09,0.9,10.0,M,47.0,M,,") << "\n"
+            << nmea_test::Sentence(std::string("GPRMC,") + time + ",A,5222.0000,N,00454.0000,E,0.0,0.0," +
+                                   (before ? "311224" : "010125") + ",,,A") << "\n";
+    referenceFile << nmea_test::Sentence(std::string("GNGGA,") + time + ",5222.0000,N,00454.0000,E,4,20,0.5,9.0,M,47.0,M,,") << "\n";
+  }
+  logFile.close();
+  referenceFile.close();
+  const RunResult run = RunStdout("stats --format=json --reference " + reference + " " + log);
+  EXPECT_NE(run.output.find("\"matched\": 4,\n  \"unmatched\": 0\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\"rms_v\": 1.0000,"), std::string::npos) << run.output;
+}
+
 TEST(CliStats, TableShowsTheDifferencesFromTheReference)
 {
   const RunResult run = RunStdout("table '--fields=Ref dE,Ref dN,Ref dU,Ref dH,Ref quality' --interpolate --reference " +
