@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::array<const char*, kFixQualities> kQualityNames = {
     "invalid", "gps", "dgps", "pps", "rtk_fixed", "rtk_float", "estimated", "manual", "simulation"};
-constexpr const char* kNoGoodFix = "no record used";
+constexpr const char* kNoGoodFix = "no records used";
 
 Figure& At(FigureSet& figures, AccuracyFigure figure)
 {

@@ -143,7 +143,7 @@ TEST_F(AccuracyReportTest, OneRecordGivesTheFiguresThatExist)
   EXPECT_EQ(one.Get(Drms2).Reason, "needs at least 2 records");
   options.Qualities = 1u << 5;
   const AccuracyReport none = Report(options);
-  EXPECT_EQ(none.Get(MeanLat).Reason, "no record used");
+  EXPECT_EQ(none.Get(MeanLat).Reason, "no records used");
   EXPECT_EQ(none.Get(Cep95).Reason, "no records used");
   EXPECT_EQ(none.Get(Ttff).Reason, "no good fix in the log");
   EXPECT_TRUE(none.Get(Availability).Value.has_value());
