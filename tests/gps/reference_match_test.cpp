@@ -4,6 +4,7 @@
 #include "nmea_test_util.h"
 
 #include "gps/enu.h"
+#include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
 #include "gps/reference_match.h"
 
@@ -149,6 +150,7 @@ TEST(ReferenceMatch, AReferenceOutsideTheLogsSpanSaysSo)
 TEST(ReferenceMatch, AcrossMidnightThroughTheTracks)
 {
   using nmea_test::BuildTrack;
+  ASSERT_TRUE(GeoEngineInitialize()); // records have a usable position only with their plane position
   GPSDataArray log;
   GPSDataArray reference;
   BuildTrack(log, {"GPGGA,235959,5050.4122,N,00420.8266,E,1,08,0.9,50.0,M,47.0,M,,",
