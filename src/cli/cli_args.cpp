@@ -15,9 +15,11 @@ const char* const kCliUsage =
     "      load the NMEA log and print the summary line, the number of records holding\n"
     "      each sentence type, the first and last record's time, the satellites seen per\n"
     "      system, the number of records without a time and the filter's summary line\n"
-    "  table [--fields=LIST] [--format=tsv|csv] LOGFILE\n"
+    "  table [--fields=LIST] [--format=tsv|csv] [--reference LOG [--interpolate]] LOGFILE\n"
     "      print the track as the table window shows it; LIST is a comma-separated list of\n"
-    "      field numbers (0-50) or short names (default 0,1,2,3)\n"
+    "      field numbers (0-55) or short names (default 0,1,2,3); with a reference log the\n"
+    "      fields Ref dE, Ref dN, Ref dU, Ref dH and Ref quality hold each record's\n"
+    "      difference from the reference epoch at its time (empty when none matched)\n"
     "  sats [--record N | --time HH:MM:SS] [--picture OUT.png [--size WxH]] LOGFILE\n"
     "      print the satellites of one record (N counts from 1; the first record at that\n"
     "      time, UTC unless --local-time; by default the first record with satellites) as\n"
@@ -25,12 +27,22 @@ const char* const kCliUsage =
     "      signal's id:SNR; with --picture, draw its sky plot and signal bars as the\n"
     "      Satellites window does into a PNG file (800x480 unless --size says), no\n"
     "      display needed\n"
+    "  stats [--reference LOG [--interpolate] | --point LAT,LON[,HEIGHT]] [--quality=LIST]\n"
+    "        [--all] [--format=text|json] LOGFILE\n"
+    "      print the accuracy figures (CEP, 2DRMS, RMS, availability, time to first fix,\n"
+    "      fix quality shares) of the good records (all with a position with --all; only\n"
+    "      the GGA fix qualities in LIST, names or numbers 0-8, with --quality) against\n"
+    "      their mean position, a point (degrees, metres above the ellipsoid) or a\n"
+    "      reference log matched epoch by epoch (--interpolate: linear between the\n"
+    "      reference epochs around a record's time)\n"
     "  export [--format=plt|gpx] [--type=gga|rmc] [--interval=N] [--dop=X]\n"
-    "         [--move-diff=N|off] [--speed-inc=X|off] [--prev-diff=N|off] -o OUT LOGFILE\n"
+    "         [--move-diff=N|off] [--speed-inc=X|off] [--prev-diff=N|off]\n"
+    "         [--reference LOG [--interpolate]] -o OUT LOGFILE\n"
     "      write the points a path window would export as an OziExplorer track file\n"
     "      (plt, the default) or a GPX 1.1 track (gpx); the filter limits and path\n"
     "      settings come from the settings file, the options override them for this run;\n"
-    "      OUT may be - for standard output\n"
+    "      OUT may be - for standard output; with a reference log, the records matched\n"
+    "      to it are counted on standard error\n"
     "\n"
     "Options:\n"
     "  -CFG=path      settings file to read (never written)\n"
@@ -56,7 +68,8 @@ bool IsFileOption(std::string_view arg)
 // Options whose value may also follow as the next argument ("--record 12").
 bool TakesSeparateValue(std::string_view name)
 {
-  return name == "record" || name == "time" || name == "picture" || name == "size";
+  return name == "record" || name == "time" || name == "picture" || name == "size" ||
+         name == "reference" || name == "point";
 }
 
 } // namespace

@@ -105,6 +105,30 @@ CliSession::~CliSession()
   SetLogSink(m_previousLogSink);
 }
 
+bool CliSession::LoadReference(const std::string& path, const MatchOptions& options)
+{
+  NmeaLoadPolicy policy(m_settings);
+  const std::optional<NMEADate> firstDay = FirstRecordDay(m_track);
+  if (m_undatedDay)
+    policy.SetUndatedLogDay(*m_undatedDay);
+  else if (firstDay)
+    policy.SetUndatedLogDay(*firstDay);
+  GPSDataArray reference;
+  LoadCounts counts;
+  if (!LoadNMEAFile(policy, reference, path.c_str(), &counts)) {
+    fprintf(stderr, "Error loading reference file.\nFile: %s\nError: %s\n", path.c_str(), ErrorText(kErrCurrent));
+    return false;
+  }
+  if (reference.Count() == 0) {
+    fprintf(stderr, "%s\n", NoRecordsText(path.c_str(), counts).c_str());
+    return false;
+  }
+  m_track.SetReference(MatchReference(m_track, reference, options));
+  if (!m_track.Reference()->Note.empty())
+    fprintf(stderr, "%s\n", m_track.Reference()->Note.c_str());
+  return true;
+}
+
 bool CliSession::Load(const std::string& path)
 {
   NmeaLoadPolicy policy(m_settings);

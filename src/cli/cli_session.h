@@ -46,6 +46,10 @@ public:
   // Loads the log into the track; false, with the reason on standard error, when the file
   // cannot be loaded or gives no record.
   bool Load(const std::string& path);
+  // Loads a reference log (after the log) and matches the track's records to it, for the
+  // reference fields and statistics; false, with the reason on standard error, as Load. A
+  // reference without dates is dated on the log's first day unless --date says otherwise.
+  bool LoadReference(const std::string& path, const MatchOptions& options);
   const GPSDataArray& Track() const { return m_track; }
   int SentenceLines() const { return m_counts.SentenceLines; }
   // Records whose sentences gave no time.

@@ -8,6 +8,7 @@
 #include "gps/gpx_export.h"
 #include "gps/path_points.h"
 #include "gps/track_export.h"
+#include "reference_option.h"
 #include "support/error.h"
 
 #include <cstdio>
@@ -44,6 +45,7 @@ struct ExportSettings {
   bool typeGiven = false; // --type: no other type in its place
   bool gpx = false; // GPX 1.1 rather than an OziExplorer track file
   std::string output;
+  ReferenceOption reference;
 };
 
 // Applies one option; false when it is unknown or its value does not parse.
@@ -51,6 +53,8 @@ bool ApplyOption(ExportSettings& settings, const std::string& name, const std::s
 {
   FilterSettings& filter = settings.filter;
   const bool off = value == "off";
+  if (settings.reference.Take(name, value))
+    return true;
   if (name == "o") {
     settings.output = value;
     return !value.empty();
@@ -125,10 +129,14 @@ int RunExportCommand(const CliArgs& args)
     if (!ApplyOption(settings, name, value))
       return kUsageError;
   }
+  if (!settings.reference.IsValid())
+    return kUsageError;
   session.Filter() = settings.filter;
-  if (!session.Load(args.files[0]))
+  if (!session.Load(args.files[0]) || !settings.reference.Apply(session))
     return 1;
   fprintf(stderr, "%s\n", FilterSummary(session.Track(), settings.filter).c_str());
+  if (const ReferenceMatch* match = session.Track().Reference())
+    fprintf(stderr, "Reference: %d records matched, %d unmatched\n", match->Matched, match->Unmatched);
 
   // With the track going to standard output, the tool's own lines go to standard error.
   FILE* report = NamesStandardOutput(settings.output.c_str()) ? stderr : stdout;

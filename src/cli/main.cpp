@@ -7,6 +7,7 @@
 #include "gps/time_text.h"
 #include "info_command.h"
 #include "sats_command.h"
+#include "stats_command.h"
 #include "support/prompt.h"
 #include "support/text.h"
 #include "table_command.h"
@@ -58,6 +59,8 @@ try {
     result = RunTableCommand(*args);
   else if (args->command == "sats")
     result = RunSatsCommand(*args);
+  else if (args->command == "stats")
+    result = RunStatsCommand(*args);
   else if (args->command == "export")
     result = RunExportCommand(*args);
   return FinishOutput(result == kUsageError ? UsageError() : result);

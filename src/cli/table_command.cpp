@@ -3,6 +3,7 @@
 #include "cli_output.h"
 #include "cli_session.h"
 #include "gps/field_catalogue.h"
+#include "reference_option.h"
 
 #include <cstdio>
 #include <optional>
@@ -80,7 +81,10 @@ int RunTableCommand(const CliArgs& args)
     return kUsageError;
   std::optional<std::vector<int>> fields = kDefaultColumns;
   bool csv = false;
+  ReferenceOption reference;
   for (const auto& [name, value] : args.options) {
+    if (reference.Take(name, value))
+      continue;
     if (name == "fields")
       fields = ParseFieldList(value);
     else if (name == "format" && (value == "tsv" || value == "csv"))
@@ -88,11 +92,11 @@ int RunTableCommand(const CliArgs& args)
     else
       return kUsageError;
   }
-  if (!fields)
+  if (!fields || !reference.IsValid())
     return kUsageError;
 
   CliSession session(args);
-  if (!session.Load(args.files[0]))
+  if (!session.Load(args.files[0]) || !reference.Apply(session))
     return 1;
   const GPSDataArray& track = session.Track();
   TableWriter table(csv);

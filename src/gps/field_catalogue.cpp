@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -32,6 +33,14 @@ constexpr uint16_t kComputedDouble = gftComputed | gftDouble;
 constexpr uint16_t kComputedInt = gftComputed | gftInt;
 constexpr int16_t kGGAAndRMC = GPS_GGA | GPS_RMC;
 constexpr int16_t kGSVAndGSA = GPS_GSV | GPS_GSA; // "used" marks come from the GSA lists
+
+template <double EnuVector::*Axis> bool RefDelta(const ReferenceDiff& diff, FieldValue& value)
+{
+  if (Axis == &EnuVector::U && !diff.HasHeight)
+    return false;
+  value = diff.Delta.*Axis;
+  return true;
+}
 
 template <uint8_t System> FieldValue InViewOf(Record, Sats satellites)
 {
@@ -139,6 +148,16 @@ constexpr std::array<GPSFieldInfo, kFieldCount> kFields = {{
    "SNR used", "Mean SNR of the used satellites, dB-Hz (0 = none tracked)", nullptr},
   {GPS_GSV, gftInt, [](Record, Sats s) -> FieldValue { return CountSatellites(s).MaxSNR; },
    "SNR max", "Strongest SNR of the satellites in view, dB-Hz", nullptr},
+  {0, gftDouble, nullptr, "Ref dE", "East of the reference position at the record's time, metres",
+   nullptr, RefDelta<&EnuVector::E>},
+  {0, gftDouble, nullptr, "Ref dN", "North of the reference position at the record's time, metres",
+   nullptr, RefDelta<&EnuVector::N>},
+  {0, gftDouble, nullptr, "Ref dU", "Above the reference position at the record's time, metres",
+   nullptr, RefDelta<&EnuVector::U>},
+  {0, gftDouble, nullptr, "Ref dH", "Horizontal distance from the reference position, metres",
+   nullptr, [](const ReferenceDiff& d, FieldValue& v) { v = std::hypot(d.Delta.E, d.Delta.N); return true; }},
+  {0, gftQuality, nullptr, "Ref quality", "Fix quality of the reference at the record's time",
+   nullptr, [](const ReferenceDiff& d, FieldValue& v) { v = FixQuality{d.Quality}; return d.Quality != kNoQuality; }},
 }};
 // clang-format on
 
@@ -273,6 +292,10 @@ bool IsValueOfType(int valueType, const FieldValue& value)
 bool ReadValue(const GPSDataArray& track, int index, const GPSFieldInfo& info, FieldValue& value)
 {
   const DataGPS& record = *track.Record(index);
+  if (info.Reference != nullptr) {
+    const ReferenceDiff* diff = track.ReferenceDiffAt(index);
+    return diff != nullptr && info.Reference(*diff, value);
+  }
   if (info.Member != nullptr) {
     value = info.Member(record, track.Satellites(index));
     return true;

@@ -6,6 +6,7 @@
 
 #include "data_gps.h"
 #include "filter.h"
+#include "reference_match.h"
 
 #include <array>
 #include <cstdint>
@@ -34,7 +35,7 @@ enum GPSFieldType : uint16_t {
 };
 constexpr uint16_t kValueTypeMask = 0x00FF;
 
-constexpr int kFieldCount = 51;
+constexpr int kFieldCount = 56;
 constexpr double kNoFieldValue = -777; // the number that stands for no value
 
 // The stored forms that share a C++ type get their own small types, so that a FieldValue's
@@ -74,6 +75,11 @@ using FieldReader = FieldValue (*)(const DataGPS& record, std::span<const SatInf
 using FieldCompute = bool (*)(const DataGPS& record, const DataGPS* previous,
                               const FilterSettings& filter, FieldValue& value);
 
+// Reads a field of the record's difference from the reference log the track holds; false when
+// the value does not exist.
+using ReferenceReader = bool (*)(const ReferenceDiff& diff, FieldValue& value);
+
+// A field has exactly one of Member, Compute and Reference.
 struct GPSFieldInfo {
   int16_t NeedFlags;  // sentence flags the record must all have for a value; 0 = none needed
   uint16_t FieldType; // value type, plus gftComputed
@@ -81,6 +87,7 @@ struct GPSFieldInfo {
   const char* ShortName;
   const char* Description;
   FieldCompute Compute; // computed fields
+  ReferenceReader Reference = nullptr; // the reference fields: empty without a matched epoch
 };
 
 int FieldCount();
@@ -89,7 +96,7 @@ const GPSFieldInfo* FieldInfo(int field);
 // Short name and description; "" outside 0..kFieldCount-1.
 const char* FieldName(int field);
 const char* FieldDescription(int field);
-// The identifier of a field given as its number ("0" to "50") or its short name (in any
+// The identifier of a field given as its number ("0" to "55") or its short name (in any
 // case); -1 when the text names no field.
 int FieldIdFromText(std::string_view text);
 

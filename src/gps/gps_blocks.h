@@ -36,6 +36,7 @@ struct GGABlock {
   double Lon = 0;
   double HDOP = 0;
   double Altitude = 0;
+  double GeoidSeparation = 0; // the geoid above the ellipsoid: ellipsoidal height = Altitude + it
   int32_t SatsInUse = 0;
   int32_t Northing = 0;
   int32_t Easting = 0;

@@ -152,6 +152,15 @@ void GPSDataArray::Clear()
   m_count = 0;
   m_current = -1;
   m_source.reset();
+  m_reference.reset();
+}
+
+const ReferenceDiff* GPSDataArray::ReferenceDiffAt(int index) const
+{
+  if (!m_reference || index < 0 || static_cast<size_t>(index) >= m_reference->Diffs.size())
+    return nullptr;
+  const ReferenceDiff& diff = m_reference->Diffs[static_cast<size_t>(index)];
+  return diff.Matched ? &diff : nullptr;
 }
 
 bool GPSDataArray::IsSourceFile(const char* path) const

@@ -8,6 +8,7 @@
 #include "bound_method.h"
 #include "data_gps.h"
 #include "filter.h"
+#include "reference_match.h"
 
 #include <cstdint>
 #include <optional>
@@ -53,7 +54,7 @@ public:
   void AppendKeepingSatellites(const DataGPS& record);
   // The satellites of the record at index; empty outside 0..Count-1.
   std::span<const SatInfo> Satellites(int index) const;
-  // Removes every record and forgets the source file; the subscribers stay.
+  // Removes every record, forgets the source file and the reference; the subscribers stay.
   void Clear();
 
   // The file the records were loaded from, when it is a regular file: an export must not
@@ -66,6 +67,15 @@ public:
   // settings must outlive the track or be replaced.
   void SetFilter(const FilterSettings* filter) { m_filter = filter; }
   const FilterSettings& Filter() const;
+
+  // The records matched against a reference log (MatchReference of this track), which the
+  // reference fields read; none until set. The caller notifies the views.
+  void SetReference(ReferenceMatch match) { m_reference = std::move(match); }
+  void ClearReference() { m_reference.reset(); }
+  const ReferenceMatch* Reference() const { return m_reference ? &*m_reference : nullptr; }
+  // The record's difference from the reference; null without a reference, outside
+  // 0..Count-1 or for a record that met no reference epoch.
+  const ReferenceDiff* ReferenceDiffAt(int index) const;
 
   void SubscribeChanged(Callback callback);
   void UnsubscribeChanged(Callback callback);
@@ -92,6 +102,7 @@ private:
 
   const FilterSettings* m_filter = nullptr;
   std::optional<FileIdentity> m_source;
+  std::optional<ReferenceMatch> m_reference;
   std::vector<Chunk> m_chunks;
   std::vector<SatChunk> m_satChunks;
   int m_count = 0;

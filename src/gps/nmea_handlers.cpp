@@ -218,6 +218,7 @@ bool GPS_NMEAParser::ParseGGA(const NMEASentence& fields)
       {7, AsInteger<&GGABlock::SatsInUse>},
       {8, AsNumber<&GGABlock::HDOP>},
       {9, AsNumber<&GGABlock::Altitude>},
+      {11, AsNumber<&GGABlock::GeoidSeparation>},
   };
   GGA = GGABlock{};
   if (const char* failure = ReadFields<GGABlock>(GGA, fields, kMap))

@@ -41,7 +41,7 @@ TEST(CliTable, EveryFieldAsCsvByNumberOrShortName)
 
 TEST(CliTable, UnknownFieldOrFormatIsAUsageError)
 {
-  for (const char* options : {"--fields=51", "--fields=Time,Nope", "--fields=", "--format=xml"}) {
+  for (const char* options : {"--fields=56", "--fields=Time,Nope", "--fields=", "--format=xml"}) {
     SCOPED_TRACE(options);
     const RunResult run = RunCli(std::string("table ") + options + " " + DataFile("table-small.nmea"));
     EXPECT_EQ(run.exitCode, 2);

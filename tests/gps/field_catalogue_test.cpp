@@ -39,6 +39,10 @@ enum Field {
   kOtherInView = 48,
   kMeanUsedSNR = 49,
   kMaxSNR = 50,
+  kRefE = 51,
+  kRefU = 53,
+  kRefH = 54,
+  kRefQuality = 55,
 };
 
 const std::vector<std::string> kFullSecond = {
@@ -102,15 +106,17 @@ TEST(FieldCatalogue, NamesAndDescriptionsKeepTheirExactTexts)
       {42, "Sats view", "Satellites in view, all systems"},
       {47, "BeiDou view", "BeiDou satellites in view"},
       {50, "SNR max", "Strongest SNR of the satellites in view, dB-Hz"},
+      {51, "Ref dE", "East of the reference position at the record's time, metres"},
+      {55, "Ref quality", "Fix quality of the reference at the record's time"},
   };
-  EXPECT_EQ(FieldCount(), 51);
+  EXPECT_EQ(FieldCount(), 56);
   for (const Entry& e : entries) {
     SCOPED_TRACE(e.id);
     EXPECT_STREQ(FieldName(e.id), e.name);
     EXPECT_STREQ(FieldDescription(e.id), e.description);
   }
   EXPECT_EQ(std::string(FieldDescription(36)).find('\\'), 15u); // a backslash, not a slash
-  EXPECT_STREQ(FieldName(51), "");
+  EXPECT_STREQ(FieldName(56), "");
   EXPECT_STREQ(FieldDescription(-1), "");
 }
 
@@ -123,7 +129,12 @@ TEST(FieldCatalogue, EveryFieldHasOneReaderAndAValueTypeItCanGive)
     ASSERT_NE(info, nullptr);
     const bool computed = (info->FieldType & gftComputed) != 0;
     const int valueType = info->FieldType & kValueTypeMask;
-    if (computed) {
+    if (info->Reference != nullptr) {
+      EXPECT_FALSE(computed);
+      EXPECT_TRUE(valueType == gftDouble || valueType == gftQuality);
+      EXPECT_EQ(info->Member, nullptr);
+      EXPECT_EQ(info->Compute, nullptr);
+    } else if (computed) {
       EXPECT_TRUE(valueType == gftDouble || valueType == gftInt || valueType == gftFilter);
       EXPECT_NE(info->Compute, nullptr);
       EXPECT_EQ(info->Member, nullptr);
@@ -140,7 +151,8 @@ TEST(FieldCatalogue, EveryFieldHasOneReaderAndAValueTypeItCanGive)
 TEST(FieldCatalogue, FieldIdFromNumberOrShortName)
 {
   const std::pair<const char*, int> cases[] = {
-      {"0", 0},       {"50", 50},     {"51", -1},       {"-1", -1},        {"", -1},
+      {"0", 0},       {"55", 55},     {"56", -1},       {"-1", -1},        {"", -1},
+      {"ref dh", 54}, {"Ref quality", 55},
       {"7x", -1},     {"GGA Lat", 2}, {"gga lat", 2},   {"RMS SpdKn", 18}, {"v Spd+", 33},
       {"E Diff", 40}, {"GGA", -1},    {"GGA Lat ", -1}, {"N Diff", 39},  {"filter", 41},
   };
@@ -158,7 +170,7 @@ TEST(FieldCatalogue, NumericFields)
     EXPECT_EQ(IsNumericField(field), !list);
   }
   EXPECT_FALSE(IsNumericField(-1));
-  EXPECT_FALSE(IsNumericField(51));
+  EXPECT_FALSE(IsNumericField(56));
 }
 
 // The graph ticks these by whole numbers.
@@ -283,6 +295,7 @@ TEST_F(FieldCatalogueTest, EveryFieldOfAFullRecordHasAValue)
   record.Time += 1000;
   record.GGA.Northing += 3;
   const int index = Add(record);
+  track.SetReference(MatchReference(track, track, {})); // its own reference: every epoch meets one
   for (int field = 0; field < FieldCount(); ++field) {
     SCOPED_TRACE(FieldName(field));
     const std::string text = Text(index, field);
@@ -347,10 +360,39 @@ TEST_F(FieldCatalogueTest, ComputedFieldWithoutAValueGivesEmptyTextAndZero)
   EXPECT_EQ(Text(1, kGGAStep), "0");
 }
 
+// The reference fields read the track's matched differences; a record that met no reference
+// epoch, and the height of a pair without heights, stay empty.
+TEST_F(FieldCatalogueTest, ReferenceFieldsOfMatchedAndUnmatchedRecords)
+{
+  for (int i = 0; i < 3; ++i)
+    Add(Parse(kFullSecond));
+  EXPECT_EQ(Text(0, kRefH), ""); // no reference yet
+  ReferenceMatch match;
+  match.Diffs = {{{3, 4, -2}, 4, true, true}, {}, {{1, 0, 7}, kNoQuality, false, true}};
+  track.SetReference(match);
+  const struct {
+    int index;
+    int field;
+    const char* text;
+    double value;
+  } cases[] = {
+      {0, kRefE, "3.000000", 3},  {0, kRefU, "-2.000000", -2}, {0, kRefH, "5.000000", 5},
+      {0, kRefQuality, "F rtk", 400}, {1, kRefE, "", 0},       {1, kRefQuality, "", 0},
+      {2, kRefH, "1.000000", 1},  {2, kRefU, "", 0},           {2, kRefQuality, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.index) + " " + FieldName(c.field));
+    EXPECT_EQ(Text(c.index, c.field), c.text);
+    EXPECT_EQ(Value(c.index, c.field), c.value);
+  }
+  track.Clear();
+  EXPECT_EQ(track.Reference(), nullptr);
+}
+
 TEST_F(FieldCatalogueTest, InvalidFieldOrRecord)
 {
   Add(Parse(kFullSecond));
-  for (const int field : {-1, 51}) {
+  for (const int field : {-1, 56}) {
     SCOPED_TRACE(field);
     EXPECT_EQ(Text(0, field), "Inv field idx");
     EXPECT_EQ(Value(0, field), -777);
@@ -360,7 +402,7 @@ TEST_F(FieldCatalogueTest, InvalidFieldOrRecord)
     EXPECT_EQ(Text(index, kGGALat), "Inv data idx");
     EXPECT_EQ(Value(index, kGGALat), -777);
   }
-  EXPECT_EQ(Text(5, 51), "Inv field idx"); // the field is checked first
+  EXPECT_EQ(Text(5, 56), "Inv field idx"); // the field is checked first
 }
 
 TEST_F(FieldCatalogueTest, QualityValidityAndFlagsOfRecords)

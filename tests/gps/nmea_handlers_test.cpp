@@ -74,6 +74,7 @@ TEST_F(NmeaHandlersTest, GGA)
   EXPECT_EQ(gga.SatsInUse, 12);
   EXPECT_DOUBLE_EQ(gga.HDOP, 0.54);
   EXPECT_DOUBLE_EQ(gga.Altitude, 83.1);
+  EXPECT_DOUBLE_EQ(gga.GeoidSeparation, -29.5);
   EXPECT_EQ(gga.Northing, MercatorNorthing(gga.Lat));
   EXPECT_EQ(gga.Easting, MercatorEasting(gga.Lon));
   EXPECT_EQ(ClockMs(), Ms(22, 37, 45));
