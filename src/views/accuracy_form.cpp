@@ -311,8 +311,11 @@ void TAccuracyForm::ShowRows()
   for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
     const FigureRow& row = m_rows[static_cast<size_t>(r)];
     int column = 0;
-    for (const std::string* text : {&row.Label, &row.Value, &row.Reason})
-      m_table->setItem(r, column++, new QTableWidgetItem(QString::fromStdString(*text)));
+    for (const std::string* text : {&row.Label, &row.Value, &row.Reason}) {
+      auto* item = new QTableWidgetItem(QString::fromStdString(*text));
+      item->setToolTip(item->text()); // a narrow column elides the reasons
+      m_table->setItem(r, column++, item);
+    }
   }
   m_table->resizeColumnsToContents();
 }

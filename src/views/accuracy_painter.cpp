@@ -32,6 +32,20 @@ QString MetresText(double metres)
   return QString::number(metres, 'g', 6) + " m";
 }
 
+// Where a circle's label sits: each kind at its own angle, so that circles of near radius do
+// not write over each other.
+double LabelAngle(AccuracyFigure figure)
+{
+  switch (figure) {
+  case AccuracyFigure::Cep50:
+    return std::numbers::pi / 4;
+  case AccuracyFigure::Cep95:
+    return std::numbers::pi / 12;
+  default:
+    return 5 * std::numbers::pi / 12;
+  }
+}
+
 } // namespace
 
 AccuracyPainter::AccuracyPainter(QSize size, const QFont& font) : m_size(size), m_font(font)
@@ -85,8 +99,8 @@ void AccuracyPainter::Paint(QPainter& painter, const AccuracyScene& scene) const
     return;
   }
   PaintGrid(painter, scene);
-  PaintPoints(painter, scene);
   PaintCircles(painter, scene);
+  PaintPoints(painter, scene); // over the circles, which pass through points by their nature
   PaintCross(painter);
   PaintLegend(painter, scene);
 }
@@ -105,14 +119,17 @@ QImage AccuracyPainter::Picture(const AccuracyScene& scene) const
 void AccuracyPainter::PaintGrid(QPainter& painter, const AccuracyScene& scene) const
 {
   const int steps = static_cast<int>(std::lround(scene.HalfSide / scene.GridStep));
+  const double spacing = m_plot.width() / (2 * steps);
+  const double widest = QFontMetrics(m_font).horizontalAdvance(MetresText(-scene.HalfSide));
+  const bool everyLine = spacing > widest + 8 && spacing > m_line * 1.5;
   for (int k = -steps; k <= steps; ++k) {
     const double metres = k * scene.GridStep;
     const QPointF at = PlotPoint(scene, metres, metres);
     painter.setPen(k == 0 ? QColor(170, 170, 170) : kGridColor);
     painter.drawLine(QPointF(at.x(), m_plot.top()), QPointF(at.x(), m_plot.bottom()));
     painter.drawLine(QPointF(m_plot.left(), at.y()), QPointF(m_plot.right(), at.y()));
-    if ((k + steps) % 2 != 0 && std::abs(k) != steps)
-      continue; // every other line's metres, so the texts do not crowd
+    if (!everyLine && k % 2 != 0)
+      continue; // every other line's metres, so that the texts do not crowd
     painter.setPen(Qt::black);
     const QString text = MetresText(metres);
     painter.drawText(QRectF(at.x() - 50, m_plot.bottom() + 2, 100, m_line), Qt::AlignHCenter | Qt::AlignTop, text);
@@ -148,8 +165,8 @@ void AccuracyPainter::PaintCircles(QPainter& painter, const AccuracyScene& scene
     const double radius = circle.Radius * scale;
     painter.setPen(QPen(CircleColor(circle.Figure), 1.5));
     painter.drawEllipse(m_plot.center(), radius, radius);
-    // The label sits where the circle crosses the diagonal to the top right.
-    const QPointF at = m_plot.center() + QPointF(radius, -radius) / std::numbers::sqrt2;
+    const double angle = LabelAngle(circle.Figure);
+    const QPointF at = m_plot.center() + QPointF(std::cos(angle), -std::sin(angle)) * radius;
     painter.drawText(at + QPointF(3, -3), QString::fromStdString(circle.Label));
   }
   painter.restore();
