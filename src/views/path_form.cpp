@@ -463,9 +463,11 @@ void TPathForm::paintPaint(QPainter& painter)
   const auto start = std::chrono::steady_clock::now();
   const PathMarks marks{chDX->isChecked()};
   int segments = 0;
-  if (const GPSDataArray* reference = m_track.ReferenceTrack())
+  if (const GPSDataArray* reference = m_track.ReferenceTrack()) {
     segments += PaintPointList(painter, visible, m_referencePoints, m_referencePixels,
                                reference->Count(), kReferenceColor, {});
+    PaintDots(painter, visible, m_referencePixels, kReferenceColor);
+  }
   if (chDAll->isChecked())
     segments += PaintPointList(painter, visible, m_path.AllPoints, m_allPixels, m_track.Count(),
                                kAllColor, marks);

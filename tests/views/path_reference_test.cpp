@@ -46,4 +46,16 @@ TEST_F(PathReferenceTest, DrawsTheReferenceInItsColourUnderTheTrack)
   EXPECT_EQ(ColorAt(Picture(), onReference), kWhite);
 }
 
+TEST_F(PathReferenceTest, AReferenceStandingStillShowsAsADot)
+{
+  Append({Fix(kEast, kNorth), Fix(kEast + 200, kNorth)});
+  reference.Append(Fix(kEast + 100, kNorth + 30));
+  reference.Append(Fix(kEast + 100, kNorth + 30));
+  track.SetReferenceTrack(&reference);
+  TPathForm& path = Open();
+  path.resize(602, 450);
+  QApplication::processEvents();
+  EXPECT_EQ(ColorAt(Picture(), ReferencePixel(kEast + 100, kNorth + 30)), kReference);
+}
+
 } // namespace
