@@ -48,6 +48,24 @@ protected:
   }
 };
 
+TEST_F(MainFormReferenceTest, MenuItems)
+{
+  TMainForm& form = Start();
+  const struct {
+    QAction* action;
+    const char* caption;
+    bool checkable;
+  } items[] = {{form.mnuLoadReference, "&R Load reference...", false},
+               {form.mnuClearReference, "Clear reference", false},
+               {form.mnuInterpolateReference, "Interpolate reference", true},
+               {form.A1, "Accuracy", false}};
+  for (const auto& item : items) {
+    SCOPED_TRACE(item.caption);
+    EXPECT_EQ(item.action->text(), item.caption);
+    EXPECT_EQ(item.action->isCheckable(), item.checkable);
+  }
+}
+
 TEST_F(MainFormReferenceTest, AReferenceGivesTheFieldsAndTheMatchedCounts)
 {
   TMainForm& form = Start();

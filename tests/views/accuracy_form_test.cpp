@@ -71,6 +71,23 @@ TEST_F(AccuracyFormTest, ShowsTheFiguresStatsPrints)
   EXPECT_EQ(accuracy.View()->Scene().Points.size(), 9u);
 }
 
+TEST_F(AccuracyFormTest, FollowsTheFilterAndTheRecordsChosen)
+{
+  track.SetFilter(&filter);
+  ASSERT_TRUE(Load(DataFile("stats-still.nmea")));
+  TAccuracyForm& accuracy = OpenAccuracy();
+  filter.MaxDOP = 0.5; // every fix of the log has HDOP 0.9
+  track.NotifyFilterChanged();
+  EXPECT_EQ(ShownLines().front(), "Records used: 0");
+  EXPECT_EQ(accuracy.View()->Scene().Message, "No record to plot");
+  accuracy.cbRecords->setCurrentIndex(1);
+  EXPECT_EQ(ShownLines().front(), "Records used: 9");
+  EXPECT_TRUE(accuracy.View()->Scene().HasPlot());
+  track.Clear();
+  track.NotifyChanged();
+  EXPECT_EQ(ShownLines().front(), "Records used: 0");
+}
+
 TEST_F(AccuracyFormTest, OneRecordGivesTheFiguresThatExistAndWhyTheOthersAreMissing)
 {
   ASSERT_TRUE(Load(DataFile("stats-still.nmea")));
