@@ -575,6 +575,7 @@ bool TMainForm::LoadReferenceFile(const QString& fileName)
     ShowError("%s", NoRecordsText(path.c_str(), counts).c_str());
   if (!loaded || reference->Count() == 0)
     return false;
+  m_track.SetReferenceTrack(reference.get()); // before the one it points at goes
   m_referenceLog = std::move(reference);
   LogMessage("Reference: %s", path.c_str());
   MatchReferenceLog();
@@ -585,7 +586,6 @@ void TMainForm::MatchReferenceLog()
 {
   const MatchOptions options{mnuInterpolateReference->isChecked(), std::nullopt};
   m_track.SetReference(MatchReference(m_track, *m_referenceLog, options));
-  m_track.SetReferenceTrack(m_referenceLog.get());
   const ReferenceMatch& match = *m_track.Reference();
   LogMessage("Reference: %d records matched, %d unmatched", match.Matched, match.Unmatched);
   m_track.NotifyChanged();

@@ -150,7 +150,7 @@ private:
   // The option "LocalTimes" applied to the display zone; the open views write their times again.
   void ApplyTimeZoneOption();
   void CurrentRecordSelected(int) { ShowCurrentReason(); }
-  // Matches the track against the reference log again and tells the views.
+  // Matches the track against the reference log (again) and tells the views.
   void MatchReferenceLog();
   void DropReference();
 
