@@ -122,6 +122,27 @@ TEST_F(MainFormReferenceTest, AReferenceOutsideTheLogsSpanSaysSoAndLeavesTheFiel
   EXPECT_EQ(RecordsWithDifference(), 0);
 }
 
+TEST_F(MainFormReferenceTest, InterpolateMatchesTheRecordsBetweenReferenceEpochsAgain)
+{
+  TMainForm& form = Start();
+  ASSERT_TRUE(form.LoadFile(QString::fromStdString(DataFile("stats-still.nmea"))));
+  // Every other second, 10:00:01 to 10:00:11: the log's fixes at odd seconds meet an epoch,
+  // those at even seconds lie between two.
+  const std::string reference = folder.File("two-seconds.nmea");
+  std::ofstream out(reference);
+  for (int second = 1; second <= 11; second += 2)
+    out << nmea_test::Sentence("GPGGA,1000" + std::string(second < 10 ? "0" : "") + std::to_string(second) +
+                               ".00,5222.0001,N,00454.0001,E,4,20,0.5,9.5,M,47.0,M,1.0,0001")
+        << "\n";
+  out.close();
+  ASSERT_TRUE(form.LoadReferenceFile(QString::fromStdString(reference)));
+  EXPECT_EQ(track.Reference()->Matched, 5);
+  form.mnuInterpolateReference->trigger();
+  EXPECT_EQ(track.Reference()->Matched, 9);
+  EXPECT_EQ(RecordsWithDifference(), 9);
+  EXPECT_TRUE(form.Settings().ReadBool("Reference/Interpolate", false));
+}
+
 TEST_F(MainFormReferenceTest, AFileThatGivesNoRecordKeepsNoReference)
 {
   TMainForm& form = Start();
