@@ -129,8 +129,10 @@ QWidget* TAccuracyForm::BuildChoicePanel()
   cbRecords = new QComboBox(panel);
   cbRecords->addItems({"Good records", "All records"});
   cbRecords->setToolTip("Good: the records the filter passes; All: every record with a position");
-  edQualities = NewEdit("all fix qualities", "Only these GGA fix qualities, names or numbers 0 to 8: "
-                        "e.g. rtk_fixed or 4,5; empty for all", 130, panel);
+  edQualities = NewEdit("all fix qualities",
+                        "Only these GGA fix qualities, names or numbers 0 to 8: "
+                        "e.g. rtk_fixed or 4,5; empty for all",
+                        130, panel);
   cbReference = new QComboBox(panel);
   cbReference->addItems({"Mean position", "Point", "Reference log"});
   cbReference->setToolTip("What the positions are measured from");
@@ -148,8 +150,8 @@ QWidget* TAccuracyForm::BuildChoicePanel()
   auto* row = new QHBoxLayout(panel);
   row->setContentsMargins(3, 2, 3, 2);
   row->setSpacing(4);
-  for (QWidget* control : std::initializer_list<QWidget*>{cbRecords, edQualities, cbReference, cbColour,
-                                                           btnPicture, btnCopyFigures})
+  for (QWidget* control : std::initializer_list<QWidget*>{cbRecords, edQualities, cbReference,
+                                                          cbColour, btnPicture, btnCopyFigures})
     row->addWidget(control);
   row->addStretch(1);
   return panel;
@@ -161,8 +163,10 @@ QWidget* TAccuracyForm::BuildPointPanel()
   m_pointPanel = new QFrame(this);
   edLat = NewEdit("latitude", "Latitude, degrees, north positive", 120, m_pointPanel);
   edLon = NewEdit("longitude", "Longitude, degrees, east positive", 120, m_pointPanel);
-  edHeight = NewEdit("height", "Height above the WGS 84 ellipsoid, metres; empty for none", 80, m_pointPanel);
-  btnFromCurrent = NewButton("From current record", "Take the current record's position", m_pointPanel);
+  edHeight = NewEdit("height", "Height above the WGS 84 ellipsoid, metres; empty for none", 80,
+                     m_pointPanel);
+  btnFromCurrent =
+      NewButton("From current record", "Take the current record's position", m_pointPanel);
   connect(btnFromCurrent, &QToolButton::clicked, this, &TAccuracyForm::TakeCurrentRecord);
   auto* row = new QHBoxLayout(m_pointPanel);
   row->setContentsMargins(3, 2, 3, 2);
@@ -177,7 +181,8 @@ void TAccuracyForm::ReadSettings()
 {
   cbRecords->setCurrentIndex(std::clamp(m_settings.ReadInt("Accuracy/Records", 0), 0, 1));
   edQualities->setText(QString::fromStdString(m_settings.ReadString("Accuracy/Qualities", "")));
-  cbReference->setCurrentIndex(std::clamp(m_settings.ReadInt("Accuracy/Reference", kMeanItem), kMeanItem, kPointItem));
+  cbReference->setCurrentIndex(
+      std::clamp(m_settings.ReadInt("Accuracy/Reference", kMeanItem), kMeanItem, kPointItem));
   edLat->setText(QString::fromStdString(m_settings.ReadString("Accuracy/PointLat", "")));
   edLon->setText(QString::fromStdString(m_settings.ReadString("Accuracy/PointLon", "")));
   edHeight->setText(QString::fromStdString(m_settings.ReadString("Accuracy/PointHeight", "")));
@@ -263,9 +268,11 @@ std::optional<AccuracyOptions> TAccuracyForm::Options(std::string* error) const
   const std::optional<double> lat = NumberIn(edLat);
   const std::optional<double> lon = NumberIn(edLon);
   const std::optional<double> height = NumberIn(edHeight);
-  if (!lat || !lon || !IsGeodeticInRange(*lat, *lon) || (!height && !edHeight->text().trimmed().isEmpty())) {
+  if (!lat || !lon || !IsGeodeticInRange(*lat, *lon) ||
+      (!height && !edHeight->text().trimmed().isEmpty())) {
     if (error != nullptr)
-      *error = "Point: latitude -90 to 90 and longitude -180 to 180 degrees, height in metres or empty";
+      *error =
+          "Point: latitude -90 to 90 and longitude -180 to 180 degrees, height in metres or empty";
     return std::nullopt;
   }
   options.Point = {*lat, *lon, height.value_or(0)};
@@ -335,7 +342,8 @@ void TAccuracyForm::TakeCurrentRecord()
     return;
   edLat->setText(QString::number(position.Position.Lat, 'f', 9));
   edLon->setText(QString::number(position.Position.Lon, 'f', 9));
-  edHeight->setText(position.HasHeight ? QString::number(position.Position.Height, 'f', 3) : QString());
+  edHeight->setText(position.HasHeight ? QString::number(position.Position.Height, 'f', 3)
+                                       : QString());
   Refresh();
 }
 

@@ -55,7 +55,8 @@ AccuracyPainter::AccuracyPainter(QSize size, const QFont& font) : m_size(size), 
   const double left = metrics.horizontalAdvance("-0.0000 m") + 6;
   const double top = m_line + 6;
   const double bottom = 2 * m_line + 8; // the edge's metres and the legend
-  const double side = std::max(10.0, std::min(m_size.width() - left - 10, m_size.height() - top - bottom));
+  const double side =
+      std::max(10.0, std::min(m_size.width() - left - 10, m_size.height() - top - bottom));
   m_plot = QRectF(left, top, side, side);
 }
 
@@ -72,7 +73,8 @@ QColor AccuracyPainter::QualityColor(uint8_t quality)
 
 QColor AccuracyPainter::TimeColor(double share)
 {
-  return QColor::fromHsvF(static_cast<float>(0.66 * (1 - std::clamp(share, 0.0, 1.0))), 0.9f, 0.85f);
+  return QColor::fromHsvF(static_cast<float>(0.66 * (1 - std::clamp(share, 0.0, 1.0))), 0.9f,
+                          0.85f);
 }
 
 QColor AccuracyPainter::CircleColor(AccuracyFigure figure)
@@ -132,8 +134,10 @@ void AccuracyPainter::PaintGrid(QPainter& painter, const AccuracyScene& scene) c
       continue; // every other line's metres, so that the texts do not crowd
     painter.setPen(Qt::black);
     const QString text = MetresText(metres);
-    painter.drawText(QRectF(at.x() - 50, m_plot.bottom() + 2, 100, m_line), Qt::AlignHCenter | Qt::AlignTop, text);
-    painter.drawText(QRectF(0, at.y() - m_line / 2.0, m_plot.left() - 4, m_line), Qt::AlignRight | Qt::AlignVCenter, text);
+    painter.drawText(QRectF(at.x() - 50, m_plot.bottom() + 2, 100, m_line),
+                     Qt::AlignHCenter | Qt::AlignTop, text);
+    painter.drawText(QRectF(0, at.y() - m_line / 2.0, m_plot.left() - 4, m_line),
+                     Qt::AlignRight | Qt::AlignVCenter, text);
   }
   painter.setPen(Qt::black);
   painter.setBrush(Qt::NoBrush);
@@ -149,7 +153,8 @@ void AccuracyPainter::PaintPoints(QPainter& painter, const AccuracyScene& scene)
   painter.setPen(Qt::NoPen);
   painter.setClipRect(m_plot);
   for (const ScatterPoint& point : scene.Points) {
-    painter.setBrush(scene.Colour == ScatterColour::Quality ? QualityColor(point.Quality) : TimeColor(point.TimeShare));
+    painter.setBrush(scene.Colour == ScatterColour::Quality ? QualityColor(point.Quality)
+                                                            : TimeColor(point.TimeShare));
     painter.drawEllipse(PlotPoint(scene, point.E, point.N), kPointRadius, kPointRadius);
   }
   painter.restore();
@@ -190,7 +195,8 @@ void AccuracyPainter::PaintLegend(QPainter& painter, const AccuracyScene& scene)
     painter.fillRect(QRectF(x, y + m_line / 4.0, m_line / 2.0, m_line / 2.0), color);
     x += m_line / 2.0 + 3;
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(x, y, metrics.horizontalAdvance(text) + 2, m_line), Qt::AlignVCenter, text);
+    painter.drawText(QRectF(x, y, metrics.horizontalAdvance(text) + 2, m_line), Qt::AlignVCenter,
+                     text);
     x += metrics.horizontalAdvance(text) + 10;
   };
   if (scene.Colour == ScatterColour::Time) {

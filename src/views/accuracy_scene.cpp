@@ -10,13 +10,15 @@ constexpr double kSmallestHalfSide = 0.01; // a centimetre: all points equal sti
 constexpr double kMargin = 1.1;            // room beyond the farthest point or circle
 constexpr int kGridLinesPerHalf = 4;       // about that many grid steps from the middle out
 
-const std::pair<AccuracyFigure, const char*> kCircles[] = {
-    {AccuracyFigure::Cep50, "CEP50"}, {AccuracyFigure::Cep95, "CEP95"}, {AccuracyFigure::Drms2, "2DRMS"}};
+const std::pair<AccuracyFigure, const char*> kCircles[] = {{AccuracyFigure::Cep50, "CEP50"},
+                                                           {AccuracyFigure::Cep95, "CEP95"},
+                                                           {AccuracyFigure::Drms2, "2DRMS"}};
 
 std::vector<ScatterPoint> PointsOf(const std::vector<EnuSample>& samples)
 {
   const auto [first, last] = std::minmax_element(
-      samples.begin(), samples.end(), [](const EnuSample& a, const EnuSample& b) { return a.TimeMs < b.TimeMs; });
+      samples.begin(), samples.end(),
+      [](const EnuSample& a, const EnuSample& b) { return a.TimeMs < b.TimeMs; });
   const double span = samples.empty() ? 0 : static_cast<double>(last->TimeMs - first->TimeMs);
   std::vector<ScatterPoint> points;
   points.reserve(samples.size());

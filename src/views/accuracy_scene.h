@@ -25,8 +25,8 @@ struct ScatterPoint {
 
 struct ScatterCircle {
   AccuracyFigure Figure = AccuracyFigure::Cep50; // Cep50, Cep95 or Drms2
-  std::string Label; // "CEP50", "CEP95", "2DRMS"
-  double Radius = 0; // metres
+  std::string Label;                             // "CEP50", "CEP95", "2DRMS"
+  double Radius = 0;                             // metres
   bool operator==(const ScatterCircle&) const = default;
 };
 
@@ -36,8 +36,8 @@ struct AccuracyScene {
   std::vector<ScatterPoint> Points;
   std::vector<ScatterCircle> Circles; // only those whose figure exists
   std::vector<uint8_t> Qualities;     // the qualities of the points, in ascending order
-  double HalfSide = 1; // metres from the reference (the plot's middle) to each edge
-  double GridStep = 1; // metres between grid lines: 1, 2 or 5 times a power of ten
+  double HalfSide = 1;                // metres from the reference (the plot's middle) to each edge
+  double GridStep = 1;                // metres between grid lines: 1, 2 or 5 times a power of ten
   ScatterColour Colour = ScatterColour::Quality;
 
   bool HasPlot() const { return Message.empty(); }

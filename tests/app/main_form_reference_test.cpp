@@ -43,7 +43,8 @@ protected:
   const FigureRow* Row(const TAccuracyForm& accuracy, const std::string& label) const
   {
     const std::vector<FigureRow>& rows = accuracy.Rows();
-    const auto found = std::find_if(rows.begin(), rows.end(), [&](const FigureRow& row) { return row.Label == label; });
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [&](const FigureRow& row) { return row.Label == label; });
     return found == rows.end() ? nullptr : &*found;
   }
 };
@@ -113,8 +114,13 @@ TEST_F(MainFormReferenceTest, AReferenceOutsideTheLogsSpanSaysSoAndLeavesTheFiel
   ASSERT_TRUE(form.LoadFile(QString::fromStdString(DataFile("stats-still.nmea"))));
   // Two hours after the log's 10:00:00 to 10:00:10, on its day.
   const std::string reference = folder.File("later.nmea");
-  std::ofstream(reference) << nmea_test::Sentence("GPGGA,120000.00,5222.0001,N,00454.0001,E,4,20,0.5,9.5,M,47.0,M,1.0,0001") << "\n"
-                           << nmea_test::Sentence("GPGGA,120001.00,5222.0001,N,00454.0001,E,4,20,0.5,9.5,M,47.0,M,1.0,0001") << "\n";
+  std::ofstream(reference)
+      << nmea_test::Sentence(
+             "GPGGA,120000.00,5222.0001,N,00454.0001,E,4,20,0.5,9.5,M,47.0,M,1.0,0001")
+      << "\n"
+      << nmea_test::Sentence(
+             "GPGGA,120001.00,5222.0001,N,00454.0001,E,4,20,0.5,9.5,M,47.0,M,1.0,0001")
+      << "\n";
   ASSERT_TRUE(form.LoadReferenceFile(QString::fromStdString(reference)));
   ASSERT_EQ(prompt.errors.size(), 1u);
   EXPECT_NE(prompt.errors.front().find(kNoReferenceInSpan), std::string::npos);
@@ -131,7 +137,8 @@ TEST_F(MainFormReferenceTest, InterpolateMatchesTheRecordsBetweenReferenceEpochs
   const std::string reference = folder.File("two-seconds.nmea");
   std::ofstream out(reference);
   for (int second = 1; second <= 11; second += 2)
-    out << nmea_test::Sentence("GPGGA,1000" + std::string(second < 10 ? "0" : "") + std::to_string(second) +
+    out << nmea_test::Sentence("GPGGA,1000" + std::string(second < 10 ? "0" : "") +
+                               std::to_string(second) +
                                ".00,5222.0001,N,00454.0001,E,4,20,0.5,9.5,M,47.0,M,1.0,0001")
         << "\n";
   out.close();

@@ -49,7 +49,8 @@ protected:
     const QTableWidget* table = form->Table();
     for (int r = 0; r < table->rowCount(); ++r) {
       const std::string reason = table->item(r, 2)->text().toStdString();
-      lines.push_back(table->item(r, 0)->text().toStdString() + ": " + table->item(r, 1)->text().toStdString() +
+      lines.push_back(table->item(r, 0)->text().toStdString() + ": " +
+                      table->item(r, 1)->text().toStdString() +
                       (reason.empty() ? "" : " (" + reason + ")"));
     }
     return lines;

@@ -17,7 +17,9 @@ namespace {
 AccuracyReport SmallReport()
 {
   AccuracyReport report;
-  report.Samples = {{3, 4, 0, 10000, 0, 4, false}, {-1, 0, 0, 11000, 1, 1, false}, {0, -2, 0, 12000, 2, 4, false}};
+  report.Samples = {{3, 4, 0, 10000, 0, 4, false},
+                    {-1, 0, 0, 11000, 1, 1, false},
+                    {0, -2, 0, 12000, 2, 4, false}};
   report.Figures[static_cast<size_t>(AccuracyFigure::Cep50)] = Figure::Of(1.5);
   report.Figures[static_cast<size_t>(AccuracyFigure::Cep95)] = Figure::Missing("too few points");
   report.Figures[static_cast<size_t>(AccuracyFigure::Drms2)] = Figure::Of(5);
@@ -42,7 +44,8 @@ TEST(AccuracySceneTest, PointsCirclesAndScaleOfAKnownSet)
 
 TEST(AccuracySceneTest, NoPointSaysSoAndEqualPointsStillHaveAPlot)
 {
-  EXPECT_EQ(AccuracySceneOf(AccuracyReport(), ScatterColour::Quality, "").Message, "No record to plot");
+  EXPECT_EQ(AccuracySceneOf(AccuracyReport(), ScatterColour::Quality, "").Message,
+            "No record to plot");
   AccuracyReport equal;
   equal.Samples = {{0, 0, 0, 0, 0, 1, false}, {0, 0, 0, 1000, 1, 1, false}};
   const AccuracyScene scene = AccuracySceneOf(equal, ScatterColour::Quality, "");
@@ -72,7 +75,8 @@ TEST(AccuracyPainterTest, DrawsPointsInTheirColourAndTheCrossAtTheReference)
   const QPointF gps = painter.PlotPoint(scene, -1, 0);
   EXPECT_EQ(picture.pixelColor(rtk.toPoint()), AccuracyPainter::QualityColor(4));
   EXPECT_EQ(picture.pixelColor(gps.toPoint()), AccuracyPainter::QualityColor(1));
-  EXPECT_EQ(picture.pixelColor(painter.PlotRect().center().toPoint() + QPoint(5, 0)), QColor(Qt::black));
+  EXPECT_EQ(picture.pixelColor(painter.PlotRect().center().toPoint() + QPoint(5, 0)),
+            QColor(Qt::black));
   // The 2DRMS circle (purple), 5 m from the reference, away from the grid lines.
   const QPointF onCircle = painter.PlotPoint(scene, 5 * std::cos(1.75), 5 * std::sin(1.75));
   bool circle = false;
