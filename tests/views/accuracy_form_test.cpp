@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -146,6 +147,20 @@ TEST_F(AccuracyFormTest, APointFromTheCurrentRecordGivesTheErrorsAgainstIt)
   EXPECT_EQ(accuracy.edHeight->text(), "57.800");
   ASSERT_TRUE(accuracy.Report().Get(AccuracyFigure::RmsH).Value);
   EXPECT_GT(*accuracy.Report().Get(AccuracyFigure::MaxH).Value, 0);
+}
+
+TEST_F(AccuracyFormTest, SavesAndCopiesThePlotAsShown)
+{
+  ASSERT_TRUE(Load(DataFile("stats-still.nmea")));
+  TAccuracyForm& accuracy = OpenAccuracy();
+  const std::string file = folder.File("accuracy.png");
+  ASSERT_TRUE(accuracy.SavePicture(QString::fromStdString(file)));
+  const QImage saved(QString::fromStdString(file));
+  EXPECT_EQ(saved.size(), accuracy.View()->size());
+  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+            accuracy.View()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+  accuracy.CopyPicture();
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), accuracy.View()->size());
 }
 
 TEST_F(AccuracyFormTest, KeepsItsChoices)
