@@ -4,13 +4,14 @@
 //
 //   trackel-screenshots OUTPUT_FOLDER LOGFILE [PATH_LOGFILE]
 //
-// The first layout and the satellites window show LOGFILE; the path with the filter's reasons
+// The first layout, the satellites and the accuracy windows show LOGFILE; the path with the filter's reasons
 // shows PATH_LOGFILE when given (a log with refused fixes tells more there).
 
 #include "app/main_form.h"
 #include "config/option_path.h"
 #include "gps/gps_data_array.h"
 #include "support/prompt.h"
+#include "views/accuracy_form.h"
 #include "views/path_form.h"
 #include "views/satellites_form.h"
 
@@ -93,6 +94,9 @@ int MakePictures(const std::filesystem::path& folder, const std::string& log,
     track.SelectRecord(track.Count() / 2);
     ok = Save(&main, folder / "satellites.png") && ok;
   }
+  main.A1->trigger();
+  if (ShowAlone<TAccuracyForm>(main) != nullptr)
+    ok = Save(&main, folder / "accuracy.png") && ok;
   if (pathLog != log && !Load(main, pathLog))
     return 1;
   if (TPathForm* path = ShowAlone<TPathForm>(main)) {

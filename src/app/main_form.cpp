@@ -16,11 +16,13 @@
 #include "gps/geo_engine.h"
 #include "gps/gps_data_array.h"
 #include "gps/nmea_loader.h"
+#include "gps/reference_match.h"
 #include "gps/time_text.h"
 #include "support/error.h"
 #include "support/log.h"
 #include "support/operation.h"
 #include "support/prompt.h"
+#include "views/accuracy_form.h"
 #include "views/data_graph_form.h"
 #include "views/list_form.h"
 #include "views/path_form.h"
@@ -121,7 +123,8 @@ private:
   void Set(bool loading)
   {
     m_form.m_loading = loading;
-    for (QAction* action : {m_form.mnuLoad, m_form.mnuClear, m_form.mnuExit})
+    for (QAction* action : {m_form.mnuLoad, m_form.mnuClear, m_form.mnuLoadReference,
+                            m_form.mnuClearReference, m_form.mnuExit})
       action->setEnabled(!loading);
   }
   TMainForm& m_form;
@@ -179,6 +182,7 @@ TMainForm::~TMainForm()
   m_track.UnsubscribeFilter(BindMethod<&TMainForm::ShowCurrentReason>(this));
   m_track.UnsubscribeSelect(BindMethod<&TMainForm::CurrentRecordSelected>(this));
   m_track.SetFilter(nullptr);
+  m_track.SetReferenceTrack(nullptr); // the reference log goes with the window
 }
 
 void TMainForm::BuildWindow()
@@ -222,6 +226,18 @@ void TMainForm::BuildMenu()
   mnuFiles = files;
   mnuLoad = files->addAction("&L Load...", QKeySequence("Ctrl+O"), this, &TMainForm::mnuLoadClick);
   mnuClear = files->addAction("&C Clear", this, &TMainForm::mnuClearClick);
+  files->addSeparator();
+  mnuLoadReference = files->addAction("&R Load reference...", this, &TMainForm::mnuLoadReferenceClick);
+  mnuClearReference = files->addAction("Clear reference", this, &TMainForm::mnuClearReferenceClick);
+  mnuInterpolateReference = files->addAction("Interpolate reference");
+  mnuInterpolateReference->setCheckable(true);
+  mnuInterpolateReference->setToolTip("Between the two reference epochs around a record, when they "
+                                      "lie at most two intervals apart");
+  connect(mnuInterpolateReference, &QAction::toggled, this, [this](bool interpolate) {
+    m_settings.WriteBool("Reference/Interpolate", interpolate);
+    if (m_referenceLog)
+      MatchReferenceLog();
+  });
   BuildRecentMenu(files->addSeparator());
   mnuConfig = files->addAction("&F Options...", QKeySequence("F9"), this, &TMainForm::mnuConfigClick);
   mnuSaveCfg = files->addAction("&S Save configuration...", QKeySequence("Shift+F9"), this, &TMainForm::mnuSaveCfgClick);
@@ -236,6 +252,7 @@ void TMainForm::BuildMenu()
   S1 = newWindow->addAction("Satellites", QKeySequence("Ctrl+Shift+L"), this, [this] {
     ShowChildWindow(m_mdiArea, new TSatellitesForm(m_track, m_settings));
   });
+  A1 = newWindow->addAction("Accuracy", this, &TMainForm::NewAccuracyWindow);
   window->addSeparator();
   Tile1 = window->addAction("Tile", m_mdiArea, &QMdiArea::tileSubWindows);
   Cascade1 = window->addAction("Cascade", m_mdiArea, &QMdiArea::cascadeSubWindows);
@@ -255,6 +272,11 @@ void TMainForm::BuildMenu()
   mnuShortcuts = help->addAction("Keyboard shortcuts", this, &TMainForm::mnuShortcutsClick);
   mnuShortcuts->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Question), QKeySequence(Qt::Key_F1)});
   mnuAbout = help->addAction("About Trackel", this, &TMainForm::mnuAboutClick);
+}
+
+QWidget* TMainForm::NewAccuracyWindow()
+{
+  return ShowChildWindow(m_mdiArea, new TAccuracyForm(m_track, m_settings));
 }
 
 QWidget* TMainForm::NewTableWindow()
@@ -437,6 +459,8 @@ void TMainForm::ReadMainSettings()
     FitFormToScreen(this, kFirstScreenPart);
   m_filter = ReadFilterSettings(m_settings);
   m_wndFilter->ShowSettings(m_filter);
+  const QSignalBlocker blocker(mnuInterpolateReference);
+  mnuInterpolateReference->setChecked(m_settings.ReadBool("Reference/Interpolate", false));
   ShowRecentFiles();
   ApplyTimeZoneOption();
 }
@@ -475,6 +499,7 @@ bool TMainForm::LoadFile(const QString& fileName)
     return false;
   const std::string path = QFile::encodeName(fileName).toStdString();
   RememberLastPath(m_settings, path);
+  DropReference();
   bool loaded = false;
   LoadCounts counts;
   {
@@ -514,8 +539,75 @@ void TMainForm::mnuClearClick()
 {
   if (m_loading)
     return;
+  DropReference();
   m_track.Clear();
   m_track.NotifyChanged();
+}
+
+void TMainForm::mnuLoadReferenceClick()
+{
+  const std::unique_ptr<QFileDialog> dialog = NewLoadDialog();
+  dialog->setWindowTitle("Select reference file...");
+  if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+    LoadReferenceFile(dialog->selectedFiles().front());
+}
+
+bool TMainForm::LoadReferenceFile(const QString& fileName)
+{
+  if (m_loading)
+    return false;
+  const std::string path = QFile::encodeName(fileName).toStdString();
+  RememberLastPath(m_settings, path);
+  auto reference = std::make_unique<GPSDataArray>();
+  LoadCounts counts;
+  bool loaded = false;
+  {
+    LoadingGuard guard(*this);
+    NmeaLoadPolicy policy(m_settings);
+    // A reference of GGA alone names no day: it takes the track's, so that their times meet.
+    if (const std::optional<NMEADate> day = FirstRecordDay(m_track))
+      policy.SetUndatedLogDay(*day);
+    loaded = LoadNMEAFile(policy, *reference, path.c_str(), &counts);
+  }
+  if (!loaded)
+    ShowError("Error loading reference file.\nFile: %s\nError: %s", path.c_str(), ErrorText(kErrCurrent));
+  else if (reference->Count() == 0)
+    ShowError("%s", NoRecordsText(path.c_str(), counts).c_str());
+  if (!loaded || reference->Count() == 0)
+    return false;
+  m_track.SetReferenceTrack(reference.get()); // before the one it points at goes
+  m_referenceLog = std::move(reference);
+  LogMessage("Reference: %s", path.c_str());
+  MatchReferenceLog();
+  return true;
+}
+
+void TMainForm::MatchReferenceLog()
+{
+  const MatchOptions options{mnuInterpolateReference->isChecked(), std::nullopt};
+  m_track.SetReference(MatchReference(m_track, *m_referenceLog, options));
+  const ReferenceMatch& match = *m_track.Reference();
+  LogMessage("Reference: %d records matched, %d unmatched", match.Matched, match.Unmatched);
+  m_track.NotifyChanged();
+  if (!match.Note.empty()) {
+    LogMessage("%s", match.Note.c_str());
+    ShowError("%s", match.Note.c_str());
+  }
+}
+
+void TMainForm::mnuClearReferenceClick()
+{
+  if (m_loading || !m_referenceLog)
+    return;
+  DropReference();
+  m_track.NotifyChanged();
+}
+
+void TMainForm::DropReference()
+{
+  m_track.ClearReference();
+  m_track.SetReferenceTrack(nullptr);
+  m_referenceLog.reset();
 }
 
 void TMainForm::mnuConfigClick()

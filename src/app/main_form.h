@@ -61,6 +61,16 @@ public:
   // while another load runs.
   bool LoadFile(const QString& fileName);
   void mnuClearClick();
+  // Load reference: the open dialog, then LoadReferenceFile with the chosen name.
+  void mnuLoadReferenceClick();
+  // Loads a second log beside the track (an undated one dated on the track's first day) and
+  // matches the track's records to its epochs ("Interpolate reference" as checked); the views
+  // get the reference fields and the path its track. An error box when it cannot be loaded or
+  // gives no record, and when no reference epoch lies within the track's time span. False
+  // when no reference was kept. Loading or clearing the track drops the reference.
+  bool LoadReferenceFile(const QString& fileName);
+  void mnuClearReferenceClick();
+  QWidget* NewAccuracyWindow();
   void mnuConfigClick();
   void mnuSaveCfgClick();
   void btnRefilterClick();
@@ -88,6 +98,9 @@ public:
 
   QAction* mnuLoad = nullptr;
   QAction* mnuClear = nullptr;
+  QAction* mnuLoadReference = nullptr;
+  QAction* mnuClearReference = nullptr;
+  QAction* mnuInterpolateReference = nullptr;
   QAction* mnuConfig = nullptr;
   QAction* mnuSaveCfg = nullptr;
   QAction* mnuExit = nullptr;
@@ -95,6 +108,7 @@ public:
   QAction* G1 = nullptr;
   QAction* P1 = nullptr;
   QAction* S1 = nullptr;
+  QAction* A1 = nullptr;
   QAction* Tile1 = nullptr;
   QAction* Cascade1 = nullptr;
   QAction* ArrangeAll1 = nullptr;
@@ -136,11 +150,15 @@ private:
   // The option "LocalTimes" applied to the display zone; the open views write their times again.
   void ApplyTimeZoneOption();
   void CurrentRecordSelected(int) { ShowCurrentReason(); }
+  // Matches the track against the reference log (again) and tells the views.
+  void MatchReferenceLog();
+  void DropReference();
 
   GPSDataArray& m_track;
   HCfgStorage m_cfg;
   HStorageLink m_settings;
   FilterSettings m_filter;
+  std::unique_ptr<GPSDataArray> m_referenceLog; // the reference the track is matched to, if any
   HFilterPanel* m_wndFilter = nullptr;
   QMdiArea* m_mdiArea = nullptr;
   HLogComboBox* m_cbLog = nullptr;

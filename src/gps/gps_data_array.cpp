@@ -153,6 +153,7 @@ void GPSDataArray::Clear()
   m_current = -1;
   m_source.reset();
   m_reference.reset();
+  m_referenceTrack = nullptr;
 }
 
 const ReferenceDiff* GPSDataArray::ReferenceDiffAt(int index) const

@@ -76,6 +76,10 @@ public:
   // The record's difference from the reference; null without a reference, outside
   // 0..Count-1 or for a record that met no reference epoch.
   const ReferenceDiff* ReferenceDiffAt(int index) const;
+  // The reference log itself, which the path draws under the track; owned by the caller,
+  // forgotten by Clear. Null without one.
+  void SetReferenceTrack(const GPSDataArray* reference) { m_referenceTrack = reference; }
+  const GPSDataArray* ReferenceTrack() const { return m_referenceTrack; }
 
   void SubscribeChanged(Callback callback);
   void UnsubscribeChanged(Callback callback);
@@ -103,6 +107,7 @@ private:
   const FilterSettings* m_filter = nullptr;
   std::optional<FileIdentity> m_source;
   std::optional<ReferenceMatch> m_reference;
+  const GPSDataArray* m_referenceTrack = nullptr;
   std::vector<Chunk> m_chunks;
   std::vector<SatChunk> m_satChunks;
   int m_count = 0;

@@ -79,6 +79,7 @@ constexpr PanelText kLongestTexts[] = {{1, "-20037508.34"},
 const QColor kBoxColor(128, 128, 128);
 const QColor kAllColor(255, 0, 0);
 const QColor kGoodColor(0, 0, 128);
+const QColor kReferenceColor(0, 170, 200);
 
 // The pixel rectangle, right and bottom exclusive, as Qt's inclusive rectangle.
 QRect ToQRect(const BoundsRect& rect)
@@ -296,6 +297,18 @@ PathType TPathForm::Type() const
   return cbType->currentIndex() == 0 ? PathType::GGA : PathType::RMC;
 }
 
+void TPathForm::TakeReferencePoints()
+{
+  m_referencePoints = {};
+  const GPSDataArray* reference = m_track.ReferenceTrack();
+  if (reference == nullptr)
+    return;
+  const PathType type = AvailablePathType(*reference, Type());
+  for (int index = 0; index < reference->Count(); ++index)
+    if (HasPathPosition(*reference->Record(index), type))
+      m_referencePoints.Indexes.push_back(index);
+}
+
 void TPathForm::TrackChanged()
 {
   m_fallbackNoted = false;
@@ -330,6 +343,7 @@ void TPathForm::Recalculate()
     ShowError("%s", ErrorText(kErrCurrent));
   m_path.GoodPoints.HoverIndex = -1;
   m_path.AllPoints.HoverIndex = -1;
+  TakeReferencePoints();
   m_currentIndex = m_track.CurrentRecord();
   SetStatusText(kCountsPanel, QString::fromStdString(m_path.CountsText(m_track)));
   SetZoom(m_zoom);
@@ -358,6 +372,8 @@ void TPathForm::SetZoom(int percent)
   const PathMapping mapping = Mapping();
   m_goodPixels.Build(m_path.GoodPoints, m_track, Type(), mapping);
   m_allPixels.Build(m_path.AllPoints, m_track, Type(), mapping);
+  if (const GPSDataArray* reference = m_track.ReferenceTrack())
+    m_referencePixels.Build(m_referencePoints, *reference, AvailablePathType(*reference, Type()), mapping);
   m_paint->update();
 }
 
@@ -447,6 +463,11 @@ void TPathForm::paintPaint(QPainter& painter)
   const auto start = std::chrono::steady_clock::now();
   const PathMarks marks{chDX->isChecked()};
   int segments = 0;
+  if (const GPSDataArray* reference = m_track.ReferenceTrack()) {
+    segments += PaintPointList(painter, visible, m_referencePoints, m_referencePixels,
+                               reference->Count(), kReferenceColor, {});
+    PaintDots(painter, visible, m_referencePixels, kReferenceColor);
+  }
   if (chDAll->isChecked())
     segments += PaintPointList(painter, visible, m_path.AllPoints, m_allPixels, m_track.Count(),
                                kAllColor, marks);

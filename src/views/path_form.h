@@ -157,6 +157,8 @@ private:
   bool HasPointsFor(ExportKind kind) const;
   bool WriteExport(ExportKind kind, const std::string& path) const;
   QImage ShownPicture() const;
+  // The reference log's usable points, which the path draws under the track.
+  void TakeReferencePoints();
 
   GPSDataArray& m_track;
   const HStorageLink& m_settings;
@@ -164,6 +166,8 @@ private:
   PathPoints m_path;
   PathPixels m_goodPixels;
   PathPixels m_allPixels;
+  GPSPointsArray m_referencePoints;
+  PathPixels m_referencePixels;
   BoundsRect m_plotRect;
   int m_currentIndex = -1;
   PathType m_chosenType = PathType::RMC; // the user's choice, which the settings keep

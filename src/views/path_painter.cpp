@@ -232,6 +232,21 @@ void PaintReasons(QPainter& painter, const QRect& visible, const PathPixels& pix
   }
 }
 
+void PaintDots(QPainter& painter, const QRect& visible, const PathPixels& pixels, const QColor& color)
+{
+  const std::vector<PixelPoint>& points = pixels.Points();
+  for (size_t b = 0; b < pixels.Blocks().size(); ++b) {
+    if (!Meets(visible, pixels.Blocks()[b]))
+      continue;
+    const size_t begin = b * PathPixels::kBlockSize;
+    const size_t end = std::min(points.size(), begin + PathPixels::kBlockSize);
+    for (size_t i = begin; i < end; ++i) {
+      if ((i == begin || points[i] != points[i - 1]) && Contains(visible, points[i]))
+        DrawDot(painter, points[i], color);
+    }
+  }
+}
+
 void PaintReasonLegend(QPainter& painter, const QRect& visible,
                        const std::vector<FilterCheck>& checks)
 {

@@ -47,6 +47,9 @@ QColor ReasonColor(FilterGroup group);
 // parallel to the pixels' list.
 void PaintReasons(QPainter& painter, const QRect& visible, const PathPixels& pixels,
                   const std::vector<FilterCheck>& checks);
+// A dot in the colour at every visible point, once per run of equal pixels: a list that stands
+// still, with no segment to draw, shows too.
+void PaintDots(QPainter& painter, const QRect& visible, const PathPixels& pixels, const QColor& color);
 // In the visible part's top left corner, a line per group present: its colour, name and count.
 void PaintReasonLegend(QPainter& painter, const QRect& visible,
                        const std::vector<FilterCheck>& checks);
