@@ -2,7 +2,7 @@
 
 #include "click_selects.h"
 #include "path_paint_box.h"
-#include "path_painter.h"
+#include "path/path_painter.h"
 #include "picture_file.h"
 
 #include "controls/flow_layout.h"

@@ -10,7 +10,7 @@
 // metres and degrees), number and filter reason the status bar shows until the mouse points
 // elsewhere.
 
-#include "path_pixels.h"
+#include "path/path_pixels.h"
 
 #include "gps/path_points.h"
 #include "gps/path_scale.h"
