@@ -4,8 +4,8 @@
 
 #include "gps/gps_data_array.h"
 #include "gps/path_points.h"
-#include "views/path_painter.h"
-#include "views/path_pixels.h"
+#include "views/path/path_painter.h"
+#include "views/path/path_pixels.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,9 +1,10 @@
 # Each folder includes only its own files and the layers below it: the core (support, then
-# config, then gps) no Qt; controls the core and Qt; views controls and the sky painter; app
-# everything below it. The sky painter draws with Qt Gui for the batch tool as well, so it
-# knows nothing of the widgets; the batch tool (cli) knows only the core and its picture module,
-# which adds Qt Gui and the sky painter. The libraries' links catch calls that reach up; this
-# catches the includes, which compile anyway as every folder shares one include root.
+# config, then gps) no Qt; controls the core and Qt; views controls and the sky and path
+# painters; app everything below it. The sky and path painters draw with Qt Gui for the batch
+# tool as well, so they know nothing of the widgets; the batch tool (cli) knows only the core and
+# its picture module, which adds Qt Gui and the two painters. The libraries' links catch calls
+# that reach up; this catches the includes, which compile anyway as every folder shares one
+# include root.
 # Run as: cmake -DSRC=<source folder> -P check_layering.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -15,10 +16,11 @@ set(rules
   "config|no|support"
   "gps|no|support config"
   "cli|no|support config gps"
-  "cli/picture|yes|support config gps views/sky"
+  "cli/picture|yes|support config gps views/sky views/path"
   "controls|yes|support config gps"
   "views|yes|support config gps controls"
   "views/sky|yes|support config gps"
+  "views/path|yes|support config gps"
   "app|yes|support config gps controls views")
 
 set(rule_folders "")

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -27,6 +28,14 @@ const char* const kCliUsage =
     "      signal's id:SNR; with --picture, draw its sky plot and signal bars as the\n"
     "      Satellites window does into a PNG file (800x480 unless --size says), no\n"
     "      display needed\n"
+    "  path --picture OUT.png [--size WxH] [--map none] [--colour filter|quality|FIELD]\n"
+    "       LOGFILE\n"
+    "      draw the path as the path window does at its fitted zoom, with its scale bar\n"
+    "      and legend, into a PNG file (800x600 unless --size says), no display needed;\n"
+    "      the lists shown, their interval and type and the colouring (FIELD: a numeric\n"
+    "      field's number or short name, viridis from its least to its greatest value)\n"
+    "      come from the settings file unless --colour says; --map takes only none: maps\n"
+    "      under the path are not available in pictures yet\n"
     "  stats [--reference LOG [--interpolate] | --point LAT,LON[,HEIGHT]] [--quality=LIST]\n"
     "        [--all] [--format=text|json] LOGFILE\n"
     "      print the accuracy figures (CEP, 2DRMS, RMS, availability, time to first fix,\n"
@@ -69,7 +78,7 @@ bool IsFileOption(std::string_view arg)
 bool TakesSeparateValue(std::string_view name)
 {
   return name == "record" || name == "time" || name == "picture" || name == "size" ||
-         name == "reference" || name == "point";
+         name == "reference" || name == "point" || name == "map" || name == "colour";
 }
 
 } // namespace
@@ -124,4 +133,20 @@ std::optional<int> ParseCount(std::string_view text)
   if (text.empty() || error != std::errc() || last != end || value < 0)
     return std::nullopt;
   return value;
+}
+
+bool ParsePictureSize(std::string_view text, int& width, int& height)
+{
+  static constexpr int kMin = 16;
+  static constexpr int kMax = 8192;
+  const size_t x = text.find('x');
+  if (x == text.npos)
+    return false;
+  const std::optional<int> w = ParseCount(text.substr(0, x));
+  const std::optional<int> h = ParseCount(text.substr(x + 1));
+  if (!w || !h || std::min(*w, *h) < kMin || std::max(*w, *h) > kMax)
+    return false;
+  width = *w;
+  height = *h;
+  return true;
 }

@@ -32,4 +32,8 @@ std::optional<CliArgs> ParseCliArgs(int argc, const char* const* argv);
 // An option's value that must be a whole number of 0 or more, digits only; none otherwise.
 std::optional<int> ParseCount(std::string_view text);
 
+// "800x480" into a picture's width and height, each 16 to 8192 pixels; false, leaving them, for
+// any other text.
+bool ParsePictureSize(std::string_view text, int& width, int& height);
+
 extern const char* const kCliUsage;

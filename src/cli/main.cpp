@@ -6,6 +6,7 @@
 #include "export_command.h"
 #include "gps/time_text.h"
 #include "info_command.h"
+#include "path_command.h"
 #include "sats_command.h"
 #include "stats_command.h"
 #include "support/prompt.h"
@@ -59,6 +60,8 @@ try {
     result = RunTableCommand(*args);
   else if (args->command == "sats")
     result = RunSatsCommand(*args);
+  else if (args->command == "path")
+    result = RunPathCommand(*args);
   else if (args->command == "stats")
     result = RunStatsCommand(*args);
   else if (args->command == "export")

@@ -3,7 +3,7 @@
 #include "cli_args.h"
 #include "cli_output.h"
 #include "cli_session.h"
-#include "sats_picture.h"
+#include "cli_picture.h"
 
 #include "gps/satellite_counts.h"
 #include "gps/time_text.h"
@@ -43,29 +43,12 @@ bool IsTimeOfDay(std::string_view text)
   return true;
 }
 
-// "800x480" into the picture's width and height, each 16 to 8192 pixels.
-bool ParseSize(std::string_view text, SatsOptions& options)
-{
-  static constexpr int kMin = 16;
-  static constexpr int kMax = 8192;
-  const size_t x = text.find('x');
-  if (x == text.npos)
-    return false;
-  const std::optional<int> width = PositiveNumber(text.substr(0, x));
-  const std::optional<int> height = PositiveNumber(text.substr(x + 1));
-  if (!width || !height || std::min(*width, *height) < kMin || std::max(*width, *height) > kMax)
-    return false;
-  options.width = *width;
-  options.height = *height;
-  return true;
-}
-
 bool ParseOption(const std::string& name, const std::string& value, SatsOptions& options)
 {
   if (name == "record")
     return (options.record = PositiveNumber(value)).has_value();
   if (name == "size")
-    return ParseSize(value, options);
+    return ParsePictureSize(value, options.width, options.height);
   if (name == "time" && IsTimeOfDay(value))
     options.time = value;
   else if (name == "picture" && !value.empty())

@@ -361,15 +361,20 @@ std::string GetFieldText(const GPSDataArray& track, int index, int field)
 
 double GetFieldValue(const GPSDataArray& track, int index, int field)
 {
-  if (!IsNumericField(field))
+  if (!IsNumericField(field) || track.Record(index) == nullptr)
     return kNoFieldValue;
-  const GPSFieldInfo& info = kFields[field];
+  return FieldNumber(track, index, field).value_or(0);
+}
+
+std::optional<double> FieldNumber(const GPSDataArray& track, int index, int field)
+{
   const DataGPS* record = track.Record(index);
-  if (record == nullptr)
-    return kNoFieldValue;
+  if (!IsNumericField(field) || record == nullptr)
+    return std::nullopt;
+  const GPSFieldInfo& info = kFields[field];
   FieldValue value;
   if (!HasNeededSentences(*record, info) || !ReadValue(track, index, info, value))
-    return 0;
+    return std::nullopt;
   return FieldValueNumber(ValueType(info), value);
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -107,6 +108,10 @@ std::string GetFieldText(const GPSDataArray& track, int index, int field);
 // value type without a number; 0 when the record lacks a needed sentence or a computed value
 // does not exist.
 double GetFieldValue(const GPSDataArray& track, int index, int field);
+// The number of a numeric field for the record; none for a missing record, a field that is not
+// numeric, or a record without the value (a missing sentence, a computed value that does not
+// exist).
+std::optional<double> FieldNumber(const GPSDataArray& track, int index, int field);
 // True for every field except the satellite information, PRN list and flags fields.
 bool IsNumericField(int field);
 // True for a numeric field whose numbers are whole (counts, qualities, metres of the plane

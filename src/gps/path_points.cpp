@@ -212,6 +212,12 @@ int MaxZoom(int baseSize)
   return static_cast<int>(std::min<int64_t>(limit, std::numeric_limits<int>::max()));
 }
 
+BoundsRect PlotRectIn(int width, int height)
+{
+  const int margin = std::min({kPlotMargin, width / 4, height / 4});
+  return {margin, margin, width - margin, height - margin};
+}
+
 PathMapping::PathMapping(const PlaneBounds& viewBounds, const BoundsRect& plotRect)
     : m_viewCentreE((viewBounds.Left + viewBounds.Right) / 2),
       m_viewCentreN((viewBounds.Top + viewBounds.Bottom) / 2),

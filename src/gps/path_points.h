@@ -124,6 +124,11 @@ int64_t PaintBoxSide(int baseSize, int zoom);
 // The largest zoom (percent) whose paint box side is at most kMaxPaintBoxSide.
 int MaxZoom(int baseSize);
 
+// The plot in a paint box of the size: grey about it by kPlotMargin pixels, where the marks of
+// its edge points show, or by a quarter of a side that is smaller than four margins.
+constexpr int kPlotMargin = 10;
+BoundsRect PlotRectIn(int width, int height);
+
 // Plane bounds drawn into a pixel rectangle, north up, one scale for both axes: the bounds are
 // centred in the rectangle and their longer extent (for its shape) spans it from its first to
 // its last pixel, so every point of the bounds lands inside it. Pixels are rounded to nearest.

@@ -69,6 +69,12 @@ double GroundPerPlaneMetre(double latitude)
   return std::cos(DegToRad(latitude));
 }
 
+ScaleBar PlotScaleBar(const PathMapping& mapping, PixelPoint middle, int plotWidth)
+{
+  const double latitude = PlaneToGeo(mapping.ToPlane(middle)).Lat;
+  return ChooseScaleBar(GroundPerPlaneMetre(latitude) / mapping.Scale(), plotWidth);
+}
+
 GeoPoint PlaneToGeo(PlanePoint point)
 {
   GeoPoint geo;

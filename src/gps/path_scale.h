@@ -21,6 +21,10 @@ struct ScaleBar {
 // or for a scale or width that is not positive.
 ScaleBar ChooseScaleBar(double groundMetresPerPixel, int plotWidth);
 
+// The bar for a plot of the width whose middle is at the pixel: it measures the ground at the
+// middle's latitude. No bar for a plot that is empty.
+ScaleBar PlotScaleBar(const PathMapping& mapping, PixelPoint middle, int plotWidth);
+
 // A length in the unit that names it in whole numbers as a scale bar's are: "5 mm", "5 cm",
 // "200 m", "2 km", "1000 km".
 std::string LengthText(double metres);

@@ -2,12 +2,13 @@
 
 #include "click_selects.h"
 #include "path_paint_box.h"
-#include "path_painter.h"
+#include "path/path_painter.h"
 #include "picture_file.h"
 
 #include "controls/flow_layout.h"
 
 #include "config/storage_link.h"
+#include "gps/field_catalogue.h"
 #include "gps/filter_summary.h"
 #include "gps/gps_data_array.h"
 #include "gps/gpx_export.h"
@@ -50,7 +51,6 @@ constexpr int kPanelSpacing = 4;  // between the controls, and between lines of 
 constexpr int kStatusPadding = 8; // a status panel's bevel and air about its longest text
 constexpr int kNameWidth = 20;    // the status panels that name the coordinates beside them
 constexpr int kPaintOffset = 10; // the paint box's place in the scroll box, and the margin after it
-constexpr int kPlotMargin = 10;  // grey around the plot, where the marks of its edge points show
 constexpr int kKeyScroll = 50;
 constexpr int kClickReach = 6; // pixels from a drawn point within which a click takes it
 constexpr int kMaxInterval = 1000000;
@@ -76,9 +76,6 @@ constexpr PanelText kLongestTexts[] = {{1, "-20037508.34"},
                                        {5, "9999999 (99.999)"},
                                        {TPathForm::kGeoPanel, "89.999999 S 179.999999 W"},
                                        {TPathForm::kReasonPanel, "GGA/RMC 99999 m apart > 9999 m"}};
-const QColor kBoxColor(128, 128, 128);
-const QColor kAllColor(255, 0, 0);
-const QColor kGoodColor(0, 0, 128);
 const QColor kReferenceColor(0, 170, 200);
 
 // The pixel rectangle, right and bottom exclusive, as Qt's inclusive rectangle.
@@ -209,14 +206,24 @@ QWidget* TPathForm::BuildTopPanel()
   chDX = new QCheckBox("dX", panel);
   chDReasons = new QCheckBox("Reasons", panel);
   chDReasons->setToolTip("Refused points coloured by the filter check they fail, with a legend");
+  auto* colourLabel = new QLabel("Colour ", panel);
+  cbColour = new QComboBox(panel);
+  cbColour->setToolTip("What colours the path: the filter's lists, the fix quality or a field");
+  cbColour->addItem("Filter", "filter");
+  cbColour->addItem("Fix quality", "quality");
+  for (int field = 0; field < FieldCount(); ++field) {
+    if (IsNumericField(field))
+      cbColour->addItem(FieldName(field), FieldName(field));
+  }
 
   // A narrow window puts the controls on more lines rather than cutting their captions.
   auto* flow = new HFlowLayout(panel, kPanelSpacing);
   flow->setContentsMargins(2, 1, 2, 1);
   QWidget* interval = Together(panel, {intervalLabel, btnInterval});
+  QWidget* colour = Together(panel, {colourLabel, cbColour});
   for (QWidget* control : std::initializer_list<QWidget*>{btnRefresh, cbType, btnZoomIn, btnZoomOut,
                                                           btnFit, btnExport, chDAll, chDFiltered,
-                                                          interval, chDX, chDReasons})
+                                                          interval, chDX, chDReasons, colour})
     flow->addWidget(control);
 
   connect(btnRefresh, &QToolButton::clicked, this, &TPathForm::Recalculate);
@@ -229,6 +236,8 @@ QWidget* TPathForm::BuildTopPanel()
   connect(mnuSavePicture, &QAction::triggered, this, [this] { ExportClick(ExportKind::Picture); });
   for (QCheckBox* box : {chDAll, chDFiltered, chDX, chDReasons})
     connect(box, &QCheckBox::clicked, this, [this] { m_paint->update(); });
+  connect(chDAll, &QCheckBox::clicked, this, &TPathForm::ColourLists);
+  connect(cbColour, &QComboBox::activated, this, &TPathForm::ColourLists);
   return panel;
 }
 
@@ -274,6 +283,11 @@ void TPathForm::ReadSettings()
   cbType->setCurrentIndex(static_cast<int>(m_chosenType));
   chDX->setChecked(m_settings.ReadBool("Path/DX", false));
   chDReasons->setChecked(m_settings.ReadBool("Path/DReasons", false));
+  // A colouring the settings name wrongly is the filter's, the first item.
+  const PathColour colour =
+      ParsePathColour(m_settings.ReadString("Path/Colour", "filter")).value_or(PathColour{});
+  cbColour->setCurrentIndex(
+      std::max(cbColour->findData(QString::fromStdString(PathColourText(colour))), 0));
 }
 
 void TPathForm::WriteSettings() const
@@ -284,6 +298,7 @@ void TPathForm::WriteSettings() const
   m_settings.WriteInt("Path/Type", static_cast<int>(m_chosenType));
   m_settings.WriteBool("Path/DX", chDX->isChecked());
   m_settings.WriteBool("Path/DReasons", chDReasons->isChecked());
+  m_settings.WriteString("Path/Colour", PathColourText(ChosenColour()).c_str());
 }
 
 void TPathForm::closeEvent(QCloseEvent* event)
@@ -334,6 +349,18 @@ void TPathForm::ShowAvailableType()
   m_fallbackNoted = true;
 }
 
+PathColour TPathForm::ChosenColour() const
+{
+  return ParsePathColour(cbColour->currentData().toString().toStdString()).value_or(PathColour{});
+}
+
+void TPathForm::ColourLists()
+{
+  m_colouring.Build(m_track, m_path, ChosenColour(),
+                    chDAll->isChecked() ? m_path.AllPoints : m_path.GoodPoints);
+  m_paint->update();
+}
+
 // The hover records and the readouts belong to the lists being replaced; the current record
 // is the track's (none after a load or Clear).
 void TPathForm::Recalculate()
@@ -346,6 +373,7 @@ void TPathForm::Recalculate()
   TakeReferencePoints();
   m_currentIndex = m_track.CurrentRecord();
   SetStatusText(kCountsPanel, QString::fromStdString(m_path.CountsText(m_track)));
+  ColourLists();
   SetZoom(m_zoom);
   ShowRecordStatus(m_currentIndex);
 }
@@ -367,8 +395,7 @@ void TPathForm::SetZoom(int percent)
   const int height = static_cast<int>(PaintBoxSide(m_zoomedBase.height(), m_zoom));
   m_paint->resize(width, height);
   m_scrollContent->resize(width + 2 * kPaintOffset, height + 2 * kPaintOffset);
-  const int margin = std::min({kPlotMargin, width / 4, height / 4});
-  m_plotRect = {margin, margin, width - margin, height - margin};
+  m_plotRect = PlotRectIn(width, height);
   const PathMapping mapping = Mapping();
   m_goodPixels.Build(m_path.GoodPoints, m_track, Type(), mapping);
   m_allPixels.Build(m_path.AllPoints, m_track, Type(), mapping);
@@ -458,7 +485,7 @@ void TPathForm::paintPaint(QPainter& painter)
 {
   const QRect visible = VisibleRect();
   const QRect area = visible.intersected(m_paint->rect());
-  painter.fillRect(area, kBoxColor);
+  painter.fillRect(area, kPaintBoxColor);
   painter.fillRect(ToQRect(m_plotRect).intersected(area), Qt::white);
   const auto start = std::chrono::steady_clock::now();
   const PathMarks marks{chDX->isChecked()};
@@ -470,10 +497,10 @@ void TPathForm::paintPaint(QPainter& painter)
   }
   if (chDAll->isChecked())
     segments += PaintPointList(painter, visible, m_path.AllPoints, m_allPixels, m_track.Count(),
-                               kAllColor, marks);
+                               kAllListColor, marks, m_colouring.AllShading());
   if (chDFiltered->isChecked())
     segments += PaintPointList(painter, visible, m_path.GoodPoints, m_goodPixels, m_track.Count(),
-                               kGoodColor, marks);
+                               kGoodListColor, marks, m_colouring.GoodShading());
   if (chDReasons->isChecked()) {
     PaintReasons(painter, visible, m_allPixels, m_path.AllChecks);
     PaintReasonLegend(painter, area, m_path.AllChecks);
@@ -482,35 +509,16 @@ void TPathForm::paintPaint(QPainter& painter)
   if (HasPathPoint(m_currentIndex))
     PaintCurrentMark(painter, Mapping().ToPixel(RecordPoint(*m_track.Record(m_currentIndex), Type())));
   PaintScaleBar(painter, VisiblePlot(), ViewScaleBar());
+  m_colouring.PaintLegend(painter, VisiblePlot());
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   SetStatusText(5, QString::asprintf("%d (%1.3lf)", segments, elapsed.count()));
 }
 
-// The track's ends as drawn: of the lists shown, the earliest first record and the latest last.
-// A list whose records are gone (a track cleared but not yet announced) draws nothing.
 void TPathForm::PaintEnds(QPainter& painter) const
 {
-  struct Shown {
-    bool shown;
-    const GPSPointsArray& list;
-    const PathPixels& pixels;
-  };
-  const Shown lists[] = {{chDAll->isChecked(), m_path.AllPoints, m_allPixels},
-                         {chDFiltered->isChecked(), m_path.GoodPoints, m_goodPixels}};
-  const Shown* first = nullptr;
-  const Shown* last = nullptr;
-  for (const Shown& list : lists) {
-    const std::vector<int>& indexes = list.list.Indexes;
-    if (!list.shown || indexes.empty() || list.pixels.Points().size() != indexes.size() ||
-        indexes.back() >= m_track.Count())
-      continue;
-    if (first == nullptr || indexes.front() < first->list.Indexes.front())
-      first = &list;
-    if (last == nullptr || indexes.back() > last->list.Indexes.back())
-      last = &list;
-  }
-  if (first != nullptr)
-    PaintEndRings(painter, first->pixels.Points().front(), last->pixels.Points().back());
+  const ShownList lists[] = {{chDAll->isChecked(), m_path.AllPoints, m_allPixels},
+                             {chDFiltered->isChecked(), m_path.GoodPoints, m_goodPixels}};
+  PaintTrackEnds(painter, lists, m_track.Count());
 }
 
 QRect TPathForm::VisiblePlot() const
@@ -523,9 +531,7 @@ ScaleBar TPathForm::ViewScaleBar() const
   const QRect plot = VisiblePlot();
   if (m_path.AllPoints.Indexes.empty() || plot.isEmpty())
     return {};
-  const PlanePoint middle = Mapping().ToPlane({plot.center().x(), plot.center().y()});
-  const double groundPerPixel = GroundPerPlaneMetre(PlaneToGeo(middle).Lat) / Mapping().Scale();
-  return ChooseScaleBar(groundPerPixel, plot.width());
+  return PlotScaleBar(Mapping(), {plot.center().x(), plot.center().y()}, plot.width());
 }
 
 void TPathForm::paintMouseDown(QPoint point, Qt::MouseButton button)

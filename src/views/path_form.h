@@ -1,6 +1,7 @@
 #pragma once
 // "Data path": the plan view of the track. Draws the records' plane positions (GGA or RMC)
-// as two polylines, all usable points in red and the filtered, thinned ones in navy; at 100 %
+// as two polylines, all usable points in red and the filtered, thinned ones in navy, or both
+// coloured by fix quality or by a field with a legend (the Colour choice); at 100 %
 // the plot fits the window, and zoom steps from there (the wheel about the pointer, "+" and "-"
 // about the current record, Fit back to the whole track); pans with the mouse, reports the
 // point nearest to the mouse, makes a point clicked (or, as Options choose, the point nearest
@@ -10,7 +11,8 @@
 // metres and degrees), number and filter reason the status bar shows until the mouse points
 // elsewhere.
 
-#include "path_pixels.h"
+#include "path/path_colouring.h"
+#include "path/path_pixels.h"
 
 #include "gps/path_points.h"
 #include "gps/path_scale.h"
@@ -87,6 +89,7 @@ public:
   int CurrentIndex() const { return m_currentIndex; }
   const PathPoints& Points() const { return m_path; }
   const BoundsRect& PlotRect() const { return m_plotRect; }
+  const PathColouring& Colouring() const { return m_colouring; }
   PathMapping Mapping() const { return PathMapping(m_path.ViewBounds, m_plotRect); }
   // The paint box's size at 100 %: what the scroll box shows without scroll bars.
   QSize BaseSize() const;
@@ -116,6 +119,7 @@ public:
   QSpinBox* btnInterval = nullptr;
   QCheckBox* chDX = nullptr;
   QCheckBox* chDReasons = nullptr;
+  QComboBox* cbColour = nullptr;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -133,6 +137,10 @@ private:
   void TrackChanged();
   void TypeChosen(int index);
   void ShowAvailableType();
+  // The colouring chosen in cbColour; the filter's for an item it does not know.
+  PathColour ChosenColour() const;
+  // Shades the lists for the colouring chosen; counts the list of all points when it is shown.
+  void ColourLists();
   void SetStatusText(int panel, const QString& text);
   // Panels 1, 3, 4 and the reason: the plane point and the record numbers (the table's)
   // of the nearest good and usable records; empty for none.
@@ -168,6 +176,7 @@ private:
   PathPixels m_allPixels;
   GPSPointsArray m_referencePoints;
   PathPixels m_referencePixels;
+  PathColouring m_colouring;
   BoundsRect m_plotRect;
   int m_currentIndex = -1;
   PathType m_chosenType = PathType::RMC; // the user's choice, which the settings keep

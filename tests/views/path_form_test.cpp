@@ -2,7 +2,7 @@
 // notifications, zoom steps and limits, keys, and the mouse: pan, hover, double click, wheel.
 
 #include "path_test_util.h"
-#include "views/path_painter.h"
+#include "views/path/path_painter.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // drawn, a list that no longer fits the track, and two windows at different zooms.
 
 #include "path_test_util.h"
-#include "views/path_painter.h"
+#include "views/path/path_painter.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,6 @@
-#include "sky_picture_module.h"
+#include "picture_module.h"
 
+#include "views/path/path_picture.h"
 #include "views/sky/sky_painter.h"
 
 #include <QBuffer>
@@ -47,18 +48,14 @@ private:
 
 } // namespace
 
-// A picture of the size asked for that could not be had is a lack of memory; so is a Qt or
-// standard container that could not grow while encoding.
-extern "C" __attribute__((visibility("default"))) bool
-TrackelSkyPicturePng(const GPSDataArray& track, int index, int width, int height, std::string& png,
-                     std::string& error, void (*log)(const char* line))
-try {
-  g_log = log;
-  const OffscreenApplication application;
-  const QImage picture =
-      SkyPainter(QSize(width, height), QGuiApplication::font()).Picture(SkySceneOf(track, index));
+namespace {
+
+// A picture of the size asked for that could not be had is a lack of memory.
+bool EncodePng(const QImage& picture, QSize size, std::string& png, std::string& error)
+{
   if (picture.isNull()) {
-    error = "out of memory for a picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
+    error = "out of memory for a picture of " + std::to_string(size.width()) + "x" +
+            std::to_string(size.height()) + " pixels";
     return false;
   }
   QByteArray bytes;
@@ -69,9 +66,37 @@ try {
   }
   png.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
   return true;
+}
+
+} // namespace
+
+// A Qt or standard container that could not grow while drawing or encoding is a lack of memory.
+extern "C" __attribute__((visibility("default"))) bool
+TrackelSkyPicturePng(const GPSDataArray& track, int index, int width, int height, std::string& png,
+                     std::string& error, void (*log)(const char* line))
+try {
+  g_log = log;
+  const OffscreenApplication application;
+  const QSize size(width, height);
+  return EncodePng(SkyPainter(size, QGuiApplication::font()).Picture(SkySceneOf(track, index)),
+                   size, png, error);
+} catch (const std::bad_alloc&) {
+  error = "out of memory while drawing the picture";
+  return false;
+}
+
+extern "C" __attribute__((visibility("default"))) bool
+TrackelPathPicturePng(const PathScene& scene, int width, int height, std::string& png,
+                      std::string& error, void (*log)(const char* line))
+try {
+  g_log = log;
+  const OffscreenApplication application;
+  const QSize size(width, height);
+  return EncodePng(PaintPathPicture(size, QGuiApplication::font(), scene), size, png, error);
 } catch (const std::bad_alloc&) {
   error = "out of memory while drawing the picture";
   return false;
 }
 
 static_assert(std::is_same_v<decltype(&TrackelSkyPicturePng), SkyPicturePng>);
+static_assert(std::is_same_v<decltype(&TrackelPathPicturePng), PathPicturePng>);

@@ -9,22 +9,38 @@
 #include <QColor>
 #include <QRect>
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 class QPainter;
+
+// The filter's colouring: all usable points in red, the filtered ones in navy; grey about the
+// plot.
+inline const QColor kAllListColor(255, 0, 0);
+inline const QColor kGoodListColor(0, 0, 128);
+inline const QColor kPaintBoxColor(128, 128, 128);
 
 // Which points carry a mark besides the list's hover record.
 struct PathMarks {
   bool Crosses = false; // every point reached: a small black cross ("dX")
 };
 
+// A colour per element of a point list: its shade's colour in the palette. A segment takes the
+// colour of the element it ends at. Without shades the list has one colour.
+struct ListShading {
+  std::span<const uint8_t> Shades; // parallel to the list's elements
+  std::span<const QColor> Palette;
+};
+
 // Draws the segments that have an end inside `visible` (paint-box pixels, right and bottom
 // exclusive), passing over a point equal to the one before, and marks the end point of every
 // segment drawn (the hover record with a lime dot, the others with dX's crosses). An element without a record stops the drawing with the log line
-// "Indexes mitsmatch! (%d)". Returns the number of segments drawn.
+// "Indexes mitsmatch! (%d)". The segments are in `color`, or in their shades' colours where the
+// shading has a shade per element. Returns the number of segments drawn.
 int PaintPointList(QPainter& painter, const QRect& visible, const GPSPointsArray& list,
                    const PathPixels& pixels, int trackCount, const QColor& color,
-                   const PathMarks& marks);
+                   const PathMarks& marks, ListShading shading = {});
 
 // The track's current record: a black cross and a green dot over everything drawn.
 void PaintCurrentMark(QPainter& painter, PixelPoint at);
@@ -32,6 +48,15 @@ void PaintCurrentMark(QPainter& painter, PixelPoint at);
 // Where the track starts and ends: a green ring about its first point and a wider red one about
 // its last, so that both show where the two meet.
 void PaintEndRings(QPainter& painter, PixelPoint start, PixelPoint end);
+// A point list as drawn: whether it is shown, and the pixels of its elements.
+struct ShownList {
+  bool Shown;
+  const GPSPointsArray& List;
+  const PathPixels& Pixels;
+};
+// The track's ends as drawn: of the lists shown, the earliest first record and the latest last.
+// A list whose records are gone (a track cleared but not yet announced) draws nothing.
+void PaintTrackEnds(QPainter& painter, std::span<const ShownList> lists, int trackCount);
 inline const QColor kStartRingColor(0, 160, 0);
 inline const QColor kEndRingColor(220, 0, 0);
 constexpr int kStartRingRadius = 6;

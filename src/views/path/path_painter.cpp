@@ -59,10 +59,12 @@ bool DrawMark(QPainter& painter, int index, PixelPoint at, int hoverIndex, const
 class ListWalk {
 public:
   ListWalk(QPainter& painter, const QRect& visible, const GPSPointsArray& list,
-           const PathPixels& pixels, int trackCount, const QColor& color, const PathMarks& marks)
+           const PathPixels& pixels, int trackCount, const QColor& color, const PathMarks& marks,
+           ListShading shading)
       : m_painter(painter), m_visible(visible), m_list(list), m_pixels(pixels.Points()),
         m_blocks(pixels.Blocks()), m_trackCount(trackCount),
-        m_pen(color, 1, Qt::SolidLine, Qt::FlatCap), m_marks(marks)
+        m_pen(color, 1, Qt::SolidLine, Qt::FlatCap), m_marks(marks),
+        m_shading(shading.Shades.size() == list.Indexes.size() ? shading : ListShading{})
   {
   }
 
@@ -81,7 +83,7 @@ public:
       }
       if (!Exists(indexes[k]))
         break;
-      Step(indexes[k], m_pixels[k]);
+      Step(k, indexes[k], m_pixels[k]);
       ++k;
     }
     return m_segments;
@@ -105,11 +107,25 @@ private:
            !Contains(m_visible, m_previous);
   }
 
-  void Step(int index, PixelPoint point)
+  // The pen changes only where the shade does, which along a track is seldom.
+  void TakeShade(size_t element)
+  {
+    if (m_shading.Shades.empty())
+      return;
+    const uint8_t shade = m_shading.Shades[element];
+    if (shade == m_shade || shade >= m_shading.Palette.size())
+      return;
+    m_shade = shade;
+    m_pen.setColor(m_shading.Palette[shade]);
+    m_painter.setPen(m_pen);
+  }
+
+  void Step(size_t element, int index, PixelPoint point)
   {
     if (point == m_previous)
       return;
     if (Contains(m_visible, point) || Contains(m_visible, m_previous)) {
+      TakeShade(element);
       m_painter.drawLine(m_previous.X, m_previous.Y, point.X, point.Y);
       ++m_segments;
       if (DrawMark(m_painter, index, point, m_list.HoverIndex, m_marks))
@@ -126,6 +142,8 @@ private:
   int m_trackCount;
   QPen m_pen;
   const PathMarks& m_marks;
+  ListShading m_shading;
+  int m_shade = -1; // the pen's shade; none yet
   PixelPoint m_previous;
   int m_segments = 0;
 };
@@ -134,9 +152,9 @@ private:
 
 int PaintPointList(QPainter& painter, const QRect& visible, const GPSPointsArray& list,
                    const PathPixels& pixels, int trackCount, const QColor& color,
-                   const PathMarks& marks)
+                   const PathMarks& marks, ListShading shading)
 {
-  return ListWalk(painter, visible, list, pixels, trackCount, color, marks).Run();
+  return ListWalk(painter, visible, list, pixels, trackCount, color, marks, shading).Run();
 }
 
 void PaintCurrentMark(QPainter& painter, PixelPoint at)
@@ -165,6 +183,24 @@ void PaintEndRings(QPainter& painter, PixelPoint start, PixelPoint end)
 {
   DrawRing(painter, start, kStartRingRadius, kStartRingColor);
   DrawRing(painter, end, kEndRingRadius, kEndRingColor);
+}
+
+void PaintTrackEnds(QPainter& painter, std::span<const ShownList> lists, int trackCount)
+{
+  const ShownList* first = nullptr;
+  const ShownList* last = nullptr;
+  for (const ShownList& list : lists) {
+    const std::vector<int>& indexes = list.List.Indexes;
+    if (!list.Shown || indexes.empty() || list.Pixels.Points().size() != indexes.size() ||
+        indexes.back() >= trackCount)
+      continue;
+    if (first == nullptr || indexes.front() < first->List.Indexes.front())
+      first = &list;
+    if (last == nullptr || indexes.back() > last->List.Indexes.back())
+      last = &list;
+  }
+  if (first != nullptr)
+    PaintEndRings(painter, first->Pixels.Points().front(), last->Pixels.Points().back());
 }
 
 void PaintScaleBar(QPainter& painter, const QRect& plot, const ScaleBar& bar)
