@@ -1,6 +1,6 @@
 # Each folder includes only its own files and the layers below it: the core (support, then
-# config, then gps) no Qt; controls the core and Qt; views controls and the sky painter; app
-# everything below it. The sky painter draws with Qt Gui for the batch tool as well, so it
+# config, then gps) no Qt; controls the core and Qt; the map the core and Qt; views controls,
+# the map and the sky painter; app everything below it. The sky painter draws with Qt Gui for the batch tool as well, so it
 # knows nothing of the widgets; the batch tool (cli) knows only the core and its picture module,
 # which adds Qt Gui and the sky painter. The libraries' links catch calls that reach up; this
 # catches the includes, which compile anyway as every folder shares one include root.
@@ -17,9 +17,10 @@ set(rules
   "cli|no|support config gps"
   "cli/picture|yes|support config gps views/sky"
   "controls|yes|support config gps"
-  "views|yes|support config gps controls"
+  "map|yes|support config gps"
+  "views|yes|support config gps controls map"
   "views/sky|yes|support config gps"
-  "app|yes|support config gps controls views")
+  "app|yes|support config gps controls map views")
 
 set(rule_folders "")
 foreach(rule ${rules})

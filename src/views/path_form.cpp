@@ -2,6 +2,7 @@
 
 #include "click_selects.h"
 #include "path_paint_box.h"
+#include "path_map.h"
 #include "path_painter.h"
 #include "picture_file.h"
 
@@ -196,6 +197,8 @@ QWidget* TPathForm::BuildTopPanel()
   mnuExportGpx = exportMenu->addAction("GPX track file...");
   exportMenu->addSeparator();
   mnuSavePicture = exportMenu->addAction("Save picture...");
+  exportMenu->addSeparator();
+  mnuClearMapCache = exportMenu->addAction("Clear map cache");
   btnExport->setMenu(exportMenu);
   btnExport->setPopupMode(QToolButton::InstantPopup);
   btnExport->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0px; }");
@@ -217,6 +220,7 @@ QWidget* TPathForm::BuildTopPanel()
                                                           btnFit, btnExport, chDAll, chDFiltered,
                                                           interval, chDX, chDReasons})
     flow->addWidget(control);
+  flow->addWidget(BuildMapChoice(panel));
 
   connect(btnRefresh, &QToolButton::clicked, this, &TPathForm::Recalculate);
   connect(cbType, &QComboBox::activated, this, &TPathForm::TypeChosen);
@@ -229,6 +233,46 @@ QWidget* TPathForm::BuildTopPanel()
   for (QCheckBox* box : {chDAll, chDFiltered, chDX, chDReasons})
     connect(box, &QCheckBox::clicked, this, [this] { m_paint->update(); });
   return panel;
+}
+
+QWidget* TPathForm::BuildMapChoice(QWidget* panel)
+{
+  cbMap = new QComboBox(panel);
+  cbMap->addItems(PathMapNames(m_settings));
+  cbMap->setToolTip("The map under the path; None draws the path on white in its own Mercator");
+  connect(cbMap, &QComboBox::textActivated, this, &TPathForm::MapChosen);
+  connect(mnuClearMapCache, &QAction::triggered, this, [this] {
+    if (m_map)
+      m_map->ClearCache();
+    else
+      ClearTileCache();
+    m_paint->update();
+  });
+  return Together(panel, {new QLabel("Map: ", panel), cbMap});
+}
+
+void TPathForm::MapChosen(const QString& name)
+{
+  m_map = OpenPathMap(m_settings, name);
+  cbMap->setCurrentText(m_map ? name : kNoMap);
+  if (m_map)
+    connect(m_map.get(), &MapLayer::TilesArrived, m_paint, qOverload<>(&QWidget::update));
+  SetZoom(m_zoom);
+}
+
+PathMapping TPathForm::Mapping() const
+{
+  return PathMapping(m_path.ViewBounds, m_plotRect,
+                     m_map ? PathProjection::WebMercator : PathProjection::Mercator);
+}
+
+void TPathForm::PaintMap(QPainter& painter, const QRect& visible)
+{
+  const QRect plot = ToQRect(m_plotRect).intersected(visible);
+  painter.save();
+  painter.setClipRect(plot);
+  m_map->Paint(painter, PlotMapView(Mapping(), visible, m_paint->devicePixelRatioF()));
+  painter.restore();
 }
 
 // Each panel is as wide as the longest text it shows, so that what the mouse points at never
@@ -273,6 +317,8 @@ void TPathForm::ReadSettings()
   cbType->setCurrentIndex(static_cast<int>(m_chosenType));
   chDX->setChecked(m_settings.ReadBool("Path/DX", false));
   chDReasons->setChecked(m_settings.ReadBool("Path/DReasons", false));
+  MapChosen(QString::fromStdString(
+      m_settings.ReadString("Path/Map", DefaultPathMap().toUtf8().constData())));
 }
 
 void TPathForm::WriteSettings() const
@@ -283,6 +329,7 @@ void TPathForm::WriteSettings() const
   m_settings.WriteInt("Path/Type", static_cast<int>(m_chosenType));
   m_settings.WriteBool("Path/DX", chDX->isChecked());
   m_settings.WriteBool("Path/DReasons", chDReasons->isChecked());
+  m_settings.WriteString("Path/Map", cbMap->currentText().toUtf8().constData());
 }
 
 void TPathForm::closeEvent(QCloseEvent* event)
@@ -444,6 +491,8 @@ void TPathForm::paintPaint(QPainter& painter)
   const QRect area = visible.intersected(m_paint->rect());
   painter.fillRect(area, kBoxColor);
   painter.fillRect(ToQRect(m_plotRect).intersected(area), Qt::white);
+  if (m_map)
+    PaintMap(painter, visible);
   const auto start = std::chrono::steady_clock::now();
   const PathMarks marks{chDX->isChecked()};
   int segments = 0;
@@ -461,6 +510,10 @@ void TPathForm::paintPaint(QPainter& painter)
   if (HasPathPoint(m_currentIndex))
     PaintCurrentMark(painter, Mapping().ToPixel(RecordPoint(*m_track.Record(m_currentIndex), Type())));
   PaintScaleBar(painter, VisiblePlot(), ViewScaleBar());
+  if (m_map) {
+    m_map->PaintAttribution(painter, VisiblePlot());
+    PaintMapStatus(painter, VisiblePlot(), m_map->StatusText());
+  }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   SetStatusText(5, QString::asprintf("%d (%1.3lf)", segments, elapsed.count()));
 }

@@ -17,11 +17,13 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
 
 class GPSDataArray;
 class HStorageLink;
+class MapLayer;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -87,7 +89,10 @@ public:
   int CurrentIndex() const { return m_currentIndex; }
   const PathPoints& Points() const { return m_path; }
   const BoundsRect& PlotRect() const { return m_plotRect; }
-  PathMapping Mapping() const { return PathMapping(m_path.ViewBounds, m_plotRect); }
+  // With a map, in the map's projection.
+  PathMapping Mapping() const;
+  // The map under the path; none for "None".
+  MapLayer* Map() const { return m_map.get(); }
   // The paint box's size at 100 %: what the scroll box shows without scroll bars.
   QSize BaseSize() const;
   QString StatusText(int panel) const;
@@ -116,6 +121,8 @@ public:
   QSpinBox* btnInterval = nullptr;
   QCheckBox* chDX = nullptr;
   QCheckBox* chDReasons = nullptr;
+  QComboBox* cbMap = nullptr;
+  QAction* mnuClearMapCache = nullptr;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -132,6 +139,10 @@ private:
   PathType Type() const;
   void TrackChanged();
   void TypeChosen(int index);
+  QWidget* BuildMapChoice(QWidget* panel);
+  // Opens the named map (or none) under the path and maps the points in its projection.
+  void MapChosen(const QString& name);
+  void PaintMap(QPainter& painter, const QRect& visible);
   void ShowAvailableType();
   void SetStatusText(int panel, const QString& text);
   // Panels 1, 3, 4 and the reason: the plane point and the record numbers (the table's)
@@ -176,4 +187,5 @@ private:
   QWidget* m_scrollContent = nullptr;
   TPathPaintBox* m_paint = nullptr;
   QLabel* m_status[kStatusPanels] = {};
+  std::unique_ptr<MapLayer> m_map;
 };
