@@ -86,6 +86,7 @@ std::unique_ptr<MapLayer> MapLayer::Open(const MapSourceSpec& source, QString& e
 MapLayer::MapLayer(MapSourceSpec source) : m_source(std::move(source)), m_clock(SystemClock)
 {
   m_memory.setMaxCost(kMemoryCapKiB);
+  m_scaled.setMaxCost(kMemoryCapKiB);
 }
 
 MapLayer::~MapLayer() = default;
@@ -111,24 +112,54 @@ TileLevel MapLayer::RequestView(const MapView& view, std::vector<TileKey>& tiles
   return level;
 }
 
+// Each tile covers the whole pixels between its rounded edges, so neighbours meet without a
+// seam and a tile drawn at a size it already has is copied, not scaled.
 void MapLayer::Paint(QPainter& painter, const MapView& view)
 {
   std::vector<TileKey> tiles;
   const TileLevel level = RequestView(view, tiles);
   const double side = TileResolution(level.Zoom, m_source.TileSize) * m_source.TileSize *
                       view.PixelsPerMetre;
-  painter.save();
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, std::abs(level.Scale - 1) > 1e-6);
+  const double ratio = view.DevicePixelRatio;
   for (TileKey tile : tiles) {
     const QImage* image = m_memory.object(MemoryKey(tile));
     if (image == nullptr)
       continue;
     const PlanePoint corner = TileCorner(tile, m_source.TileSize);
-    const QPointF at(view.NorthWest.x() + (corner.Easting - view.Visible.West) * view.PixelsPerMetre,
-                     view.NorthWest.y() + (view.Visible.North - corner.Northing) * view.PixelsPerMetre);
-    painter.drawImage(QRectF(at, QSizeF(side, side)), *image);
+    const double x = view.NorthWest.x() + (corner.Easting - view.Visible.West) * view.PixelsPerMetre;
+    const double y = view.NorthWest.y() + (view.Visible.North - corner.Northing) * view.PixelsPerMetre;
+    const QPoint topLeft(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    const QPoint bottomRight(static_cast<int>(std::lround(x + side)),
+                             static_cast<int>(std::lround(y + side)));
+    const QSize size(std::lround((bottomRight.x() - topLeft.x()) * ratio),
+                     std::lround((bottomRight.y() - topLeft.y()) * ratio));
+    if (const QImage* scaled = ScaledImage(tile, *image, size, ratio))
+      painter.drawImage(topLeft, *scaled);
   }
-  painter.restore();
+}
+
+const QImage* MapLayer::ScaledImage(TileKey tile, const QImage& image, QSize size, double ratio)
+{
+  if (size.isEmpty())
+    return nullptr;
+  if (size == image.size() && ratio == 1)
+    return &image;
+  const std::pair<quint64, quint64> key(MemoryKey(tile),
+                                        (quint64(size.width()) << 32) | quint64(size.height()));
+  if (const QImage* scaled = m_scaled.object(key))
+    return scaled;
+  auto* scaled = new QImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  scaled->setDevicePixelRatio(ratio);
+  const int cost = static_cast<int>(scaled->sizeInBytes() / 1024) + 1;
+  m_scaled.insert(key, scaled, cost);
+  return m_scaled.object(key);
+}
+
+void MapLayer::DropScaled(TileKey tile)
+{
+  for (const auto& key : m_scaled.keys())
+    if (key.first == MemoryKey(tile))
+      m_scaled.remove(key);
 }
 
 void MapLayer::PaintAttribution(QPainter& painter, const QRect& plot) const
@@ -238,6 +269,7 @@ void MapLayer::Finished(QNetworkReply* reply, const Pending& pending, const QStr
                                  reply->rawHeader("Last-Modified")},
                   Now());
     m_memory.remove(MemoryKey(pending.Tile));
+    DropScaled(pending.Tile);
     TileImage(pending.Tile);
   } else if (status >= 400) {
     Fail(pending.Tile, status == 404 ? Failure::NotFound : Failure::HttpError,
@@ -289,6 +321,7 @@ bool MapLayer::WaitForView(const MapView& view, int milliseconds)
 void MapLayer::ClearCache()
 {
   m_memory.clear();
+  m_scaled.clear();
   m_missing.clear();
   ClearTileCache();
 }

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -93,6 +94,9 @@ private:
   TileLevel RequestView(const MapView& view, std::vector<TileKey>& tiles);
   // The decoded tile from memory, the offline source or the disk cache; none when missing.
   const QImage* TileImage(TileKey tile);
+  // The tile's image at the size, scaled once.
+  const QImage* ScaledImage(TileKey tile, const QImage& image, QSize size, double ratio);
+  void DropScaled(TileKey tile);
   bool Wanted(TileKey tile) const;
   void StartRequests();
   void Fetch(const Pending& pending);
@@ -109,6 +113,8 @@ private:
   MapClock m_clock;
   int m_timeout = 20000;
   QCache<quint64, QImage> m_memory;
+  // Decoded tiles at the size the last views drew them, so that a repaint copies them.
+  QCache<std::pair<quint64, quint64>, QImage> m_scaled; // tile, width and height
   std::set<TileKey> m_wanted;              // the last view's tiles with the ring
   std::deque<Pending> m_queue;             // waiting for a connection
   std::set<TileKey> m_inFlight;
