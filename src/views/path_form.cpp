@@ -2,11 +2,11 @@
 
 #include "click_selects.h"
 #include "path_paint_box.h"
-#include "path_map.h"
 #include "path_painter.h"
 #include "picture_file.h"
 
 #include "controls/flow_layout.h"
+#include "map/map_choice.h"
 
 #include "config/storage_link.h"
 #include "gps/filter_summary.h"

@@ -108,10 +108,16 @@ TEST_F(MapTest, AStalledServerTimesOutWithoutBlocking)
 
 TEST_F(MapTest, OfflineOnlineSourcesReachNoServer)
 {
-  auto layer = OpenLayer(OpenStreetMapSource());
+  // OpenStreetMap's address under a name of the test's own, whose log line is the test's.
+  MapSourceSpec source = OpenStreetMapSource();
+  source.Name = ServerSource().Name;
+  auto layer = OpenLayer(source);
   EXPECT_FALSE(layer->WaitForView(TilesView(5, 10, 10), 1000));
   EXPECT_EQ(layer->StatusText(), "Map: no connection to tile.openstreetmap.org");
-  EXPECT_EQ(LogLinesWith("Map OpenStreetMap: no connection at tile.openstreetmap.org"), 1);
+  EXPECT_EQ(LogLinesWith("Map OfflineOnlineSourcesReachNoServer: no connection at "
+                         "tile.openstreetmap.org (TRACKEL_MAP_OFFLINE is set)"),
+            1);
+  EXPECT_EQ(log.lines.size(), 1u);
 }
 
 TEST_F(MapTest, ClearingTheCacheAsksAgain)

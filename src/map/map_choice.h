@@ -1,9 +1,14 @@
 #pragma once
-// The path window's map: which source its "Map" choice names, the layer for it, and the part
-// of the map's plane a view of the plot shows.
+// Choosing a map for a path: what the path window's "Map" choice offers and opens, a map named
+// on a command line, the part of the map's plane a view of the plot shows, and the line that
+// says why tiles are missing. Without widgets, so that the batch tool's picture module draws a
+// path's map as the window does: open the source (SourceFromText, then MapLayer::Open), wait
+// for the view's tiles (MapLayer::WaitForView of PlotMapView), paint them under the path, then
+// the attribution and the status line.
+
+#include "map_layer.h"
 
 #include "gps/path_points.h"
-#include "map/map_layer.h"
 
 #include <QRect>
 #include <QString>
@@ -20,6 +25,11 @@ QStringList PathMapNames(const HStorageLink& settings);
 // The layer of the named source; none for None, an unknown name, or a source that cannot be
 // opened, which the program log then explains.
 std::unique_ptr<MapLayer> OpenPathMap(const HStorageLink& settings, const QString& name);
+// A map named on a command line: "none" (any case; the source's name is then None), the name
+// of a source of the list, an .mbtiles file, a tile folder, or an XYZ URL template (http or
+// https, with {z}, {x} and {y}). False, with the reason, for anything else.
+bool SourceFromText(const std::vector<MapSourceSpec>& sources, const QString& text,
+                    MapSourceSpec& source, QString& error);
 // The view of the visible part of the plot, laid out as the mapping draws the path.
 MapView PlotMapView(const PathMapping& mapping, const QRect& visible, double devicePixelRatio);
 // One line in the plot's top right corner, such as "Map: no connection to HOST".

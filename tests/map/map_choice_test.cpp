@@ -3,9 +3,9 @@
 
 #include "map_test_util.h"
 
-#include "views/path_map.h"
 #include "views/path_test_util.h"
 
+#include "map/map_choice.h"
 #include "map/map_source.h"
 
 #include <QCheckBox>
@@ -137,6 +137,48 @@ TEST_F(PathMapTest, AttributionAndNoConnectionLineOnThePlot)
   EXPECT_EQ(path.Map(), nullptr);
   path.close();
   EXPECT_EQ(settings.ReadString("Path/Map", ""), "None");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapTest, MapsNamedOnACommandLine)
+{
+  const QString root = QString::fromStdString(folder.Path()) + "tiles";
+  QDir().mkpath(root);
+  const std::vector<MapSourceSpec> sources = {OpenStreetMapSource()};
+  struct Case {
+    QString Text;
+    QString Name;
+    MapSourceKind Kind;
+  };
+  const Case cases[] = {
+      {"none", kNoMap, MapSourceKind::Xyz},
+      {"NONE", kNoMap, MapSourceKind::Xyz},
+      {"OpenStreetMap", "OpenStreetMap", MapSourceKind::Xyz},
+      {"https://tiles.example.org/{z}/{x}/{y}.png", "tiles.example.org", MapSourceKind::Xyz},
+      {"/data/island.MBTiles", "island", MapSourceKind::MBTiles},
+      {root, "tiles", MapSourceKind::Folder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text.toStdString());
+    MapSourceSpec source;
+    QString error;
+    ASSERT_TRUE(SourceFromText(sources, c.Text, source, error)) << error.toStdString();
+    EXPECT_EQ(source.Name, c.Name);
+    EXPECT_EQ(source.Kind, c.Kind);
+    if (c.Name != kNoMap && c.Name != "OpenStreetMap") {
+      EXPECT_EQ(source.Location, c.Text);
+    }
+  }
+  for (const QString bad : {"Unknown map", "ftp://host/{z}/{x}/{y}.png", "https://host/tile.png"}) {
+    SCOPED_TRACE(bad.toStdString());
+    MapSourceSpec source;
+    QString error;
+    EXPECT_FALSE(SourceFromText(sources, bad, source, error));
+    EXPECT_EQ(error, "No map source, MBTiles file, tile folder or tile URL is named " + bad);
+  }
 }
 
 } // namespace

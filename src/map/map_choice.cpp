@@ -1,11 +1,29 @@
-#include "path_map.h"
+#include "map_choice.h"
+
+#include "map_source.h"
 
 #include "config/storage_link.h"
-#include "map/map_source.h"
 #include "support/log.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QUrl>
+
+namespace {
+
+// A source with the usual levels and tile size.
+MapSourceSpec SourceOf(const QString& name, MapSourceKind kind, const QString& location)
+{
+  MapSourceSpec source;
+  source.Name = name;
+  source.Kind = kind;
+  source.Location = location;
+  return source;
+}
+
+} // namespace
 
 QString DefaultPathMap()
 {
@@ -33,6 +51,30 @@ std::unique_ptr<MapLayer> OpenPathMap(const HStorageLink& settings, const QStrin
   if (!layer)
     LogMessage("Map %s: %s", name.toUtf8().constData(), error.toUtf8().constData());
   return layer;
+}
+
+bool SourceFromText(const std::vector<MapSourceSpec>& sources, const QString& text,
+                    MapSourceSpec& source, QString& error)
+{
+  const QUrl url(text);
+  if (text.compare(kNoMap, Qt::CaseInsensitive) == 0) {
+    source = SourceOf(kNoMap, MapSourceKind::Xyz, QString());
+  } else if (const MapSourceSpec* named = FindSource(sources, text)) {
+    source = *named;
+  } else if ((url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+             text.contains(QLatin1String("{z}")) && text.contains(QLatin1String("{x}")) &&
+             text.contains(QLatin1String("{y}"))) {
+    source = SourceOf(url.host(), MapSourceKind::Xyz, text);
+  } else if (text.endsWith(QLatin1String(".mbtiles"), Qt::CaseInsensitive)) {
+    source = SourceOf(QFileInfo(text).completeBaseName(), MapSourceKind::MBTiles, text);
+  } else if (QDir(text).exists()) {
+    source = SourceOf(QFileInfo(text).fileName(), MapSourceKind::Folder, text);
+  } else {
+    error = QStringLiteral("No map source, MBTiles file, tile folder or tile URL is named %1")
+                .arg(text);
+    return false;
+  }
+  return true;
 }
 
 // The tiles' plane coordinates run between pixels where the path's pixel centres are whole, so
