@@ -1,4 +1,5 @@
 #include "gps/geo_convert.h"
+#include "gps/data_gps.h"
 #include "gps/web_mercator.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,50 @@ TEST(WebMercator, TilesOfTheViewAndOneAround)
   EXPECT_EQ(TilesForView({-kWebHalfWorld, -kWebHalfWorld, kWebHalfWorld, kWebHalfWorld}, 2, 256)
                 .size(),
             16u);
+}
+
+} // namespace
+
+namespace {
+
+// On the map's plane the path's points go through the spherical northing; eastings and the
+// way back to the path's Mercator stay consistent with it.
+TEST(WebMercator, PathMappingOnTheMapsPlane)
+{
+  ASSERT_TRUE(GeoEngineInitialize());
+  DataGPS south{};
+  DataGPS north{};
+  for (DataGPS* record : {&south, &north}) {
+    record->Flags = GPS_RMC;
+    record->RMC.Status = 'A';
+    record->RMC.Lon = 10;
+  }
+  south.RMC.Lat = 60;
+  north.RMC.Lat = 60.01;
+  for (DataGPS* record : {&south, &north})
+    SetPlanePosition(record->RMC.Lat, record->RMC.Lon, record->RMC.Northing, record->RMC.Easting,
+                     &record->RMC.Fraction);
+  PlaneBounds bounds;
+  bounds.Extend(RecordPoint(south, PathType::RMC));
+  bounds.Extend(RecordPoint(north, PathType::RMC));
+  const BoundsRect plot{0, 0, 1001, 1001};
+  const PathMapping mercator(bounds, plot);
+  const PathMapping web(bounds, plot, PathProjection::WebMercator);
+  // Both fit the track's height into the plot, each with the metres of its own plane.
+  const double webHeight = GeoToWeb({60.01, 10}).Northing - GeoToWeb({60, 10}).Northing;
+  EXPECT_NEAR(web.Scale(), 1000 / webHeight, 1e-9);
+  EXPECT_NEAR(mercator.Scale(), 1000 / bounds.Height(), 1e-9);
+  for (const DataGPS* record : {&south, &north}) {
+    const PixelPoint pixel = web.RecordPixel(*record, PathType::RMC);
+    EXPECT_EQ(pixel, web.ToPixel(RecordPoint(*record, PathType::RMC)));
+    const PlanePoint back = web.ToPlane(pixel);
+    EXPECT_NEAR(back.Easting, RecordPoint(*record, PathType::RMC).Easting, 1 / web.Scale());
+    EXPECT_NEAR(back.Northing, RecordPoint(*record, PathType::RMC).Northing, 1 / web.Scale());
+  }
+  EXPECT_EQ(web.RecordPixel(north, PathType::RMC), (PixelPoint{500, 0}));
+  EXPECT_EQ(web.RecordPixel(south, PathType::RMC), (PixelPoint{500, 1000}));
+  const PlanePoint corner = web.ProjectedAt(-0.5, -0.5);
+  EXPECT_NEAR(corner.Northing, GeoToWeb({60.01, 10}).Northing + 0.5 / web.Scale(), 1e-6);
 }
 
 } // namespace
