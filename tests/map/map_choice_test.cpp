@@ -182,3 +182,15 @@ TEST_F(MapTest, MapsNamedOnACommandLine)
 }
 
 } // namespace
+
+namespace {
+
+// Only the name is asked for here: no layer opens, so nothing reaches a server.
+TEST_F(MapTest, AFirstPathWindowShowsOpenStreetMapUnlessKeptOffline)
+{
+  EXPECT_EQ(DefaultPathMap(), "None");
+  ScopedEnv online("TRACKEL_MAP_OFFLINE", "0");
+  EXPECT_EQ(DefaultPathMap(), "OpenStreetMap");
+}
+
+} // namespace
