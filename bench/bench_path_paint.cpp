@@ -146,6 +146,7 @@ void RepaintMapView(benchmark::State& state, bool withMap)
                      mapping.Scale(), QPointF(visible.topLeft()), 1};
   QTemporaryDir folder;
   std::unique_ptr<MapLayer> map = TileFolderLayer(folder.path(), view.Visible);
+  map->WaitForView(view, 10000); // decoded into the memory cache before the repaints
   QImage image(kMapViewWidth, kMapViewHeight, QImage::Format_RGB32);
   int segments = 0;
   for (auto _ : state) {

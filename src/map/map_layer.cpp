@@ -2,6 +2,7 @@
 
 #include "support/log.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -10,6 +11,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
@@ -107,7 +110,7 @@ TileLevel MapLayer::RequestView(const MapView& view, std::vector<TileKey>& tiles
   // Tiles of an earlier view that were not asked yet are not asked at all.
   std::erase_if(m_queue, [&](const Pending& pending) { return !m_wanted.contains(pending.Tile); });
   for (TileKey tile : tiles)
-    TileImage(tile);
+    LookUp(tile);
   StartRequests();
   return level;
 }
@@ -180,31 +183,51 @@ QString MapLayer::StatusText() const
   return m_noConnection ? QStringLiteral("Map: no connection to %1").arg(Host()) : QString();
 }
 
-const QImage* MapLayer::TileImage(TileKey tile)
+void MapLayer::LookUp(TileKey tile)
 {
-  if (const QImage* image = m_memory.object(MemoryKey(tile)))
-    return image;
-  QByteArray bytes;
+  if (m_memory.contains(MemoryKey(tile)) || m_decoding.contains(tile) || m_missing.contains(tile))
+    return;
   if (m_offline) {
-    if (m_missing.contains(tile))
-      return nullptr;
-    bytes = m_offline->TileBytes(tile);
+    QByteArray bytes = m_offline->TileBytes(tile);
     if (bytes.isEmpty())
       m_missing.insert(tile);
+    else
+      Decode(tile, std::move(bytes));
   } else if (std::optional<CachedTile> cached = m_disk->Read(tile, Now())) {
-    bytes = cached->Bytes;
     if (AgeOf(Now(), cached->Expiry) == TileAge::Stale && Wanted(tile))
       m_queue.push_back({tile, cached});
+    Decode(tile, std::move(cached->Bytes));
   } else if (Wanted(tile)) {
     m_queue.push_back({tile, std::nullopt});
   }
-  QImage image = QImage::fromData(bytes);
+}
+
+void MapLayer::Decode(TileKey tile, QByteArray bytes)
+{
+  m_decoding.insert(tile);
+  const QPointer<MapLayer> self(this);
+  QThreadPool::globalInstance()->start([self, tile, bytes = std::move(bytes)] {
+    QImage image = QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Back on the window's thread, where the layer may be gone by then.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, tile, image = std::move(image)]() mutable {
+          if (self)
+            self->Decoded(tile, std::move(image));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void MapLayer::Decoded(TileKey tile, QImage image)
+{
+  m_decoding.erase(tile);
   if (image.isNull())
-    return nullptr;
-  image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return;
   const int cost = static_cast<int>(image.sizeInBytes() / 1024) + 1;
   m_memory.insert(MemoryKey(tile), new QImage(std::move(image)), cost);
-  return m_memory.object(MemoryKey(tile));
+  DropScaled(tile);
+  emit TilesArrived();
 }
 
 // A tile not asked already and not waiting out a failure.
@@ -265,12 +288,10 @@ void MapLayer::Finished(QNetworkReply* reply, const Pending& pending, const QStr
   } else if (status == 200) {
     m_noConnection = false;
     m_retries.erase(pending.Tile);
-    m_disk->Write(pending.Tile, {reply->readAll(), expiry, reply->rawHeader("ETag"),
-                                 reply->rawHeader("Last-Modified")},
-                  Now());
-    m_memory.remove(MemoryKey(pending.Tile));
-    DropScaled(pending.Tile);
-    TileImage(pending.Tile);
+    const CachedTile fetched{reply->readAll(), expiry, reply->rawHeader("ETag"),
+                             reply->rawHeader("Last-Modified")};
+    m_disk->Write(pending.Tile, fetched, Now());
+    Decode(pending.Tile, fetched.Bytes);
   } else if (status >= 400) {
     Fail(pending.Tile, status == 404 ? Failure::NotFound : Failure::HttpError,
          QStringLiteral("HTTP %1").arg(status));
@@ -312,7 +333,7 @@ bool MapLayer::WaitForView(const MapView& view, int milliseconds)
   deadline.start(milliseconds);
   std::vector<TileKey> tiles;
   RequestView(view, tiles);
-  while (deadline.isActive() && (!m_queue.empty() || !m_inFlight.empty()))
+  while (deadline.isActive() && (!m_queue.empty() || !m_inFlight.empty() || !m_decoding.empty()))
     loop.exec();
   return std::all_of(tiles.begin(), tiles.end(),
                      [&](TileKey tile) { return m_memory.contains(MemoryKey(tile)); });

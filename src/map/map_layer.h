@@ -3,7 +3,7 @@
 // draws the tiles it has and asks for the missing ones, those of the view and one around it and
 // nothing more. Online tiles come through Qt Network without blocking, at most two at a time
 // per server, identified as Trackel, through the disk cache with the servers' expiry (stale
-// tiles are shown and revalidated) and a memory cache of decoded tiles. A failed tile stays an
+// tiles are shown and revalidated) and a memory cache of tiles decoded on Qt's thread pool. A failed tile stays an
 // empty square and is asked again later, waiting longer each time; the program log gets one
 // line per source and kind of failure. With TRACKEL_MAP_OFFLINE=1 no online source reaches a
 // server other than this machine's loopback.
@@ -92,8 +92,12 @@ private:
   int64_t Now() const { return m_clock(); }
   // The tiles the view needs, asked for where missing; the level's tiles in `tiles`.
   TileLevel RequestView(const MapView& view, std::vector<TileKey>& tiles);
-  // The decoded tile from memory, the offline source or the disk cache; none when missing.
-  const QImage* TileImage(TileKey tile);
+  // Looks the tile up where it is not decoded yet: the offline source or the disk cache hand
+  // its bytes to a decoder, which leaves the window's thread; missing online tiles (and stale
+  // ones) are queued for the server.
+  void LookUp(TileKey tile);
+  void Decode(TileKey tile, QByteArray bytes);
+  void Decoded(TileKey tile, QImage image);
   // The tile's image at the size, scaled once.
   const QImage* ScaledImage(TileKey tile, const QImage& image, QSize size, double ratio);
   void DropScaled(TileKey tile);
@@ -120,6 +124,7 @@ private:
   std::set<TileKey> m_inFlight;
   std::map<QString, int> m_connections;    // requests in flight per host
   std::set<TileKey> m_missing;             // offline tiles the source does not have
+  std::set<TileKey> m_decoding;
   std::map<TileKey, Retry> m_retries;
   bool m_noConnection = false;
 };

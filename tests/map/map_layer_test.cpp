@@ -52,18 +52,27 @@ TEST_F(MapTest, AnExpiredTileIsShownAndRevalidated)
   const MapView view = TilesView(6, 20, 20);
   EXPECT_TRUE(OpenLayer(ServerSource(), &now)->WaitForView(view, 5000));
   ASSERT_EQ(server.requests.size(), 9u);
-  // A day's max-age is kept a week; past it the tile is drawn at once and asked again.
+  // A day's max-age is kept a week; past it the tile is drawn from the disk while the server,
+  // asked again with the tile's validators, has not answered yet.
   now += kMinTileLifetime + 60;
-  auto later = OpenLayer(ServerSource(), &now);
-  EXPECT_EQ(Painted(*later, view, QSize(256, 256)).pixelColor(5, 5), QColor(60, 20, 20));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 18; }, 5000));
-  for (size_t i = 9; i < server.requests.size(); ++i)
-    EXPECT_TRUE(server.requests[i].Headers.count("if-none-match")) << server.requests[i].Path.toStdString();
-  EXPECT_TRUE(later->WaitForView(view, 5000));
-  // The 304 renewed the tiles for another week.
+  server.mode = TileServer::Mode::Stall;
+  {
+    auto later = OpenLayer(ServerSource(), &now);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Painted(*later, view, QSize(256, 256)).pixelColor(5, 5) == QColor(60, 20, 20); },
+        5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 11; }, 5000));
+    for (size_t i = 9; i < server.requests.size(); ++i)
+      EXPECT_TRUE(server.requests[i].Headers.count("if-none-match")) << server.requests[i].Path.toStdString();
+  }
+  // Answered "not modified", the tiles are kept for another week.
+  server.mode = TileServer::Mode::Tiles;
+  const size_t before = server.requests.size();
+  EXPECT_TRUE(OpenLayer(ServerSource(), &now)->WaitForView(view, 5000));
+  EXPECT_EQ(server.requests.size(), before + 9);
   now += 3600;
   EXPECT_TRUE(OpenLayer(ServerSource(), &now)->WaitForView(view, 5000));
-  EXPECT_EQ(server.requests.size(), 18u);
+  EXPECT_EQ(server.requests.size(), before + 9);
 }
 
 TEST_F(MapTest, TwoConnectionsToAServerAtMost)

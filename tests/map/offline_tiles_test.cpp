@@ -76,6 +76,7 @@ TEST_F(MapTest, MBTilesRowsCountFromTheSouth)
                           19, 256, {}});
   EXPECT_EQ(layer->Source().Attribution, "Island survey");
   EXPECT_EQ(layer->Source().MaxZoom, 3);
+  EXPECT_FALSE(layer->WaitForView(TilesView(2, 1, 1), 5000)); // the tiles around are not there
   const QImage image = Painted(*layer, TilesView(2, 1, 1), QSize(256, 256));
   EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::red));
   EXPECT_EQ(image.pixelColor(128, 128), QColor(Qt::red));
@@ -133,6 +134,7 @@ TEST_F(MapTest, TileFolderOfPngAndJpeg)
   EXPECT_EQ(error, "The tile folder " + root + "/none does not exist");
 
   auto layer = OpenLayer({"Folder", MapSourceKind::Folder, root, {}, 0, 19, 256, {}});
+  layer->WaitForView(TilesView(3, 4, 5), 5000);
   const QImage image = Painted(*layer, TilesView(3, 4, 5), QSize(512, 512));
   EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::green));
   const QColor yellow = image.pixelColor(300, 10); // near yellow, as JPEG keeps it
