@@ -102,7 +102,7 @@ void DiskTileCache::Renew(TileKey tile, int64_t expiry, int64_t now)
   WriteFile(Stem(tile) + QStringLiteral(".meta"), MetaText(*cached));
 }
 
-// Counts the whole cache and removes what the rules say must go.
+// Counts the whole cache and removes the least recently used files.
 void DiskTileCache::Evict()
 {
   std::vector<CachedTileFile> files;
@@ -119,7 +119,8 @@ void DiskTileCache::Evict()
   uint64_t total = 0;
   for (const CachedTileFile& file : files)
     total += file.Bytes;
-  for (const std::string& path : FilesToEvict(files, m_capBytes)) {
+  // Down to nine tenths of the cap, so that a full cache is not counted again at every write.
+  for (const std::string& path : FilesToEvict(files, m_capBytes - m_capBytes / 10)) {
     const QFileInfo tile(QString::fromStdString(path));
     total -= static_cast<uint64_t>(tile.size());
     QFile::remove(tile.filePath());

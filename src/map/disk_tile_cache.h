@@ -2,7 +2,7 @@
 // Fetched tiles on disk, under $XDG_CACHE_HOME/trackel/tiles (~/.cache when unset), one folder
 // per source: SOURCE/z/x/y.tile with the server's bytes and y.meta with when they expire and
 // their validators. A file's modification time is when it was last used; past the size cap the
-// least recently used go first (over all sources).
+// least recently used go first (over all sources), down to nine tenths of the cap.
 
 #include "gps/web_mercator.h"
 
@@ -30,7 +30,7 @@ public:
 
   // The tile, marked as used at `now`; none when it is not cached.
   std::optional<CachedTile> Read(TileKey tile, int64_t now) const;
-  // Stores the tile, then removes the least recently used files while the cache is too big.
+  // Stores the tile; past the cap, removes the least recently used files.
   void Write(TileKey tile, const CachedTile& cached, int64_t now);
   // A revalidated tile keeps its bytes and gets a new expiry.
   void Renew(TileKey tile, int64_t expiry, int64_t now);

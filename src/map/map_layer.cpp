@@ -94,7 +94,8 @@ MapLayer::MapLayer(MapSourceSpec source) : m_source(std::move(source)), m_clock(
 
 MapLayer::~MapLayer() = default;
 
-QString MapLayer::Host() const { return QUrl(m_source.Location).host(); }
+// The server of the template's tiles, with {s} given its first letter.
+QString MapLayer::Host() const { return QUrl(TileUrl(m_source, 0, 0, 0)).host(); }
 
 bool MapLayer::Offline() const
 {

@@ -271,7 +271,7 @@ void TPathForm::PaintMap(QPainter& painter, const QRect& visible)
   const QRect plot = ToQRect(m_plotRect).intersected(visible);
   painter.save();
   painter.setClipRect(plot);
-  m_map->Paint(painter, PlotMapView(Mapping(), visible, m_paint->devicePixelRatioF()));
+  m_map->Paint(painter, PlotMapView(Mapping(), plot, m_paint->devicePixelRatioF()));
   painter.restore();
 }
 

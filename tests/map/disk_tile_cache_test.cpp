@@ -28,11 +28,12 @@ TEST_F(MapTest, TilesComeBackWithTheirExpiryAndValidators)
   EXPECT_FALSE(cache.Read({3, 1, 3}, 1300));
 }
 
-// Past the cap the least recently used tiles leave, reading counting as use.
+// Past the cap the least recently used tiles leave, down to nine tenths of the cap; reading
+// counts as use.
 TEST_F(MapTest, AFullCacheDropsTheLeastRecentlyUsed)
 {
-  // Each tile takes 1000 bytes and its meta file about 50: three fit in 3500.
-  DiskTileCache cache("Capped", 3500);
+  // Each tile takes 1000 bytes and its meta file 38: three fit in 3300, two in its 2970.
+  DiskTileCache cache("Capped", 3300);
   cache.Write({5, 0, 0}, TileOf(1000, 1), 1000);
   cache.Write({5, 0, 1}, TileOf(1000, 1), 2000);
   cache.Write({5, 0, 2}, TileOf(1000, 1), 3000);
@@ -40,7 +41,7 @@ TEST_F(MapTest, AFullCacheDropsTheLeastRecentlyUsed)
   cache.Write({5, 0, 3}, TileOf(1000, 1), 5000);
   EXPECT_TRUE(cache.Read({5, 0, 0}, 6000));
   EXPECT_FALSE(cache.Read({5, 0, 1}, 6000));
-  EXPECT_TRUE(cache.Read({5, 0, 2}, 6000));
+  EXPECT_FALSE(cache.Read({5, 0, 2}, 6000));
   EXPECT_TRUE(cache.Read({5, 0, 3}, 6000));
   ClearTileCache();
   EXPECT_FALSE(cache.Read({5, 0, 0}, 7000));

@@ -91,7 +91,7 @@ TEST_F(PathMapTest, PointsLandOnTheirPlaceOnTheMap)
     path.chDAll->setChecked(false);
     path.chDFiltered->setChecked(false);
     const QRect visible = path.VisibleRect();
-    const MapView view = PlotMapView(path.Mapping(), visible, 1);
+    const MapView view = PlotMapView(path.Mapping(), path.VisiblePlot(), 1);
     EXPECT_EQ(ChooseTileLevel(1 / view.PixelsPerMetre, 1, 256, 0, 18).Zoom, 18);
     EXPECT_TRUE(path.Map()->WaitForView(view, 10000));
     const QImage picture = Picture();
@@ -115,7 +115,7 @@ TEST_F(PathMapTest, AttributionAndNoConnectionLineOnThePlot)
   Append({FixAt(50, 4), FixAt(50.01, 4.01)});
   TPathForm& path = Open();
   ASSERT_NE(path.Map(), nullptr);
-  path.Map()->WaitForView(PlotMapView(path.Mapping(), path.VisibleRect(), 1), 1000);
+  path.Map()->WaitForView(PlotMapView(path.Mapping(), path.VisiblePlot(), 1), 1000);
   EXPECT_EQ(path.Map()->StatusText(), "Map: no connection to tile.openstreetmap.org");
   // Both texts are drawn in black over the white plot: at its top right and bottom right.
   const QImage picture = Picture();

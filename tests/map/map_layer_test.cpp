@@ -140,3 +140,18 @@ TEST_F(MapTest, ClearingTheCacheAsksAgain)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TileUrl, TemplatesTakeTheTileAndALetterForS)
+{
+  MapSourceSpec source = OpenStreetMapSource();
+  EXPECT_EQ(TileUrl(source, 18, 134000, 90000), "https://tile.openstreetmap.org/18/134000/90000.png");
+  source.Location = "https://{s}.tiles.example.org/{z}/{x}/{y}@2x.jpg";
+  source.Subdomains = "abc";
+  EXPECT_EQ(TileUrl(source, 3, 1, 0), "https://b.tiles.example.org/3/1/0@2x.jpg");
+  EXPECT_EQ(TileUrl(source, 3, 1, 1), "https://c.tiles.example.org/3/1/1@2x.jpg");
+  EXPECT_EQ(TileUrl(source, 3, 2, 1), "https://a.tiles.example.org/3/2/1@2x.jpg");
+}
+
+} // namespace
