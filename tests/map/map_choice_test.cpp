@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 
 #include <cmath>
 #include <numbers>
@@ -107,6 +108,32 @@ TEST_F(PathMapTest, PointsLandOnTheirPlaceOnTheMap)
       EXPECT_NEAR(mark->y(), at.Y, tolerance);
     }
   }
+}
+
+// A server that never answers leaves the window painting at once, and logs one line.
+TEST_F(PathMapTest, AStalledServerLeavesTheWindowResponsive)
+{
+  UseServerMap(18);
+  server.mode = TileServer::Mode::Stall;
+  Append({FixAt(50, 4), FixAt(50.01, 4.01)});
+  TPathForm& path = Open();
+  ASSERT_NE(path.Map(), nullptr);
+  path.Map()->SetTimeout(200);
+  for (int repaint = 0; repaint < 5; ++repaint) {
+    QElapsedTimer timer;
+    timer.start();
+    Picture();
+    EXPECT_LT(timer.elapsed(), 200);
+    QTest::qWait(100);
+  }
+  EXPECT_FALSE(server.requests.empty());
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+             return line.find("Map Loopback: the server did not answer in time") == 0;
+           }) == 1;
+  }, 5000));
+  QTest::qWait(300);
+  EXPECT_EQ(log.lines.size(), 1u);
 }
 
 TEST_F(PathMapTest, AttributionAndNoConnectionLineOnThePlot)
