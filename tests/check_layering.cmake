@@ -1,10 +1,10 @@
 # Each folder includes only its own files and the layers below it: the core (support, then
-# config, then gps) no Qt; controls the core and Qt; views controls and the sky and path
-# painters; app everything below it. The sky and path painters draw with Qt Gui for the batch
-# tool as well, so they know nothing of the widgets; the batch tool (cli) knows only the core and
-# its picture module, which adds Qt Gui and the two painters. The libraries' links catch calls
-# that reach up; this catches the includes, which compile anyway as every folder shares one
-# include root.
+# config, then gps) no Qt; controls the core and Qt; the map the core and Qt; views controls,
+# the map and the sky and path painters; app everything below it. The sky and path painters
+# draw with Qt Gui for the batch tool as well, so they know nothing of the widgets; the batch
+# tool (cli) knows only the core and its picture module, which adds Qt Gui, the two painters and
+# the map. The libraries' links catch calls that reach up; this catches the includes, which
+# compile anyway as every folder shares one include root.
 # Run as: cmake -DSRC=<source folder> -P check_layering.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -18,10 +18,11 @@ set(rules
   "cli|no|support config gps"
   "cli/picture|yes|support config gps views/sky views/path"
   "controls|yes|support config gps"
-  "views|yes|support config gps controls"
+  "map|yes|support config gps"
+  "views|yes|support config gps controls map"
   "views/sky|yes|support config gps"
   "views/path|yes|support config gps"
-  "app|yes|support config gps controls views")
+  "app|yes|support config gps controls map views")
 
 set(rule_folders "")
 foreach(rule ${rules})

@@ -1,5 +1,7 @@
 #include "config_form.h"
 
+#include "map_sources_page.h"
+
 #include "config/storage_link.h"
 #include "controls/window_placement.h"
 #include "views/click_selects.h"
@@ -47,6 +49,8 @@ TConfigForm::TConfigForm(const HStorageLink& settings, QWidget* parent)
 {
   pages = new QTabWidget(this);
   pages->addTab(NewProgrammPage(), "&1 Programm");
+  mapSources = new TMapSourcesPage(pages);
+  pages->addTab(mapSources, "&2 Maps");
   pages->setCurrentIndex(0);
   const OkCancelButtons buttons = SetUpSettingsDialog(*this, "Configuration...", pages);
   btnOk = buttons.ok;
@@ -156,6 +160,7 @@ void TConfigForm::showEvent(QShowEvent* event)
   for (const Switch& item : kSwitches)
     (this->*item.check)->setChecked(m_settings.ReadBool(item.key, item.defaultValue));
   ReadUndatedDay();
+  mapSources->Read(m_settings);
   QDialog::showEvent(event);
 }
 
@@ -165,6 +170,7 @@ void TConfigForm::btnOKClick()
   for (const Switch& item : kSwitches)
     m_settings.WriteBool(item.key, (this->*item.check)->isChecked());
   WriteUndatedDay();
+  mapSources->Write(m_settings);
   accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The options dialog: eight switches of the program and the day of logs without a date, kept under the settings link. It writes the
-// settings tree only, and only on Ok; the file is written by Save configuration or at exit.
+// The options dialog: eight switches of the program, the day of logs without a date and the
+// map sources, kept under the settings link. It writes the settings tree only, and only on Ok;
+// the file is written by Save configuration or at exit.
 
 #include <QDialog>
 
@@ -10,6 +11,7 @@ class QComboBox;
 class QDateEdit;
 class QPushButton;
 class QTabWidget;
+class TMapSourcesPage;
 
 class TConfigForm : public QDialog {
   Q_OBJECT
@@ -33,6 +35,7 @@ public:
   // The day of a log whose sentences name no date: the day of loading or the date below.
   QComboBox* cbUndatedDay;
   QDateEdit* edUndatedDate;
+  TMapSourcesPage* mapSources;
   QPushButton* btnOk;
   QPushButton* btnCancel;
 

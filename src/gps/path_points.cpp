@@ -1,6 +1,7 @@
 #include "path_points.h"
 
 #include "gps_data_array.h"
+#include "web_mercator.h"
 #include "support/error.h"
 #include "support/text.h"
 
@@ -218,14 +219,30 @@ BoundsRect PlotRectIn(int width, int height)
   return {margin, margin, width - margin, height - margin};
 }
 
-PathMapping::PathMapping(const PlaneBounds& viewBounds, const BoundsRect& plotRect)
-    : m_viewCentreE((viewBounds.Left + viewBounds.Right) / 2),
-      m_viewCentreN((viewBounds.Top + viewBounds.Bottom) / 2),
-      m_plotCentreX(plotRect.Left + static_cast<double>(std::max<int64_t>(plotRect.Width() - 1, 0)) / 2),
-      m_plotCentreY(plotRect.Top + static_cast<double>(std::max<int64_t>(plotRect.Height() - 1, 0)) / 2),
-      m_scale(std::min(FitScale(viewBounds.Width(), plotRect.Width()),
-                       FitScale(viewBounds.Height(), plotRect.Height())))
+namespace {
+
+PlaneBounds Projected(PlaneBounds bounds, PathProjection projection)
 {
+  if (projection == PathProjection::WebMercator && !bounds.Empty) {
+    bounds.Top = MercatorToWebNorthing(bounds.Top);
+    bounds.Bottom = MercatorToWebNorthing(bounds.Bottom);
+  }
+  return bounds;
+}
+
+} // namespace
+
+PathMapping::PathMapping(const PlaneBounds& viewBounds, const BoundsRect& plotRect,
+                         PathProjection projection)
+    : m_projection(projection),
+      m_viewCentreE((viewBounds.Left + viewBounds.Right) / 2),
+      m_plotCentreX(plotRect.Left + static_cast<double>(std::max<int64_t>(plotRect.Width() - 1, 0)) / 2),
+      m_plotCentreY(plotRect.Top + static_cast<double>(std::max<int64_t>(plotRect.Height() - 1, 0)) / 2)
+{
+  const PlaneBounds bounds = Projected(viewBounds, projection);
+  m_viewCentreN = (bounds.Top + bounds.Bottom) / 2;
+  m_scale = std::min(FitScale(bounds.Width(), plotRect.Width()),
+                     FitScale(bounds.Height(), plotRect.Height()));
   // A single point, or a plot of one pixel: any scale shows it; one pixel a metre is as good.
   if (!std::isfinite(m_scale) || m_scale <= 0)
     m_scale = 1;
@@ -233,14 +250,34 @@ PathMapping::PathMapping(const PlaneBounds& viewBounds, const BoundsRect& plotRe
 
 PixelPoint PathMapping::ToPixel(PlanePoint point) const
 {
+  const double northing = m_projection == PathProjection::WebMercator
+                              ? MercatorToWebNorthing(point.Northing)
+                              : point.Northing;
   return {RoundToInt32(m_plotCentreX + (point.Easting - m_viewCentreE) * m_scale),
-          RoundToInt32(m_plotCentreY - (point.Northing - m_viewCentreN) * m_scale)};
+          RoundToInt32(m_plotCentreY - (northing - m_viewCentreN) * m_scale)};
 }
 
 PlanePoint PathMapping::ToPlane(PixelPoint pixel) const
 {
-  return {m_viewCentreE + (pixel.X - m_plotCentreX) / m_scale,
-          m_viewCentreN - (pixel.Y - m_plotCentreY) / m_scale};
+  const PlanePoint projected = ProjectedAt(pixel.X, pixel.Y);
+  if (m_projection == PathProjection::Mercator)
+    return projected;
+  return {projected.Easting, WebToMercatorNorthing(projected.Northing)};
+}
+
+PixelPoint PathMapping::RecordPixel(const DataGPS& record, PathType type) const
+{
+  if (m_projection == PathProjection::Mercator)
+    return ToPixel(RecordPoint(record, type));
+  const PlanePoint web = GeoToWeb(RecordPosition(record, type));
+  return {RoundToInt32(m_plotCentreX + (web.Easting - m_viewCentreE) * m_scale),
+          RoundToInt32(m_plotCentreY - (web.Northing - m_viewCentreN) * m_scale)};
+}
+
+PlanePoint PathMapping::ProjectedAt(double x, double y) const
+{
+  return {m_viewCentreE + (x - m_plotCentreX) / m_scale,
+          m_viewCentreN - (y - m_plotCentreY) / m_scale};
 }
 
 int NearestRecord(const GPSPointsArray& points, const GPSDataArray& track, PathType type,

@@ -129,24 +129,38 @@ int MaxZoom(int baseSize);
 constexpr int kPlotMargin = 10;
 BoundsRect PlotRectIn(int width, int height);
 
+// The plane pixels are laid on: the path's own Mercator, or a map's spherical Web Mercator,
+// whose northings differ but whose eastings are the same.
+enum class PathProjection { Mercator, WebMercator };
+
 // Plane bounds drawn into a pixel rectangle, north up, one scale for both axes: the bounds are
 // centred in the rectangle and their longer extent (for its shape) spans it from its first to
 // its last pixel, so every point of the bounds lands inside it. Pixels are rounded to nearest.
+// Points and bounds are always the path's Mercator metres; with Web Mercator they are moved to
+// its plane on the way to pixels and back.
 class PathMapping {
 public:
-  PathMapping(const PlaneBounds& viewBounds, const BoundsRect& plotRect);
+  PathMapping(const PlaneBounds& viewBounds, const BoundsRect& plotRect,
+              PathProjection projection = PathProjection::Mercator);
 
   PixelPoint ToPixel(PlanePoint point) const;
   PlanePoint ToPlane(PixelPoint pixel) const;
-  // Pixels per metre.
+  // The record's point of the type, as ToPixel(RecordPoint) but with Web Mercator straight from
+  // its latitude and longitude.
+  PixelPoint RecordPixel(const DataGPS& record, PathType type) const;
+  // The point of the projection's own plane at a place between pixels (a pixel's centre is at
+  // its whole coordinates).
+  PlanePoint ProjectedAt(double x, double y) const;
+  // Pixels per metre of the projection's plane.
   double Scale() const { return m_scale; }
 
 private:
+  PathProjection m_projection = PathProjection::Mercator;
   double m_viewCentreE;
-  double m_viewCentreN;
   double m_plotCentreX;
   double m_plotCentreY;
-  double m_scale;
+  double m_viewCentreN = 0;
+  double m_scale = 1;
 };
 
 // The record index of the list element nearest to the plane point, by a coarse-to-fine scan

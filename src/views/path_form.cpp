@@ -6,6 +6,7 @@
 #include "picture_file.h"
 
 #include "controls/flow_layout.h"
+#include "map/map_choice.h"
 
 #include "config/storage_link.h"
 #include "gps/field_catalogue.h"
@@ -194,6 +195,8 @@ QWidget* TPathForm::BuildTopPanel()
   mnuExportGpx = exportMenu->addAction("GPX track file...");
   exportMenu->addSeparator();
   mnuSavePicture = exportMenu->addAction("Save picture...");
+  exportMenu->addSeparator();
+  mnuClearMapCache = exportMenu->addAction("Clear map cache");
   btnExport->setMenu(exportMenu);
   btnExport->setPopupMode(QToolButton::InstantPopup);
   btnExport->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0px; }");
@@ -225,6 +228,7 @@ QWidget* TPathForm::BuildTopPanel()
                                                           btnFit, btnExport, chDAll, chDFiltered,
                                                           interval, chDX, chDReasons, colour})
     flow->addWidget(control);
+  flow->addWidget(BuildMapChoice(panel));
 
   connect(btnRefresh, &QToolButton::clicked, this, &TPathForm::Recalculate);
   connect(cbType, &QComboBox::activated, this, &TPathForm::TypeChosen);
@@ -239,6 +243,46 @@ QWidget* TPathForm::BuildTopPanel()
   connect(chDAll, &QCheckBox::clicked, this, &TPathForm::ColourLists);
   connect(cbColour, &QComboBox::activated, this, &TPathForm::ColourLists);
   return panel;
+}
+
+QWidget* TPathForm::BuildMapChoice(QWidget* panel)
+{
+  cbMap = new QComboBox(panel);
+  cbMap->addItems(PathMapNames(m_settings));
+  cbMap->setToolTip("The map under the path; None draws the path on white in its own Mercator");
+  connect(cbMap, &QComboBox::textActivated, this, &TPathForm::MapChosen);
+  connect(mnuClearMapCache, &QAction::triggered, this, [this] {
+    if (m_map)
+      m_map->ClearCache();
+    else
+      ClearTileCache();
+    m_paint->update();
+  });
+  return Together(panel, {new QLabel("Map: ", panel), cbMap});
+}
+
+void TPathForm::MapChosen(const QString& name)
+{
+  m_map = OpenPathMap(m_settings, name);
+  cbMap->setCurrentText(m_map ? name : kNoMap);
+  if (m_map)
+    connect(m_map.get(), &MapLayer::TilesArrived, m_paint, qOverload<>(&QWidget::update));
+  SetZoom(m_zoom);
+}
+
+PathMapping TPathForm::Mapping() const
+{
+  return PathMapping(m_path.ViewBounds, m_plotRect,
+                     m_map ? PathProjection::WebMercator : PathProjection::Mercator);
+}
+
+void TPathForm::PaintMap(QPainter& painter, const QRect& visible)
+{
+  const QRect plot = ToQRect(m_plotRect).intersected(visible);
+  painter.save();
+  painter.setClipRect(plot);
+  m_map->Paint(painter, PlotMapView(Mapping(), plot, m_paint->devicePixelRatioF()));
+  painter.restore();
 }
 
 // Each panel is as wide as the longest text it shows, so that what the mouse points at never
@@ -288,6 +332,8 @@ void TPathForm::ReadSettings()
       ParsePathColour(m_settings.ReadString("Path/Colour", "filter")).value_or(PathColour{});
   cbColour->setCurrentIndex(
       std::max(cbColour->findData(QString::fromStdString(PathColourText(colour))), 0));
+  MapChosen(QString::fromStdString(
+      m_settings.ReadString("Path/Map", DefaultPathMap().toUtf8().constData())));
 }
 
 void TPathForm::WriteSettings() const
@@ -299,6 +345,7 @@ void TPathForm::WriteSettings() const
   m_settings.WriteBool("Path/DX", chDX->isChecked());
   m_settings.WriteBool("Path/DReasons", chDReasons->isChecked());
   m_settings.WriteString("Path/Colour", PathColourText(ChosenColour()).c_str());
+  m_settings.WriteString("Path/Map", cbMap->currentText().toUtf8().constData());
 }
 
 void TPathForm::closeEvent(QCloseEvent* event)
@@ -487,6 +534,8 @@ void TPathForm::paintPaint(QPainter& painter)
   const QRect area = visible.intersected(m_paint->rect());
   painter.fillRect(area, kPaintBoxColor);
   painter.fillRect(ToQRect(m_plotRect).intersected(area), Qt::white);
+  if (m_map)
+    PaintMap(painter, visible);
   const auto start = std::chrono::steady_clock::now();
   const PathMarks marks{chDX->isChecked()};
   int segments = 0;
@@ -510,6 +559,10 @@ void TPathForm::paintPaint(QPainter& painter)
     PaintCurrentMark(painter, Mapping().ToPixel(RecordPoint(*m_track.Record(m_currentIndex), Type())));
   PaintScaleBar(painter, VisiblePlot(), ViewScaleBar());
   m_colouring.PaintLegend(painter, VisiblePlot());
+  if (m_map) {
+    m_map->PaintAttribution(painter, VisiblePlot());
+    PaintMapStatus(painter, VisiblePlot(), m_map->StatusText());
+  }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   SetStatusText(5, QString::asprintf("%d (%1.3lf)", segments, elapsed.count()));
 }

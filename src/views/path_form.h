@@ -19,11 +19,13 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
 
 class GPSDataArray;
 class HStorageLink;
+class MapLayer;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -90,7 +92,10 @@ public:
   const PathPoints& Points() const { return m_path; }
   const BoundsRect& PlotRect() const { return m_plotRect; }
   const PathColouring& Colouring() const { return m_colouring; }
-  PathMapping Mapping() const { return PathMapping(m_path.ViewBounds, m_plotRect); }
+  // With a map, in the map's projection.
+  PathMapping Mapping() const;
+  // The map under the path; none for "None".
+  MapLayer* Map() const { return m_map.get(); }
   // The paint box's size at 100 %: what the scroll box shows without scroll bars.
   QSize BaseSize() const;
   QString StatusText(int panel) const;
@@ -120,6 +125,8 @@ public:
   QCheckBox* chDX = nullptr;
   QCheckBox* chDReasons = nullptr;
   QComboBox* cbColour = nullptr;
+  QComboBox* cbMap = nullptr;
+  QAction* mnuClearMapCache = nullptr;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -136,6 +143,10 @@ private:
   PathType Type() const;
   void TrackChanged();
   void TypeChosen(int index);
+  QWidget* BuildMapChoice(QWidget* panel);
+  // Opens the named map (or none) under the path and maps the points in its projection.
+  void MapChosen(const QString& name);
+  void PaintMap(QPainter& painter, const QRect& visible);
   void ShowAvailableType();
   // The colouring chosen in cbColour; the filter's for an item it does not know.
   PathColour ChosenColour() const;
@@ -189,4 +200,5 @@ private:
   QWidget* m_scrollContent = nullptr;
   TPathPaintBox* m_paint = nullptr;
   QLabel* m_status[kStatusPanels] = {};
+  std::unique_ptr<MapLayer> m_map;
 };

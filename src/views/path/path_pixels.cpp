@@ -8,7 +8,7 @@ namespace {
 
 PixelPoint RecordPixel(const DataGPS* record, PathType type, const PathMapping& mapping)
 {
-  return record == nullptr ? PixelPoint{} : mapping.ToPixel(RecordPoint(*record, type));
+  return record == nullptr ? PixelPoint{} : mapping.RecordPixel(*record, type);
 }
 
 PathPixels::Block BlockOf(const std::vector<PixelPoint>& pixels, const std::vector<int>& indexes,
