@@ -16,7 +16,7 @@ set(rules
   "config|no|support"
   "gps|no|support config"
   "cli|no|support config gps"
-  "cli/picture|yes|support config gps views/sky views/path"
+  "cli/picture|yes|support config gps map views/sky views/path"
   "controls|yes|support config gps"
   "map|yes|support config gps"
   "views|yes|support config gps controls map"

@@ -21,24 +21,15 @@ struct PathOptions {
   int width = 800;
   int height = 600;
   std::optional<PathColour> colour; // none: the settings' colouring
+  std::string map = "none";         // the picture module opens it
 };
-
-// Maps under the path come later; until then only "none" is taken, and said so.
-bool ParseMap(const std::string& value)
-{
-  if (value == "none")
-    return true;
-  fprintf(stderr, "--map %s: maps in pictures are not available yet; --map takes only none.\n",
-          value.c_str());
-  return false;
-}
 
 bool ParseOption(const std::string& name, const std::string& value, PathOptions& options)
 {
   if (name == "size")
     return ParsePictureSize(value, options.width, options.height);
   if (name == "map")
-    return ParseMap(value);
+    return !(options.map = value).empty();
   if (name == "colour")
     return (options.colour = ParsePathColour(value)).has_value();
   if (name != "picture" || value.empty())
@@ -98,7 +89,10 @@ int RunPathCommand(const CliArgs& args)
     return 1;
   }
   const BoundsRect plot = PlotRectIn(options->width, options->height);
-  const PathMapping mapping(points.ViewBounds, plot);
+  // With a map the points lie on the map's plane, as in the window.
+  const PathProjection projection =
+      options->map == "none" ? PathProjection::Mercator : PathProjection::WebMercator;
+  const PathMapping mapping(points.ViewBounds, plot, projection);
   const PixelPoint middle = {static_cast<int32_t>((plot.Left + plot.Right - 1) / 2),
                              static_cast<int32_t>((plot.Top + plot.Bottom - 1) / 2)};
   const PathScene scene{
@@ -112,6 +106,9 @@ int RunPathCommand(const CliArgs& args)
       .Bar = points.AllPoints.Indexes.empty()
                  ? ScaleBar{}
                  : PlotScaleBar(mapping, middle, static_cast<int>(plot.Width())),
+      .Map = options->map,
+      .Projection = projection,
+      .Settings = &settings,
   };
   return WritePathPicture(scene, options->picture, options->width, options->height) ? 0 : 1;
 }

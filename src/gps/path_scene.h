@@ -6,7 +6,10 @@
 #include "path_points.h"
 #include "path_scale.h"
 
+#include <string>
+
 class GPSDataArray;
+class HStorageLink;
 
 struct PathScene {
   const GPSDataArray& Track;
@@ -17,4 +20,9 @@ struct PathScene {
   PathColour Colour;
   BoundsRect Plot; // PlotRectIn the picture's size
   ScaleBar Bar;    // measured at the plot's middle (PlotScaleBar)
+  // The map under the path as a command line names it ("none", a source of the settings' list,
+  // an MBTiles file, a tile folder or an XYZ URL); with a map the points lie on its plane.
+  std::string Map = "none";
+  PathProjection Projection = PathProjection::Mercator;
+  const HStorageLink* Settings = nullptr; // where the sources' list is kept
 };

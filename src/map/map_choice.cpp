@@ -95,7 +95,8 @@ void PaintMapStatus(QPainter& painter, const QRect& plot, const QString& text)
     return;
   const QFontMetrics metrics(painter.font());
   QRect box = metrics.boundingRect(text).adjusted(-3, 0, 3, 0);
-  box.moveTopRight(plot.topRight());
+  // Above the attribution line: the top right corner holds the colouring's legend.
+  box.moveBottomRight(plot.bottomRight() - QPoint(0, metrics.height()));
   painter.fillRect(box, QColor(255, 255, 255, 220));
   painter.setPen(Qt::black);
   painter.drawText(box, Qt::AlignCenter, text);

@@ -32,5 +32,5 @@ bool SourceFromText(const std::vector<MapSourceSpec>& sources, const QString& te
                     MapSourceSpec& source, QString& error);
 // The view of the visible part of the plot, laid out as the mapping draws the path.
 MapView PlotMapView(const PathMapping& mapping, const QRect& visible, double devicePixelRatio);
-// One line in the plot's top right corner, such as "Map: no connection to HOST".
+// One line in the plot's bottom right corner, above the attribution's, such as "Map: no connection to HOST".
 void PaintMapStatus(QPainter& painter, const QRect& plot, const QString& text);

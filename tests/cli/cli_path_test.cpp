@@ -2,12 +2,17 @@
 
 #include "cli_run.h"
 #include "common/temp_folder.h"
+#include "gps/web_mercator.h"
 
 #include <QColor>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -93,24 +98,64 @@ TEST_F(CliPath, FieldColouringRunsFromPurpleToYellow)
   EXPECT_GT(CountColour(picture, QRect(400, 0, 200, 120), QColor(253, 231, 37)), 0);
 }
 
+// A tile folder of plain tiles in the colour about the fixture's track (50 N, 4.34 E), at every
+// level: whatever level the picture takes, its tiles are there.
+void WriteTileFolder(const std::string& folder, const QColor& colour)
+{
+  QImage tile(256, 256, QImage::Format_RGB32);
+  tile.fill(colour);
+  const PlanePoint centre = GeoToWeb({50.0, 4.34});
+  for (int z = 0; z <= 19; ++z) {
+    const double side = 2 * kWebHalfWorld / std::pow(2.0, z);
+    const int x = static_cast<int>((centre.Easting + kWebHalfWorld) / side);
+    const int y = static_cast<int>((kWebHalfWorld - centre.Northing) / side);
+    for (int dx = -3; dx <= 3; ++dx)
+      for (int dy = -3; dy <= 3; ++dy) {
+        const QString dir = QString::fromStdString(folder) + QString("/%1/%2").arg(z).arg(x + dx);
+        QDir().mkpath(dir);
+        ASSERT_TRUE(tile.save(dir + QString("/%1.png").arg(y + dy)));
+      }
+  }
+}
+
+TEST_F(CliPath, ATileFolderUnderThePath)
+{
+  const QColor kMapColour(200, 230, 200);
+  const std::string folder = m_temp.File("tiles");
+  WriteTileFolder(folder, kMapColour);
+  const QImage picture = Draw("--map " + folder + " --size 400x300");
+  ASSERT_EQ(picture.size(), QSize(400, 300));
+  EXPECT_EQ(picture.pixelColor(0, 0), kGrey); // about the plot, as without a map
+  // The plot's ground is the map, and the track is drawn over it.
+  EXPECT_EQ(picture.pixelColor(200, 20), kMapColour);
+  EXPECT_GT(CountColour(picture, QRect(10, 10, 380, 280), kMapColour), 380 * 280 / 2);
+  EXPECT_GT(CountColour(picture, QRect(0, 140, 400, 20), kNavy), 200);
+}
+
+TEST(CliPathErrors, AMapThatCannotBeOpenedEndsWithAMessage)
+{
+  TempFolder temp;
+  for (const std::string& map : {std::string("no-such-source"), temp.File("missing.mbtiles")}) {
+    SCOPED_TRACE(map);
+    const RunResult run = RunCli("path --picture " + temp.File("out.png") + " --map " + map + " " +
+                                 DataFile("path-qualities.nmea"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output, "");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(temp.File("out.png"))));
+  }
+}
+
 TEST(CliPathErrors, BadOptionsAreUsageErrors)
 {
   for (const char* options :
        {"", "--size 640x360", "--picture=x.png --size=8x8", "--picture=x.png --colour=speedy",
-        "--picture=x.png --colour='GSA nsats'", "--picture=x.png --map=osm"}) {
+        "--picture=x.png --colour='GSA nsats'", "--picture=x.png --map="}) {
     SCOPED_TRACE(options);
     const RunResult run =
         RunCli(std::string("path ") + options + " " + DataFile("path-qualities.nmea"));
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find("Usage: trackel-cli"), std::string::npos);
   }
-  const RunResult map =
-      RunCli("path --picture=x.png --map tiles.mbtiles " + DataFile("path-qualities.nmea"));
-  EXPECT_EQ(
-      map.output.rfind("--map tiles.mbtiles: maps in pictures are not available yet; --map takes "
-                       "only none.\n",
-                       0),
-      0u);
 }
 
 TEST(CliPathErrors, AnUnreadableLogFailsAsInEveryCommand)

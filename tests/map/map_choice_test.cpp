@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 
 #include <cmath>
 #include <numbers>
@@ -144,7 +145,8 @@ TEST_F(PathMapTest, AttributionAndNoConnectionLineOnThePlot)
   ASSERT_NE(path.Map(), nullptr);
   path.Map()->WaitForView(PlotMapView(path.Mapping(), path.VisiblePlot(), 1), 1000);
   EXPECT_EQ(path.Map()->StatusText(), "Map: no connection to tile.openstreetmap.org");
-  // Both texts are drawn in black over the white plot: at its top right and bottom right.
+  // Both texts are drawn in black over the white plot, one above the other at its bottom right;
+  // the top right corner stays for the colouring's legend.
   const QImage picture = Picture();
   const QRect shown = path.VisibleRect().intersected(path.PaintBox()->rect());
   const QRect plot = path.VisiblePlot().translated(-shown.topLeft());
@@ -155,8 +157,10 @@ TEST_F(PathMapTest, AttributionAndNoConnectionLineOnThePlot)
           return true;
     return false;
   };
-  EXPECT_TRUE(darkIn(QRect(plot.right() - 100, plot.top(), 100, 14)));
-  EXPECT_TRUE(darkIn(QRect(plot.right() - 100, plot.bottom() - 14, 100, 14)));
+  const int line = QFontMetrics(path.PaintBox()->font()).height();
+  EXPECT_FALSE(darkIn(QRect(plot.right() - 100, plot.top(), 100, line)));
+  EXPECT_TRUE(darkIn(QRect(plot.right() - 100, plot.bottom() - 2 * line + 2, 100, line - 4)));
+  EXPECT_TRUE(darkIn(QRect(plot.right() - 100, plot.bottom() - line + 2, 100, line - 4)));
   EXPECT_EQ(path.cbMap->currentText(), "OpenStreetMap");
   // Back to None: the path's own projection again.
   path.cbMap->setCurrentText("None");

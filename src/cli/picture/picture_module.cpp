@@ -1,11 +1,13 @@
 #include "picture_module.h"
 
+#include "map/map_choice.h"
 #include "views/path/path_picture.h"
 #include "views/sky/sky_painter.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QPainter>
 
 #include <array>
 #include <new>
@@ -85,6 +87,55 @@ try {
   return false;
 }
 
+namespace {
+
+// The longest wait for the view's tiles: what is at hand by then is drawn.
+constexpr int kMapWaitMs = 20000;
+
+// Opens the scene's map; none for "none". False, with the reason, for a map that cannot be had.
+bool OpenSceneMap(const PathScene& scene, std::unique_ptr<MapLayer>& layer, std::string& error)
+{
+  if (scene.Settings == nullptr || scene.Map == "none")
+    return true;
+  MapSourceSpec source;
+  QString reason;
+  if (!SourceFromText(MapSources(*scene.Settings), QString::fromStdString(scene.Map), source,
+                      reason) ||
+      (source.Name != kNoMap && !(layer = MapLayer::Open(source, reason)))) {
+    error = reason.toStdString();
+    return false;
+  }
+  return true;
+}
+
+// The map's tiles under the path, waited for as long as kMapWaitMs; its attribution and the
+// line that says why tiles are missing over it.
+PathPictureLayers MapLayers(MapLayer* layer, const PathScene& scene)
+{
+  if (layer == nullptr)
+    return {};
+  return {
+      .Under =
+          [layer, &scene](QPainter& painter, const QRect& plot) {
+            const PathMapping mapping(scene.Points.ViewBounds, scene.Plot, scene.Projection);
+            const MapView view = PlotMapView(mapping, plot, 1);
+            layer->WaitForView(view, kMapWaitMs);
+            // The grey about the plot stays, as in the window.
+            painter.save();
+            painter.setClipRect(plot);
+            layer->Paint(painter, view);
+            painter.restore();
+          },
+      .Over =
+          [layer](QPainter& painter, const QRect& plot) {
+            layer->PaintAttribution(painter, plot);
+            PaintMapStatus(painter, plot, layer->StatusText());
+          },
+  };
+}
+
+} // namespace
+
 extern "C" __attribute__((visibility("default"))) bool
 TrackelPathPicturePng(const PathScene& scene, int width, int height, std::string& png,
                       std::string& error, void (*log)(const char* line))
@@ -92,7 +143,11 @@ try {
   g_log = log;
   const OffscreenApplication application;
   const QSize size(width, height);
-  return EncodePng(PaintPathPicture(size, QGuiApplication::font(), scene), size, png, error);
+  std::unique_ptr<MapLayer> map;
+  if (!OpenSceneMap(scene, map, error))
+    return false;
+  return EncodePng(PaintPathPicture(size, QGuiApplication::font(), scene, MapLayers(map.get(), scene)),
+                   size, png, error);
 } catch (const std::bad_alloc&) {
   error = "out of memory while drawing the picture";
   return false;

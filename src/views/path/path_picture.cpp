@@ -17,12 +17,13 @@ QRect ToQRect(const BoundsRect& rect)
 
 } // namespace
 
-QImage PaintPathPicture(QSize size, const QFont& font, const PathScene& scene)
+QImage PaintPathPicture(QSize size, const QFont& font, const PathScene& scene,
+                        const PathPictureLayers& layers)
 {
   QImage picture(size, QImage::Format_RGB32);
   if (picture.isNull())
     return picture;
-  const PathMapping mapping(scene.Points.ViewBounds, scene.Plot);
+  const PathMapping mapping(scene.Points.ViewBounds, scene.Plot, scene.Projection);
   PathPixels all;
   PathPixels good;
   all.Build(scene.Points.AllPoints, scene.Track, scene.Type, mapping);
@@ -37,6 +38,8 @@ QImage PaintPathPicture(QSize size, const QFont& font, const PathScene& scene)
   const QRect plot = ToQRect(scene.Plot);
   painter.fillRect(area, kPaintBoxColor);
   painter.fillRect(plot, Qt::white);
+  if (layers.Under)
+    layers.Under(painter, plot);
   const int count = scene.Track.Count();
   if (scene.DrawAll)
     PaintPointList(painter, area, scene.Points.AllPoints, all, count, kAllListColor, {},
@@ -49,5 +52,7 @@ QImage PaintPathPicture(QSize size, const QFont& font, const PathScene& scene)
   PaintTrackEnds(painter, lists, count);
   PaintScaleBar(painter, plot, scene.Bar);
   colouring.PaintLegend(painter, plot);
+  if (layers.Over)
+    layers.Over(painter, plot);
   return picture;
 }

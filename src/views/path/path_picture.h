@@ -7,7 +7,18 @@
 
 #include <QImage>
 
+#include <functional>
+
 class QFont;
+class QPainter;
+class QRect;
+
+// What a caller draws under the path (a map) and over it (the map's attribution), in the plot.
+struct PathPictureLayers {
+  std::function<void(QPainter&, const QRect& plot)> Under;
+  std::function<void(QPainter&, const QRect& plot)> Over;
+};
 
 // A null image when memory runs out for it.
-QImage PaintPathPicture(QSize size, const QFont& font, const PathScene& scene);
+QImage PaintPathPicture(QSize size, const QFont& font, const PathScene& scene,
+                        const PathPictureLayers& layers = {});
