@@ -19,7 +19,7 @@
 # Environment:
 #   RUNS          timed runs of each command (default 5), after one untimed warm-up run
 #   RECORD_SIZE   bytes of one track record (default: what `trackel-cli --record-size` prints,
-#                 else 440)
+#                 else 448)
 #   TRACKEL_CLI   the tool to measure (default: BUILD_DIR/trackel-cli)
 #
 # The logs are written once to bench/data/ (git-ignored) by scripts/gen_nmea.py. GNU time and
@@ -35,7 +35,7 @@ build_dir=$(realpath -m "${1:-$root/build}")
 cli=${TRACKEL_CLI:-$build_dir/trackel-cli}
 reader=$build_dir/bench/read_checksum
 runs=${RUNS:-5}
-kDefaultRecordSize=440 # sizeof(DataGPS) since records keep their satellites beside them
+kDefaultRecordSize=448 # sizeof(DataGPS): satellites beside the records, GGA with its geoid separation
 kLargePeakMB=150
 kGnssPeakMB=100
 kGnssLoadRatio=3
