@@ -1,7 +1,9 @@
 #pragma once
 // Receivers read while they run: a serial port, NMEA over TCP, NMEA datagrams over UDP, or
-// gpsd's relayed NMEA. Each is a plain file descriptor (termios, sockets), so the batch tool
-// reads it without Qt and the window can watch the same descriptor.
+// gpsd's relayed NMEA. Each is a plain file descriptor (termios, sockets) rather than a Qt
+// device: one implementation serves the batch tool, which starts without Qt, and the window,
+// which can watch the same descriptor with a socket notifier; and no serial-port library is
+// needed.
 
 #include <optional>
 #include <string>
