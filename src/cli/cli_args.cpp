@@ -8,7 +8,7 @@
 
 const char* const kCliUsage =
     "Usage: trackel-cli [-CFG=path] [-LOG=path] [--verbose] [--date=YYYY-MM-DD] [--local-time]\n"
-    "                   COMMAND [OPTIONS] LOGFILE\n"
+    "                   COMMAND [OPTIONS] LOGFILE|SOURCE\n"
     "       trackel-cli --help | --version\n"
     "\n"
     "Commands:\n"
@@ -54,6 +54,18 @@ const char* const kCliUsage =
     "      settings come from the settings file, the options override them for this run;\n"
     "      OUT may be - for standard output; with a reference log, the records matched\n"
     "      to it are counted on standard error\n"
+    "  watch [--duration S] [--epochs N] SOURCE\n"
+    "      read a receiver live and print one line per epoch as it ends: UTC time, GGA\n"
+    "      fix quality, satellites used/in view per system, HDOP, latitude, longitude and\n"
+    "      the filter's verdict; stops on Ctrl+C, after S seconds or after N epochs. SOURCE\n"
+    "      is serial:DEVICE[?baud=RATE] (4800-921600, 9600 by default; raw 8N1),\n"
+    "      tcp://HOST:PORT, udp://:PORT or gpsd://[HOST[:PORT]] (localhost:2947 by\n"
+    "      default; its NMEA lines are read, its JSON reports skipped); a dropped source\n"
+    "      is opened again after 1, 2, 4 ... 30 s, as the program log says\n"
+    "  record [--duration S] [--epochs N] -o OUT SOURCE\n"
+    "      write every line the live SOURCE sends (from gpsd its NMEA lines) to OUT (- for\n"
+    "      standard output) with CR LF line ends, flushed at each epoch, and print a\n"
+    "      summary at the end; stops as watch does\n"
     "\n"
     "Options:\n"
     "  -CFG=path      settings file to read (never written)\n"
@@ -80,7 +92,8 @@ bool IsFileOption(std::string_view arg)
 bool TakesSeparateValue(std::string_view name)
 {
   return name == "record" || name == "time" || name == "picture" || name == "size" ||
-         name == "reference" || name == "point" || name == "map" || name == "colour";
+         name == "reference" || name == "point" || name == "map" || name == "colour" ||
+         name == "duration" || name == "epochs";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "export_command.h"
 #include "gps/time_text.h"
 #include "info_command.h"
+#include "live_commands.h"
 #include "path_command.h"
 #include "sats_command.h"
 #include "stats_command.h"
@@ -66,6 +67,10 @@ try {
     result = RunStatsCommand(*args);
   else if (args->command == "export")
     result = RunExportCommand(*args);
+  else if (args->command == "watch")
+    result = RunWatchCommand(*args);
+  else if (args->command == "record")
+    result = RunRecordCommand(*args);
   return FinishOutput(result == kUsageError ? UsageError() : result);
 } catch (const std::bad_alloc&) {
   fputs("Out of memory\n", stderr);

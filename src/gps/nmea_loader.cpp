@@ -53,14 +53,6 @@ FILE* OpenLog(const char* path, struct stat& status)
   return file;
 }
 
-// The line without its leading blanks.
-const char* SentenceText(const char* line)
-{
-  while (*line == ' ' || *line == '\t' || *line == '\b')
-    ++line;
-  return line;
-}
-
 // Shows the progress when the period has passed; true when the user asked to abort.
 bool ProgressSaysAbort(HOperation& operation, PRPeriod& period, const char* path, const GPSDataArray& track)
 {
@@ -202,6 +194,13 @@ void DateWhatWasRead(NmeaTrackBuilder* builder)
 }
 
 } // namespace
+
+const char* SentenceText(const char* line)
+{
+  while (*line == ' ' || *line == '\t' || *line == '\b')
+    ++line;
+  return line;
+}
 
 NmeaTrackBuilder::NmeaTrackBuilder(GPSDataArray& track, NmeaLoadPolicy* policy)
     : m_track(track), m_policy(policy),

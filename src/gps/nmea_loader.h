@@ -67,6 +67,9 @@ private:
   bool m_parseFailed = false;
 };
 
+// The line without its leading blanks: where a sentence's '$' is looked for.
+const char* SentenceText(const char* line);
+
 struct LoadCounts {
   int SentenceLines = 0; // lines that began with '$'
   int Untimed = 0;       // records whose sentences gave no time
