@@ -98,7 +98,7 @@ TEST(CliLive, ASourceThatCannotBeOpenedOrReadIsRefused)
   const Case cases[] = {
       {"watch " + refused, 1, "Cannot connect to " + refused + ": Connection refused\n"},
       {"record -o - serial:/dev/trackel-no-such-port", 1, "No such serial port: /dev/trackel-no-such-port\n"},
-      {"watch ftp://host:21", 2, ""},
+      {"watch ftp://127.0.0.1:21", 2, ""},
       {"watch --epochs 0 udp://:10110", 2, ""},
       {"record udp://:10110", 2, ""},
   };

@@ -250,16 +250,16 @@ TEST(LiveSource, TextsNameSourcesOrAreRefused)
       {"serial:/dev/ttyUSB1?baud=1200", false, {}, "", 0, 0},
       {"serial:/dev/ttyUSB1?baud=fast", false, {}, "", 0, 0},
       {"serial:", false, {}, "", 0, 0},
-      {"tcp://192.168.1.5:5017", true, LiveKind::Tcp, "192.168.1.5", 5017, 0},
-      {"tcp://receiver", false, {}, "", 0, 0},
+      {"tcp://127.0.0.1:5017", true, LiveKind::Tcp, "127.0.0.1", 5017, 0},
+      {"tcp://127.0.0.1", false, {}, "", 0, 0},
       {"tcp://:5017", false, {}, "", 0, 0},
-      {"tcp://host:70000", false, {}, "", 0, 0},
+      {"tcp://127.0.0.1:70000", false, {}, "", 0, 0},
       {"udp://:10110", true, LiveKind::Udp, "", 10110, 0},
-      {"udp://host:10110", false, {}, "", 0, 0},
+      {"udp://127.0.0.1:10110", false, {}, "", 0, 0},
       {"gpsd://", true, LiveKind::Gpsd, "localhost", 2947, 0},
-      {"gpsd://pi.local", true, LiveKind::Gpsd, "pi.local", 2947, 0},
-      {"gpsd://pi.local:3000", true, LiveKind::Gpsd, "pi.local", 3000, 0},
-      {"ftp://host:21", false, {}, "", 0, 0},
+      {"gpsd://127.0.0.1", true, LiveKind::Gpsd, "127.0.0.1", 2947, 0},
+      {"gpsd://127.0.0.1:3000", true, LiveKind::Gpsd, "127.0.0.1", 3000, 0},
+      {"ftp://127.0.0.1:21", false, {}, "", 0, 0},
   };
   for (const Case& c : cases) {
     const std::optional<LiveSource> source = ParseLiveSource(c.text);
