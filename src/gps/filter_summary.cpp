@@ -3,17 +3,24 @@
 #include "gps_data_array.h"
 #include "support/text.h"
 
+#include <algorithm>
 #include <utility>
 
 FilterCounts CountFilterGroups(const GPSDataArray& track, const FilterSettings& settings)
 {
   FilterCounts counts;
-  counts.Records = track.Count();
-  for (int i = 0; i < track.Count(); ++i) {
+  CountFilterGroupsFrom(track, settings, 0, counts);
+  return counts;
+}
+
+void CountFilterGroupsFrom(const GPSDataArray& track, const FilterSettings& settings, int first,
+                           FilterCounts& counts)
+{
+  for (int i = first; i < track.Count(); ++i) {
     const FilterVerdict verdict = CheckRecord(*track.Record(i), settings, track.Record(i - 1));
     ++counts.Groups[static_cast<size_t>(GroupOf(verdict.Check))];
   }
-  return counts;
+  counts.Records += std::max(track.Count() - first, 0);
 }
 
 std::string FilterSummaryText(const FilterCounts& counts, const FilterSettings& settings)

@@ -18,6 +18,9 @@ struct FilterCounts {
 };
 
 FilterCounts CountFilterGroups(const GPSDataArray& track, const FilterSettings& settings);
+// Adds the records from first on to the counts: a growing track is counted as it grows.
+void CountFilterGroupsFrom(const GPSDataArray& track, const FilterSettings& settings, int first,
+                           FilterCounts& counts);
 // "Good %d of %d: no fix %d, DOP %d, GGA/RMC %d, speed %d, previous %d", naming only the
 // switchable checks that are on.
 std::string FilterSummaryText(const FilterCounts& counts, const FilterSettings& settings);

@@ -80,6 +80,27 @@ TEST_F(FilterSummaryTest, CountsAddUpToTheBadRecordsOfRealLogs)
   }
 }
 
+// A growing track counted as it grows, in steps of any size, gives the counts of counting it
+// whole; the first record of a step is judged against the last of the step before.
+TEST_F(FilterSummaryTest, CountingAGrowingTrackInStepsGivesTheWholeCount)
+{
+  ASSERT_TRUE(nmea_test::LoadWithDefaults(track, (std::string(TRACKEL_NMEA_LOG_DIR) + "/nmea-rtk.log").c_str()));
+  const FilterSettings strict = Strict();
+  const FilterCounts whole = CountFilterGroups(track, strict);
+  GPSDataArray growing;
+  FilterCounts counts;
+  for (int first = 0; first < track.Count();) {
+    const int step = 1 + first % 7;
+    for (int i = first; i < std::min(first + step, track.Count()); ++i)
+      growing.Append(*track.Record(i));
+    CountFilterGroupsFrom(growing, strict, first, counts);
+    first = growing.Count();
+  }
+  EXPECT_EQ(counts.Records, whole.Records);
+  EXPECT_EQ(counts.Groups, whole.Groups);
+  EXPECT_GT(whole.Count(FilterGroup::PrevDiff) + whole.Count(FilterGroup::SpeedInc), 0);
+}
+
 // The summary and the path judge alike: with the interval 0 the path takes as many good
 // records as the summary counts, whichever type is chosen, on logs of both types or of one.
 // Records at the pole, at (0, 0) degrees, with a refused latitude or still searching are no
