@@ -10,6 +10,8 @@ with its system id as last field (1 GPS, 2 GLONASS, 3 Galileo, 4 BeiDou), the GS
 GP, GL, GA and GB talkers (GLONASS satellites numbered 65-96, the others by their own numbers; each
 GSV ends in its signal id), then GLL. The number of GSV messages follows the satellites in view:
 usually 3 + 3 + 2 + 2, so about 18 sentences an epoch (720,000 sentences are about 40,000 epochs).
+With --signals 3 each constellation's GSV messages come once per signal (its own signal ids), as
+from a receiver tracking three frequencies: about 39 sentences, 3 KB, an epoch.
 
 In both, checksums are correct, lines end in CR LF, time and date increase (across midnight and
 month ends), times have the fraction ".00" and the fix quality is 1. The output depends only on the
@@ -23,6 +25,7 @@ epoch, the last epoch is cut short.
 
 import argparse
 import datetime
+import functools
 import math
 import random
 import sys
@@ -54,18 +57,19 @@ class Constellation:
 
     talker: str
     system_id: int  # last field of its GSA
-    signal_id: int  # last field of its GSV
+    signal_ids: tuple  # last field of its GSV, one set of GSV messages per signal tracked
     prns: range  # the satellite numbers it may use
     satellites: int
     max_in_view: int
 
 
 # 24 satellites and at most 12 in view give 3 GSV messages, 16 and 8 give 2 (see Sky).
+# Signals: GPS L1 C/A, L5-Q, L2C-L; GLONASS G1 C/A, G2 C/A, G1 P; Galileo E1, E5a, E5b; BeiDou B1I, B2a, B3I.
 CONSTELLATIONS = (
-    Constellation("GP", 1, 1, GPS_PRNS, 24, 12),
-    Constellation("GL", 2, 1, range(65, 97), 24, 12),
-    Constellation("GA", 3, 7, range(1, 37), 16, 8),
-    Constellation("GB", 4, 1, range(1, 38), 16, 8),
+    Constellation("GP", 1, (1, 8, 6), GPS_PRNS, 24, 12),
+    Constellation("GL", 2, (1, 3, 2), range(65, 97), 24, 12),
+    Constellation("GA", 3, (7, 1, 2), range(1, 37), 16, 8),
+    Constellation("GB", 4, (1, 5, 7), range(1, 38), 16, 8),
 )
 
 
@@ -233,7 +237,7 @@ def gps_epoch_bodies(when, vehicle, sky, t, rng):
     ]
 
 
-def gnss_epoch_bodies(when, vehicle, skies, t, rng):
+def gnss_epoch_bodies(when, vehicle, skies, t, rng, signals=1):
     """The sentence bodies of one epoch of the multi-constellation receiver."""
     in_view = [sky.in_view(t) for sky in skies]
     used = [used_prns(sats)[:GSA_SLOTS] for sats in in_view]
@@ -241,8 +245,8 @@ def gnss_epoch_bodies(when, vehicle, skies, t, rng):
     dops = dilutions(used_count, rng)
     fix = FixText(when, vehicle)
     gsa = [gsa_body("GN", prns, dops, [str(c.system_id)]) for c, prns in zip(CONSTELLATIONS, used)]
-    gsv = [body for c, sats in zip(CONSTELLATIONS, in_view)
-           for body in gsv_bodies(sats, c.talker, gsv_message_count(sats), [str(c.signal_id)])]
+    gsv = [body for c, sats in zip(CONSTELLATIONS, in_view) for signal in c.signal_ids[:signals]
+           for body in gsv_bodies(sats, c.talker, gsv_message_count(sats), [str(signal)])]
     return [
         fix.rmc("GN", ",V"),  # NMEA 4.10 navigational status: V, no integrity monitoring
         fix.vtg("GN"),
@@ -257,11 +261,11 @@ def gnss_skies(rng):
     return [Sky(rng, c.prns, c.satellites, c.max_in_view) for c in CONSTELLATIONS]
 
 
-def write_log(out, count, seed, start, lat, lon, gnss=False):
+def write_log(out, count, seed, start, lat, lon, gnss=False, signals=1):
     rng = random.Random(seed)
     vehicle = Vehicle(rng, lat, lon)
     sky = gnss_skies(rng) if gnss else Sky(rng)
-    epoch_bodies = gnss_epoch_bodies if gnss else gps_epoch_bodies
+    epoch_bodies = functools.partial(gnss_epoch_bodies, signals=signals) if gnss else gps_epoch_bodies
     written = 0
     t = 0
     chunk = []
@@ -289,6 +293,8 @@ def parse_args(argv):
     parser.add_argument("--lon", type=float, default=8.5417, help="start longitude, degrees (default 8.5417)")
     parser.add_argument("--gnss", action="store_true",
                         help="a GPS, GLONASS, Galileo and BeiDou receiver (GN talker, NMEA 4.10) instead of GPS only")
+    parser.add_argument("--signals", type=int, choices=(1, 2, 3), default=1,
+                        help="with --gnss, the signals tracked per satellite: one set of GSV messages each (default 1)")
     args = parser.parse_args(argv)
     if args.count < 0:
         parser.error("count must not be negative")
@@ -301,10 +307,10 @@ def main(argv):
     args = parse_args(argv)
     start = datetime.datetime.fromisoformat(args.start)
     if args.output == "-":
-        write_log(sys.stdout.buffer, args.count, args.seed, start, args.lat, args.lon, args.gnss)
+        write_log(sys.stdout.buffer, args.count, args.seed, start, args.lat, args.lon, args.gnss, args.signals)
     else:
         with open(args.output, "wb") as out:
-            write_log(out, args.count, args.seed, start, args.lat, args.lon, args.gnss)
+            write_log(out, args.count, args.seed, start, args.lat, args.lon, args.gnss, args.signals)
     return 0
 
 
