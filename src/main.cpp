@@ -9,6 +9,7 @@
 
 #include "config/option_path.h"
 #include "gps/gps_data_array.h"
+#include "gps/live_source.h"
 #include "support/prompt.h"
 #include "support/text.h"
 
@@ -29,11 +30,17 @@ std::vector<std::string> ArgumentsAfterProgram(int argc, char** argv)
   return std::vector<std::string>(argv + 1, argv + argc);
 }
 
-// The log named on the command line is loaded once the window is up, as Load would load it.
+// The log named on the command line is loaded once the window is up, as Load would load it;
+// a live source is connected to.
 void LoadAtStart(TMainForm& form, const std::string& logFile)
 {
   if (logFile.empty())
     return;
+  if (IsLiveSourceText(logFile)) {
+    const QString source = QString::fromStdString(logFile);
+    QTimer::singleShot(0, &form, [&form, source] { form.ConnectTo(source); });
+    return;
+  }
   std::error_code error;
   std::filesystem::path path = std::filesystem::absolute(logFile, error);
   const QString fileName = QFile::decodeName(error ? logFile.c_str() : path.c_str());

@@ -38,6 +38,8 @@ const char* TrackelUsage()
 {
   return "Usage: trackel [-CFG=settings.hcfg] [-LOG=trackel.log] [LOGFILE]\n"
          "Shows GPS receiver logs in NMEA-0183 text format; LOGFILE is loaded at start.\n"
+         "LOGFILE may name a receiver to read while it runs: serial:DEVICE?baud=RATE,\n"
+         "tcp://HOST:PORT, udp://:PORT or gpsd://[HOST[:PORT]].\n"
          "\n"
          "  -CFG=path   settings file (default: Trackel.hcfg beside the program)\n"
          "  -LOG=path   program log file (default: Trackel.log beside the program)\n"

@@ -2,10 +2,12 @@
 
 #include "about_form.h"
 #include "config_form.h"
+#include "connect_form.h"
 #include "crash_report.h"
 #include "filter_panel.h"
 #include "config/last_path.h"
 #include "log_combo_box.h"
+#include "live_session.h"
 #include "long_operation_form.h"
 #include "shortcuts_form.h"
 #include "controls/window_placement.h"
@@ -42,6 +44,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -123,7 +126,7 @@ private:
   void Set(bool loading)
   {
     m_form.m_loading = loading;
-    for (QAction* action : {m_form.mnuLoad, m_form.mnuClear, m_form.mnuLoadReference,
+    for (QAction* action : {m_form.mnuLoad, m_form.mnuClear, m_form.mnuConnect, m_form.mnuLoadReference,
                             m_form.mnuClearReference, m_form.mnuExit})
       action->setEnabled(!loading);
   }
@@ -175,6 +178,7 @@ void TMainForm::KeepDamagedSettings()
 
 TMainForm::~TMainForm()
 {
+  EndLiveSession();
   if (m_servicesRunning)
     StopServices();
   m_settings.SetStorage(nullptr);
@@ -226,6 +230,11 @@ void TMainForm::BuildMenu()
   mnuFiles = files;
   mnuLoad = files->addAction("&L Load...", QKeySequence("Ctrl+O"), this, &TMainForm::mnuLoadClick);
   mnuClear = files->addAction("&C Clear", this, &TMainForm::mnuClearClick);
+  files->addSeparator();
+  mnuConnect = files->addAction("Co&nnect...", QKeySequence("Ctrl+K"), this, &TMainForm::mnuConnectClick);
+  mnuConnect->setToolTip("Read a receiver while it runs: a serial port, TCP, UDP or gpsd");
+  mnuDisconnect = files->addAction("&D Disconnect", this, &TMainForm::mnuDisconnectClick);
+  mnuDisconnect->setEnabled(false);
   files->addSeparator();
   mnuLoadReference = files->addAction("&R Load reference...", this, &TMainForm::mnuLoadReferenceClick);
   mnuClearReference = files->addAction("Clear reference", this, &TMainForm::mnuClearReferenceClick);
@@ -499,6 +508,7 @@ bool TMainForm::LoadFile(const QString& fileName)
     return false;
   const std::string path = QFile::encodeName(fileName).toStdString();
   RememberLastPath(m_settings, path);
+  EndLiveSession();
   DropReference();
   bool loaded = false;
   LoadCounts counts;
@@ -539,9 +549,91 @@ void TMainForm::mnuClearClick()
 {
   if (m_loading)
     return;
+  EndLiveSession();
   DropReference();
   m_track.Clear();
   m_track.NotifyChanged();
+}
+
+void TMainForm::mnuConnectClick()
+{
+  if (const std::optional<QString> source = TConnectForm::Execute(m_settings, this))
+    ConnectTo(*source);
+}
+
+bool TMainForm::ConnectTo(const QString& sourceText)
+{
+  if (m_loading)
+    return false;
+  const std::optional<LiveSource> source = ParseLiveSource(sourceText.toStdString());
+  if (!source) {
+    ShowError("Not a live source: %s\nSources are serial:DEVICE?baud=RATE, tcp://HOST:PORT, "
+              "udp://:PORT and gpsd://HOST:PORT",
+              sourceText.toLocal8Bit().constData());
+    return false;
+  }
+  EndLiveSession();
+  DropReference();
+  m_track.Clear();
+  m_track.NotifyChanged();
+  m_live = std::make_unique<TLiveSession>(*source, m_track, m_settings, m_filter);
+  connect(m_live.get(), &TLiveSession::StatusChanged, this, &TMainForm::ShowLiveStatus);
+  connect(m_live.get(), &TLiveSession::Appended, this, &TMainForm::LiveRecordsAppended);
+  if (!m_live->Start(ReadLiveRecording(m_settings))) {
+    const std::string why = m_live->Error();
+    m_live.reset();
+    ShowError("%s", why.c_str());
+    return false;
+  }
+  LogMessage("Live source %s", source->Text.c_str());
+  setWindowTitle(QString("Trackel: [%1] (live)").arg(sourceText));
+  mnuDisconnect->setEnabled(true);
+  ShowLiveStatus();
+  return true;
+}
+
+void TMainForm::mnuDisconnectClick()
+{
+  if (!m_live || !m_live->IsRunning())
+    return;
+  m_live->Stop();
+  mnuDisconnect->setEnabled(false);
+  setWindowTitle(windowTitle().replace(" (live)", ""));
+  ShowLiveStatus();
+  LogMessage("%s", FilterSummary(m_track, m_filter).c_str());
+}
+
+void TMainForm::EndLiveSession()
+{
+  if (!m_live)
+    return;
+  m_live->Stop();
+  m_live.reset();
+  mnuDisconnect->setEnabled(false);
+  if (m_lbLive != nullptr)
+    statusBar()->hide();
+}
+
+void TMainForm::ShowLiveStatus()
+{
+  if (m_lbLive == nullptr) {
+    m_lbLive = new QLabel(this);
+    statusBar()->addWidget(m_lbLive, 1);
+  }
+  m_lbLive->setText(m_live ? m_live->StatusText() : QString());
+  statusBar()->show();
+}
+
+// The first epochs open the views, as a load does; the satellites window too, as a receiver
+// being watched is judged by them.
+void TMainForm::LiveRecordsAppended(int first)
+{
+  if (first == 0 && m_settings.ReadBool("OpenViewsOnLoad", true) && m_mdiArea->subWindowList().isEmpty()) {
+    OpenFirstLayout();
+    ShowChildWindow(m_mdiArea, new TSatellitesForm(m_track, m_settings));
+    m_mdiArea->tileSubWindows();
+  }
+  ShowLiveStatus();
 }
 
 void TMainForm::mnuLoadReferenceClick()
@@ -639,6 +731,8 @@ void TMainForm::btnRefilterClick()
 {
   m_filter = m_wndFilter->ShownSettings();
   LogMessage("%s", FilterSummary(m_track, m_filter).c_str());
+  if (m_live)
+    m_live->Recount();
   m_track.NotifyFilterChanged();
 }
 
@@ -673,6 +767,7 @@ bool TMainForm::FormCloseQuery()
 
 void TMainForm::FormClose()
 {
+  EndLiveSession();
   LogMessage("Save cfg...");
   if (m_settings.ReadBool("Autosave", true))
     SaveMainSettings(false);

@@ -27,6 +27,7 @@ class QMdiArea;
 class QLabel;
 class QMenu;
 class THLongOperationForm;
+class TLiveSession;
 class TShortcutsForm;
 
 class TMainForm : public QMainWindow {
@@ -60,6 +61,17 @@ public:
   // box when the file cannot be opened or gives no record (then no view opens). False then, or
   // while another load runs.
   bool LoadFile(const QString& fileName);
+  // Connect: the source dialog, then ConnectTo with the chosen source.
+  void mnuConnectClick();
+  // Replaces the track with what the live source (as the command line names it) sends, epoch
+  // by epoch, recording it when the option asks; the status bar says how it goes. An error box
+  // when the text names no source or the source cannot be opened; false then.
+  bool ConnectTo(const QString& sourceText);
+  // Stops reading the live source; its track stays.
+  void mnuDisconnectClick();
+  // The live source being read or last read, null when none.
+  TLiveSession* LiveSession() const { return m_live.get(); }
+  QLabel* LiveStatus() const { return m_lbLive; }
   void mnuClearClick();
   // Load reference: the open dialog, then LoadReferenceFile with the chosen name.
   void mnuLoadReferenceClick();
@@ -98,6 +110,8 @@ public:
 
   QAction* mnuLoad = nullptr;
   QAction* mnuClear = nullptr;
+  QAction* mnuConnect = nullptr;
+  QAction* mnuDisconnect = nullptr;
   QAction* mnuLoadReference = nullptr;
   QAction* mnuClearReference = nullptr;
   QAction* mnuInterpolateReference = nullptr;
@@ -153,6 +167,10 @@ private:
   // Matches the track against the reference log (again) and tells the views.
   void MatchReferenceLog();
   void DropReference();
+  // Stops and forgets the live source, before the track is replaced or the window closes.
+  void EndLiveSession();
+  void ShowLiveStatus();
+  void LiveRecordsAppended(int first);
 
   GPSDataArray& m_track;
   HCfgStorage m_cfg;
@@ -164,6 +182,8 @@ private:
   HLogComboBox* m_cbLog = nullptr;
   QLabel* m_lbReason = nullptr;
   std::unique_ptr<THLongOperationForm> m_progressForm;
+  std::unique_ptr<TLiveSession> m_live;
+  QLabel* m_lbLive = nullptr; // in the status bar, while there is a live source
   TShortcutsForm* m_shortcutsForm = nullptr; // a child of the window, made when first asked for
   bool m_servicesRunning = false;
   bool m_loading = false;

@@ -217,6 +217,14 @@ std::optional<LiveSource> ParseLiveSource(std::string_view text)
   return valid ? std::optional(std::move(source)) : std::nullopt;
 }
 
+std::vector<int> SerialBaudRates()
+{
+  std::vector<int> rates;
+  for (const BaudRate& baud : kBaudRates)
+    rates.push_back(baud.Rate);
+  return rates;
+}
+
 int OpenLiveSource(const LiveSource& source, std::string& why)
 {
   return source.Kind == LiveKind::Serial ? OpenSerial(source, why) : OpenNetwork(source, why);

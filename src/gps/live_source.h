@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class LiveKind { Serial, Tcp, Udp, Gpsd };
 
@@ -25,6 +26,8 @@ bool IsLiveSourceText(std::string_view text);
 // "serial:/dev/ttyACM0?baud=115200" (baud 4800..921600, 9600 unless given), "tcp://HOST:PORT",
 // "udp://:PORT", "gpsd://HOST:PORT" (localhost:2947 unless given); none for any other text.
 std::optional<LiveSource> ParseLiveSource(std::string_view text);
+// The baud rates a serial source may name, slowest first.
+std::vector<int> SerialBaudRates();
 
 // Opens the source for reading: a non-blocking descriptor, a serial port raw at 8N1 and its
 // baud, gpsd asked to relay NMEA. -1 when it cannot be opened, with one sentence saying why.
