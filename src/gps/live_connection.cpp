@@ -75,6 +75,9 @@ LiveConnection::LiveConnection(LiveSource source, GPSDataArray& track, NmeaLoadP
 
 LiveConnection::~LiveConnection()
 {
+  // The caller's callbacks may refer to what it is tearing down.
+  OnAppended = nullptr;
+  OnStateChanged = nullptr;
   Stop();
 }
 
@@ -223,13 +226,14 @@ void LiveConnection::TakeLines()
 
 void LiveConnection::TakeLine(const char* line, size_t length, std::string_view ending)
 {
-  // gpsd's own reports are JSON objects, one a line, between the NMEA it relays.
-  m_lastLineRecorded = !(m_source.Kind == LiveKind::Gpsd && *line == '{');
-  if (!m_lastLineRecorded)
+  // gpsd's own reports are JSON objects, one a line (which may come in pieces), between the
+  // NMEA it relays.
+  const bool json = m_source.Kind == LiveKind::Gpsd && (m_jsonGoesOn || *line == '{');
+  m_jsonGoesOn = json && ending.empty();
+  m_lastLineRecorded = !json;
+  if (json)
     return;
-  Record(line, length);
-  Record(ending.data(), ending.size());
-  ++m_linesRecorded;
+  RecordLine(line, length, ending);
   const char* sentence = SentenceText(line);
   if (*sentence == '$')
     TakeSentence(sentence, length - static_cast<size_t>(sentence - line));
@@ -303,6 +307,13 @@ void LiveConnection::Stop()
   LogMessage("Live source %s stopped: %d items, %llu bytes", m_source.Text.c_str(), m_track.Count(),
              static_cast<unsigned long long>(m_bytesRead));
   SetState(LiveState::Stopped);
+}
+
+void LiveConnection::RecordLine(const char* line, size_t length, std::string_view ending)
+{
+  Record(line, length);
+  Record(ending.data(), ending.size());
+  m_linesRecorded += m_recording != nullptr;
 }
 
 void LiveConnection::Record(const char* bytes, size_t size)

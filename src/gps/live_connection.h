@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class GPSDataArray;
 class LogLineReader;
@@ -44,7 +45,9 @@ public:
   static constexpr size_t kReadBytesPerCall = 256 * 1024;
 
   LiveConnection(LiveSource source, GPSDataArray& track, NmeaLoadPolicy* policy);
-  ~LiveConnection(); // stops (finishes, flushes, closes) if not stopped
+  // Stops (finishes, flushes, closes) if not stopped, without calling the callbacks. The track
+  // must outlive the connection.
+  ~LiveConnection();
   LiveConnection(const LiveConnection&) = delete;
   LiveConnection& operator=(const LiveConnection&) = delete;
 
@@ -101,7 +104,8 @@ private:
   void TakeSentence(const char* line, size_t length);
   void FinishEpochEarly();
   void Announce(int before);
-  void Record(const char* line, size_t length);
+  void RecordLine(const char* line, size_t length, std::string_view ending);
+  void Record(const char* bytes, size_t size);
   void FlushRecording();
   void StopRecording();
 
@@ -123,6 +127,7 @@ private:
   std::string m_recordingName;
   std::string m_recordingError;
   bool m_lastLineRecorded = false; // for the LF of its CR LF, which the next read may bring
+  bool m_jsonGoesOn = false;       // the last piece of a line was of a gpsd report
   bool m_epochsToFlush = false;
   std::string m_error;
   uint64_t m_bytesRead = 0;

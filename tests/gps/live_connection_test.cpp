@@ -63,15 +63,21 @@ std::string Joined(const std::vector<std::string>& lines)
   return text;
 }
 
-// The log's lines as gpsd relays them, with its JSON reports before and between them.
+// The log's lines as gpsd relays them, with its JSON reports before and between them, some
+// longer than the longest line the reader takes whole.
 std::string AsGpsdRelays(const std::string& log)
 {
+  std::string sky = "{\"class\":\"SKY\",\"satellites\":[";
+  for (int prn = 1; prn < 40; ++prn)
+    sky += "{\"PRN\":" + std::to_string(prn) + ",\"el\":45.0,\"az\":180.0,\"ss\":40.0,\"used\":true},";
+  sky.back() = ']';
+  sky += "}\r\n";
   std::string text = "{\"class\":\"VERSION\",\"release\":\"3.25\"}\r\n";
   int count = 0;
   for (const std::string& line : Lines(log)) {
     text += line;
     if (++count % 10 == 0)
-      text += "{\"class\":\"TPV\",\"mode\":3,\"lat\":48.1}\r\n";
+      text += count % 20 == 0 ? sky : "{\"class\":\"TPV\",\"mode\":3,\"lat\":48.1}\r\n";
   }
   return text;
 }
