@@ -3,7 +3,7 @@
 #include "cli_output.h"
 #include "cli_session.h"
 #include "gps/filter.h"
-#include "gps/live_reader.h"
+#include "gps/live_connection.h"
 #include "gps/satellite_counts.h"
 #include "gps/time_text.h"
 #include "support/text.h"
@@ -29,7 +29,7 @@ void OnInterrupt(int)
   g_interrupted = 1;
 }
 
-// Ctrl+C ends the reading cleanly; without SA_RESTART the reader's wait returns at once.
+// Ctrl+C ends the reading cleanly; without SA_RESTART the loop's wait returns at once.
 void CatchInterrupt()
 {
   struct sigaction action {};
@@ -130,6 +130,20 @@ std::optional<LiveSource> SourceArgument(const CliArgs& args)
   return args.files.size() == 1 ? ParseLiveSource(args.files[0]) : std::nullopt;
 }
 
+// Reads the source until the stop is asked or it stops by itself; false, with the connection's
+// Error, when it could not be opened.
+bool RunConnection(LiveConnection& connection, const LiveStop& stop)
+{
+  // The longest wait between looks at the limits and Ctrl+C.
+  constexpr int kStepMs = 25;
+  if (!connection.Start())
+    return false;
+  while (connection.State() != LiveState::Stopped && !stop.Asked())
+    PollLiveConnection(connection, kStepMs);
+  connection.Stop();
+  return connection.Error().empty();
+}
+
 } // namespace
 
 int RunWatchCommand(const CliArgs& args)
@@ -141,18 +155,17 @@ int RunWatchCommand(const CliArgs& args)
   CliSession session(args);
   NmeaLoadPolicy policy(session.Settings());
   GPSDataArray track;
-  LiveReader reader(*source, track, &policy);
+  LiveConnection connection(*source, track, &policy);
   LiveStop stop(*limits);
+  connection.OnAppended = [&](int first, int last) {
+    const int taken = stop.Take(last - first + 1);
+    for (int i = first; i < first + taken; ++i)
+      WriteOutput(EpochLine(track, i, session.Filter()));
+    fflush(stdout);
+  };
   CatchInterrupt();
-  const bool read = reader.Run([&] { return stop.Asked(); },
-                               [&](int first, int last) {
-                                 const int taken = stop.Take(last - first + 1);
-                                 for (int i = first; i < first + taken; ++i)
-                                   WriteOutput(EpochLine(track, i, session.Filter()));
-                                 fflush(stdout);
-                               });
-  if (!read) {
-    fprintf(stderr, "%s\n", reader.Error().c_str());
+  if (!RunConnection(connection, stop)) {
+    fprintf(stderr, "%s\n", connection.Error().c_str());
     return 1;
   }
   return 0;
@@ -174,19 +187,20 @@ int RunRecordCommand(const CliArgs& args)
   CliSession session(args);
   NmeaLoadPolicy policy(session.Settings());
   GPSDataArray track;
-  LiveReader reader(*source, track, &policy);
-  reader.RecordTo(toStdout ? stdout : file.get(), toStdout ? "standard output" : output->second);
+  LiveConnection connection(*source, track, &policy);
+  connection.RecordTo(toStdout ? stdout : file.get(), toStdout ? "standard output" : output->second);
   LiveStop stop(*limits);
+  connection.OnAppended = [&](int first, int last) { stop.Take(last - first + 1); };
   CatchInterrupt();
-  if (!reader.Run([&] { return stop.Asked(); }, [&](int first, int last) { stop.Take(last - first + 1); })) {
-    fprintf(stderr, "%s\n", reader.Error().c_str());
+  if (!RunConnection(connection, stop)) {
+    fprintf(stderr, "%s\n", connection.Error().c_str());
     return 1;
   }
   fprintf(toStdout ? stderr : stdout, "Recorded %llu lines, %d epochs, %llu bytes read from %s\n",
-          static_cast<unsigned long long>(reader.LinesRecorded()), stop.Epochs(),
-          static_cast<unsigned long long>(reader.BytesRead()), source->Text.c_str());
-  if (!reader.RecordingError().empty()) {
-    fprintf(stderr, "%s\n", reader.RecordingError().c_str());
+          static_cast<unsigned long long>(connection.LinesRecorded()), stop.Epochs(),
+          static_cast<unsigned long long>(connection.BytesRead()), source->Text.c_str());
+  if (!connection.RecordingError().empty()) {
+    fprintf(stderr, "%s\n", connection.RecordingError().c_str());
     return 1;
   }
   return 0;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -111,6 +112,12 @@ bool SetRawSerial(int fd, const BaudRate& baud)
          tcsetattr(fd, TCSANOW, &mode) == 0;
 }
 
+std::string ConnectError(const LiveSource& source, int type, int error)
+{
+  const char* verb = type == SOCK_DGRAM ? "Cannot listen on " : "Cannot connect to ";
+  return verb + source.Text + ": " + strerror(error);
+}
+
 int OpenSerial(const LiveSource& source, std::string& why)
 {
   const int fd = open(source.Host.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -129,8 +136,36 @@ int OpenSerial(const LiveSource& source, std::string& why)
   return fd;
 }
 
-// A connected (TCP) or bound (UDP) socket, blocking until then; -1 with why.
-int OpenSocket(const LiveSource& source, int type, std::string& why)
+// The socket's pending error once its connection is settled; EINPROGRESS while it is not.
+int ConnectResult(int fd, int waitMs)
+{
+  pollfd ready{fd, POLLOUT, 0};
+  if (poll(&ready, 1, waitMs) <= 0)
+    return EINPROGRESS;
+  int error = 0;
+  socklen_t size = sizeof error;
+  return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 ? error : errno;
+}
+
+// Binds a UDP socket, or starts a TCP connection: an address that answers at once (a local
+// one) is settled here, so that a refusal moves on to the next address and is known at once;
+// a remote one stays in flight (connecting). 0, or the error.
+int Attach(int fd, const addrinfo& address, int type, bool& connecting)
+{
+  if (type == SOCK_DGRAM)
+    return bind(fd, address.ai_addr, address.ai_addrlen) == 0 ? 0 : errno;
+  if (connect(fd, address.ai_addr, address.ai_addrlen) == 0)
+    return 0;
+  if (errno != EINPROGRESS)
+    return errno;
+  const int result = ConnectResult(fd, 0);
+  connecting = result == EINPROGRESS;
+  return connecting ? 0 : result;
+}
+
+// A non-blocking socket, bound (UDP) or connected or connecting (TCP); -1 with why. The name
+// lookup itself blocks: numeric addresses and local names answer at once.
+int OpenSocket(const LiveSource& source, int type, std::string& why, bool& connecting)
 {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -145,22 +180,19 @@ int OpenSocket(const LiveSource& source, int type, std::string& why)
   int fd = -1;
   int lastError = 0;
   for (const addrinfo* address = found; address != nullptr && fd < 0; address = address->ai_next) {
-    fd = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
+    fd = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, address->ai_protocol);
     if (fd < 0)
       continue;
-    const int done = type == SOCK_DGRAM ? bind(fd, address->ai_addr, address->ai_addrlen)
-                                        : connect(fd, address->ai_addr, address->ai_addrlen);
-    if (done != 0) {
-      lastError = errno;
+    connecting = false;
+    lastError = Attach(fd, *address, type, connecting);
+    if (lastError != 0) {
       close(fd);
       fd = -1;
     }
   }
   freeaddrinfo(found);
-  if (fd < 0) {
-    const char* verb = type == SOCK_DGRAM ? "Cannot listen on " : "Cannot connect to ";
-    why = verb + source.Text + ": " + strerror(lastError);
-  }
+  if (fd < 0)
+    why = ConnectError(source, type, lastError);
   return fd;
 }
 
@@ -175,17 +207,22 @@ bool SendAll(int fd, std::string_view text)
   return true;
 }
 
-int OpenNetwork(const LiveSource& source, std::string& why)
+// gpsd relays nothing until asked. The command is short: a new connection's buffer takes it.
+bool AskGpsd(const LiveSource& source, int fd, std::string& why)
 {
-  const int fd = OpenSocket(source, source.Kind == LiveKind::Udp ? SOCK_DGRAM : SOCK_STREAM, why);
-  if (fd < 0)
-    return -1;
-  if (source.Kind == LiveKind::Gpsd && !SendAll(fd, kGpsdWatch)) {
-    why = "gpsd at " + source.Text + " did not take the WATCH command: " + strerror(errno);
+  if (source.Kind != LiveKind::Gpsd || SendAll(fd, kGpsdWatch))
+    return true;
+  why = "gpsd at " + source.Text + " did not take the WATCH command: " + strerror(errno);
+  return false;
+}
+
+int OpenNetwork(const LiveSource& source, std::string& why, bool& connecting)
+{
+  const int fd = OpenSocket(source, source.Kind == LiveKind::Udp ? SOCK_DGRAM : SOCK_STREAM, why, connecting);
+  if (fd >= 0 && !connecting && !AskGpsd(source, fd, why)) {
     close(fd);
     return -1;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   return fd;
 }
 
@@ -225,7 +262,23 @@ std::vector<int> SerialBaudRates()
   return rates;
 }
 
-int OpenLiveSource(const LiveSource& source, std::string& why)
+int OpenLiveSource(const LiveSource& source, std::string& why, bool& connecting)
 {
-  return source.Kind == LiveKind::Serial ? OpenSerial(source, why) : OpenNetwork(source, why);
+  connecting = false;
+  return source.Kind == LiveKind::Serial ? OpenSerial(source, why) : OpenNetwork(source, why, connecting);
+}
+
+bool FinishConnecting(const LiveSource& source, int fd, std::string& why)
+{
+  const int result = ConnectResult(fd, 0);
+  if (result != 0) {
+    why = ConnectError(source, SOCK_STREAM, result);
+    return false;
+  }
+  return AskGpsd(source, fd, why);
+}
+
+std::string ConnectTimedOut(const LiveSource& source)
+{
+  return ConnectError(source, SOCK_STREAM, ETIMEDOUT);
 }

@@ -29,6 +29,13 @@ std::optional<LiveSource> ParseLiveSource(std::string_view text);
 // The baud rates a serial source may name, slowest first.
 std::vector<int> SerialBaudRates();
 
-// Opens the source for reading: a non-blocking descriptor, a serial port raw at 8N1 and its
-// baud, gpsd asked to relay NMEA. -1 when it cannot be opened, with one sentence saying why.
-int OpenLiveSource(const LiveSource& source, std::string& why);
+// Opens the source for reading without waiting: a non-blocking descriptor, a serial port raw at
+// 8N1 and its baud, gpsd asked to relay NMEA. A TCP connection to a remote host may still be in
+// flight (connecting): once the descriptor is writable, FinishConnecting settles it. -1 when the
+// source cannot be opened, with one sentence saying why.
+int OpenLiveSource(const LiveSource& source, std::string& why, bool& connecting);
+// The connection in flight on fd turned writable: true when it was made (and gpsd asked);
+// false with why.
+bool FinishConnecting(const LiveSource& source, int fd, std::string& why);
+// Why a connection that did not settle in time failed.
+std::string ConnectTimedOut(const LiveSource& source);

@@ -96,12 +96,33 @@ LogLineReader::LogLineReader(FILE* file, StreamWatch watch)
 {
 }
 
+LogLineReader::LogLineReader() : LogLineReader(nullptr)
+{
+  m_pushing = true;
+}
+
+void LogLineReader::Push(const char* bytes, size_t size)
+{
+  if (m_pushedPos == m_pushed.size()) {
+    m_pushed.clear();
+    m_pushedPos = 0;
+  }
+  m_pushed.insert(m_pushed.end(), bytes, bytes + size);
+  m_bytesRead += size;
+}
+
+void LogLineReader::EndPushes()
+{
+  m_pushesEnded = true;
+}
+
 const char* LogLineReader::Next()
 {
   SkipLfAfterCr();
-  size_t length = 0;
-  bool gotAny = false;
-  while (length < kMaxLineChars) {
+  size_t length = m_partial;
+  bool gotAny = length != 0;
+  bool ended = false;
+  while (!ended && length < kMaxLineChars) {
     if (m_pos == m_end && !Fill())
       break;
     gotAny = true;
@@ -110,9 +131,10 @@ const char* LogLineReader::Next()
     const char* end = LineEnd(start, available);
     const auto taken = static_cast<size_t>(end - start);
     m_pos += taken;
-    const bool ended = taken < available;
+    ended = taken < available;
     if (ended) {
-      m_afterCr = start[taken] == '\r';
+      m_lineEnd = start[taken];
+      m_afterCr = m_lineEnd == '\r';
       ++m_pos;
     }
     // A whole line within the chunk is handed out where it lies.
@@ -123,20 +145,29 @@ const char* LogLineReader::Next()
     }
     memcpy(m_line + length, start, taken);
     length += taken;
-    if (ended)
-      break;
   }
+  // Pushed bytes that end within a line wait for the rest of it.
+  if (m_pushing && !ended && length < kMaxLineChars && !m_pushesEnded && !m_stopped) {
+    m_partial = length;
+    return nullptr;
+  }
+  m_partial = 0;
+  if (!ended)
+    m_lineEnd = 0;
   m_line[length] = 0;
   m_length = length;
   return gotAny ? m_line : nullptr;
 }
 
 // The LF of a CR LF pair, which may begin the next chunk, ends no line of its own: the lines
-// read are the file's lines.
+// read are the file's lines. Pushed bytes may not have brought it yet.
 void LogLineReader::SkipLfAfterCr()
 {
-  if (m_afterCr && (m_pos < m_end || Fill()) && m_text[m_pos] == '\n')
-    ++m_pos;
+  m_tookLf = false;
+  if (!m_afterCr || (m_pos == m_end && !Fill()))
+    return;
+  m_tookLf = m_text[m_pos] == '\n';
+  m_pos += m_tookLf;
   m_afterCr = false;
 }
 
@@ -179,20 +210,29 @@ bool LogLineReader::Fill()
 size_t LogLineReader::ReadFirstChunk()
 {
   size_t got = 0;
+  if (m_pushing && !FirstLinesPushed())
+    return 0;
   do {
     const size_t more = ReadChunk(m_raw.data() + got, kChunkBytes - got);
     if (more == 0)
       break;
     got += more;
-  } while (m_watch && got < kFirstLinesBytes && !m_sawLineEnd);
+  } while (m_watch && !m_stopped && got < kFirstLinesBytes && !m_sawLineEnd);
   return got;
+}
+
+// Enough pushed to tell the encoding: a line end, the first lines' worth, or all there is.
+bool LogLineReader::FirstLinesPushed() const
+{
+  const size_t size = m_pushed.size() - m_pushedPos;
+  return m_pushesEnded || size >= kFirstLinesBytes || HasLineEnd(m_pushed.data() + m_pushedPos, size);
 }
 
 size_t LogLineReader::ReadChunk(void* into, size_t size)
 {
-  if (!m_watch)
+  if (!m_watch && !m_pushing)
     return fread(into, 1, size, m_file);
-  const size_t got = ReadStream(into, size);
+  const size_t got = m_pushing ? TakePushed(into, size) : ReadStream(into, size);
   m_sawLineEnd = m_sawLineEnd || HasLineEnd(into, got);
   if (!m_sawLineEnd && m_bytesRead >= kLineEndLimitBytes) {
     m_refusal = "no line end in the first 16 MB";
@@ -202,8 +242,17 @@ size_t LogLineReader::ReadChunk(void* into, size_t size)
   return got;
 }
 
+size_t LogLineReader::TakePushed(void* into, size_t size)
+{
+  const size_t taken = std::min(size, m_pushed.size() - m_pushedPos);
+  memcpy(into, m_pushed.data() + m_pushedPos, taken);
+  m_pushedPos += taken;
+  return taken;
+}
+
 // The stream's next bytes, waiting for them kWaitStepMs at a time and telling the watch after
-// each read and each wait; 0 at the stream's end, on an error or when the watch stops it.
+// each read and each wait; 0 at the stream's end, on an error or when the watch stops it. The
+// bytes of the read that came with the stop are still given.
 size_t LogLineReader::ReadStream(void* into, size_t size)
 {
   for (;;) {
@@ -212,12 +261,9 @@ size_t LogLineReader::ReadStream(void* into, size_t size)
       return 0;
     if (got > 0)
       m_bytesRead += static_cast<uint64_t>(got);
-    if (!m_watch(m_bytesRead)) {
-      m_stopped = true;
-      return 0;
-    }
-    if (got > 0)
-      return static_cast<size_t>(got);
+    m_stopped = !m_watch(m_bytesRead);
+    if (got > 0 || m_stopped)
+      return static_cast<size_t>(std::max<ssize_t>(got, 0));
   }
 }
 

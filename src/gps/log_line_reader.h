@@ -5,12 +5,16 @@
 // all end a line. A line longer than kMaxLineChars comes in pieces, each read as a line of its
 // own. First lines with NUL bytes where text should be (UTF-32, NUL line ends, zeros) are
 // refused before any line is given.
+//
+// Bytes may also be pushed as they arrive (a live source read when it is ready): Next then
+// gives only the lines complete so far, keeping a partial line for the bytes that finish it.
 
 #include "bound_method.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 class LogLineReader {
@@ -30,6 +34,13 @@ public:
   // they come, waiting kWaitStepMs at a time, and the watch decides after each read and each
   // wait whether to go on.
   explicit LogLineReader(FILE* file, StreamWatch watch = {});
+  // Reads the bytes pushed.
+  LogLineReader();
+
+  // Bytes of a pushed stream, as they arrived.
+  void Push(const char* bytes, size_t size);
+  // No more bytes will be pushed: a partial line is the last line.
+  void EndPushes();
 
   // The next line, zero-terminated, without its end; null at the end of the file, after a
   // read error, once the watch stopped the reading or when the text was refused. Valid until
@@ -37,6 +48,13 @@ public:
   const char* Next();
   // The length of the line Next gave last.
   size_t Length() const { return m_length; }
+  // The end read with that line: "\r", "\n", or none for a piece of a long line or the last
+  // line of the text. The LF of a CR LF pair is read at the next call: TookLfAfterCr.
+  std::string_view Ending() const { return {&m_lineEnd, m_lineEnd != 0 ? 1u : 0u}; }
+  // The last call to Next read the LF that completes the CR LF ending the line before.
+  bool TookLfAfterCr() const { return m_tookLf; }
+  // The bytes pushed or read from a stream so far.
+  uint64_t BytesRead() const { return m_bytesRead; }
   // Why the text is not a log ("NUL bytes where text should be"), or null.
   const char* Refusal() const { return m_refusal; }
 
@@ -48,6 +66,8 @@ private:
   size_t ReadChunk(void* into, size_t size);
   size_t ReadFirstChunk();
   size_t ReadStream(void* into, size_t size);
+  size_t TakePushed(void* into, size_t size);
+  bool FirstLinesPushed() const;
   size_t SkipByteOrderMark(size_t bytes);
   Encoding GuessUtf16(size_t bytes) const;
   void DecodeUtf16(size_t first, size_t bytes);
@@ -59,6 +79,11 @@ private:
   bool m_stopped = false; // by the watch or a refusal: no more reading
   bool m_sawLineEnd = false;
   uint64_t m_bytesRead = 0; // from a stream
+  bool m_pushing = false;
+  bool m_pushesEnded = false;
+  std::vector<unsigned char> m_pushed; // not yet taken, from m_pushedPos
+  size_t m_pushedPos = 0;
+  size_t m_partial = 0; // of a pushed line in m_line, waiting for its end
   const char* m_refusal = nullptr;
   std::vector<unsigned char> m_raw;
   size_t m_rawKept = 0; // an odd byte of UTF-16 waiting for its pair
@@ -67,5 +92,7 @@ private:
   size_t m_end = 0;
   size_t m_length = 0;
   bool m_afterCr = false; // the last line ended with CR
+  char m_lineEnd = 0;
+  bool m_tookLf = false;
   char m_line[kMaxLineChars + 1];
 };

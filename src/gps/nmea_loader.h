@@ -48,6 +48,11 @@ public:
   // At the end of the log, or at an abort, which drops the epoch being collected as its
   // sentences may be incomplete.
   void Finish(bool complete = true);
+  // Ends the epoch being collected, as its last sentence is known to have come, while the log
+  // goes on: its record is appended and dated as far as the log allows so far.
+  void FinishEpoch() { m_parser.FinishEpoch(); }
+  // The time and date the sentences of the epoch being collected gave so far.
+  const EpochStamp& CollectedStamp() const { return m_parser.Stamp(); }
   // Records whose sentences gave no time.
   int Untimed() const { return m_dater.Untimed(); }
   // The day the records were dated on because the log named none.

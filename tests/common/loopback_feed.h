@@ -1,7 +1,8 @@
 #pragma once
 // Live sources for tests, on 127.0.0.1 only: a TCP server that gives each connection its text
-// in turn (as a receiver or a caster does; as gpsd does once asked with WATCH), and UDP
-// datagrams sent to a port once something listens there.
+// in turn (as a receiver or a caster does; as gpsd does once asked with WATCH), a listener the
+// test itself accepts on and writes to, and UDP datagrams sent to a port once something
+// listens there.
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,34 @@ private:
   std::atomic<int> m_connections{0};
   std::atomic<bool> m_closing{false};
   std::thread m_thread;
+};
+
+// A TCP port of 127.0.0.1 whose connections the test accepts and writes to itself, in its own
+// thread, a piece at a time.
+class Listener {
+public:
+  explicit Listener(int backlog = 4)
+  {
+    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = LocalAddress(0);
+    if (bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(m_fd, backlog) != 0)
+      ADD_FAILURE() << "cannot listen on 127.0.0.1";
+  }
+  ~Listener() { close(m_fd); }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+
+  std::string Source() const { return "tcp://127.0.0.1:" + std::to_string(BoundPort(m_fd)); }
+  int Port() const { return BoundPort(m_fd); }
+  // The next connection made, or -1 after a second without one.
+  int Accept()
+  {
+    pollfd ready{m_fd, POLLIN, 0};
+    return poll(&ready, 1, 1000) > 0 ? accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+  }
+
+private:
+  int m_fd = -1;
 };
 
 // True once something has bound the UDP port (it can no longer be bound here).
