@@ -273,6 +273,16 @@ void HCustomBkList::SetTopIndex(int index)
   verticalScrollBar()->setValue(index);
 }
 
+bool HCustomBkList::ShowsLastItem() const
+{
+  return verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+}
+
+void HCustomBkList::ScrollToEnd()
+{
+  SetTopIndex(verticalScrollBar()->maximum());
+}
+
 int HCustomBkList::PageRows() const
 {
   return std::max(1, viewport()->height() / m_itemHeight);

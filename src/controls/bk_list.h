@@ -115,6 +115,10 @@ public:
   // The first item shown.
   int TopIndex() const;
   void SetTopIndex(int index);
+  // Whether the last item shows whole: the list is scrolled to its end, or all fits.
+  bool ShowsLastItem() const;
+  // Scrolls so that the last item shows at the bottom.
+  void ScrollToEnd();
   // The selected items in order: ItemIndex alone, or with bkoMultiSelect every run of them.
   std::vector<HRowSelection::Run> SelectedRuns() const;
   bool IsSelected(int index) const;

@@ -206,6 +206,16 @@ void GPSDataArray::UnsubscribeFilter(Callback callback)
   RemoveFirst(FilterSubscribers, callback);
 }
 
+void GPSDataArray::SubscribeAppended(AppendedCallback callback)
+{
+  AppendedSubscribers.push_back(callback);
+}
+
+void GPSDataArray::UnsubscribeAppended(AppendedCallback callback)
+{
+  RemoveFirst(AppendedSubscribers, callback);
+}
+
 void GPSDataArray::NotifyChanged()
 {
   CallAll(ChangedSubscribers);
@@ -214,6 +224,12 @@ void GPSDataArray::NotifyChanged()
 void GPSDataArray::NotifyFilterChanged()
 {
   CallAll(FilterSubscribers);
+}
+
+void GPSDataArray::NotifyAppended(int first)
+{
+  if (first >= 0 && first < m_count)
+    CallAll(AppendedSubscribers, first);
 }
 
 void GPSDataArray::SelectRecord(int index)

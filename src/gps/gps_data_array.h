@@ -1,5 +1,5 @@
 #pragma once
-// The track: every record of one loaded log, by value, indexed from 0, with the three
+// The track: every record of one loaded log, by value, indexed from 0, with the four
 // notifications the views subscribe to. Records live in fixed-size chunks, so appending never
 // moves the records already stored and a large log needs little more memory than its records.
 // Each record's satellites in view lie beside the records, one run per epoch that brought new
@@ -38,6 +38,7 @@ class GPSDataArray {
 public:
   using Callback = BoundMethod<void()>;
   using SelectCallback = BoundMethod<void(int index)>;
+  using AppendedCallback = BoundMethod<void(int first)>;
 
   // A chunk fills one large page of memory.
   static constexpr size_t kChunkBytes = size_t{2} << 20;
@@ -87,10 +88,15 @@ public:
   void UnsubscribeSelect(SelectCallback callback);
   void SubscribeFilter(Callback callback);
   void UnsubscribeFilter(Callback callback);
+  void SubscribeAppended(AppendedCallback callback);
+  void UnsubscribeAppended(AppendedCallback callback);
 
   // Calls the subscribers in subscription order.
   void NotifyChanged();
   void NotifyFilterChanged();
+  // Announces records first..Count-1 as new, once, after a live source appended them; the
+  // records before first are unchanged. A load or Clear calls NotifyChanged instead.
+  void NotifyAppended(int first);
   // Makes the record the current one and calls the current-record subscribers when
   // 0 <= index < Count; otherwise nothing happens.
   void SelectRecord(int index);
@@ -115,4 +121,5 @@ private:
   std::vector<Callback> ChangedSubscribers;
   std::vector<SelectCallback> SelectSubscribers;
   std::vector<Callback> FilterSubscribers;
+  std::vector<AppendedCallback> AppendedSubscribers;
 };

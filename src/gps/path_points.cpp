@@ -126,8 +126,19 @@ void PlaneBounds::Extend(PlanePoint point)
 bool PathPoints::Recalculate(const GPSDataArray& track, const FilterSettings& settings,
                              int interval, PathType type)
 {
+  GoodPoints.Indexes.clear();
+  AllPoints.Indexes.clear();
+  AllChecks.clear();
+  GoodBounds = {};
+  AllBounds = {};
+  return Append(track, settings, interval, type, 0);
+}
+
+bool PathPoints::Append(const GPSDataArray& track, const FilterSettings& settings, int interval,
+                        PathType type, int first)
+{
   try {
-    TakePoints(track, settings, interval, type);
+    TakePoints(track, settings, interval, type, first);
     return true;
   } catch (const std::bad_alloc&) {
     // Half a path would be exported or drawn as if it were all of it: none is kept instead,
@@ -142,19 +153,17 @@ bool PathPoints::Recalculate(const GPSDataArray& track, const FilterSettings& se
   }
 }
 
+// The lists go on from their last elements: the filter judges a record against the last one
+// with a position, and the interval counts from the last good one taken.
 void PathPoints::TakePoints(const GPSDataArray& track, const FilterSettings& settings,
-                            int interval, PathType type)
+                            int interval, PathType type, int first)
 {
-  GoodPoints.Indexes.clear();
-  AllPoints.Indexes.clear();
-  AllChecks.clear();
-  GoodBounds = {};
-  AllBounds = {};
   // Records never move in the track, so the previous and last taken ones are kept by address.
   const DataGPS empty;
-  const DataGPS* previous = &empty;
-  const DataGPS* lastTaken = &empty;
-  for (int i = 0; i < track.Count(); ++i) {
+  const DataGPS* previous = AllPoints.Indexes.empty() ? &empty : track.Record(AllPoints.Indexes.back());
+  const DataGPS* lastTaken =
+      GoodPoints.Indexes.empty() ? &empty : track.Record(GoodPoints.Indexes.back());
+  for (int i = first; i < track.Count(); ++i) {
     const DataGPS& record = *track.Record(i);
     if (!HasPathPosition(record, type))
       continue;

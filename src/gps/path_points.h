@@ -104,6 +104,10 @@ struct PathPoints {
   // last error, when memory runs out.
   bool Recalculate(const GPSDataArray& track, const FilterSettings& settings, int interval,
                    PathType type);
+  // Takes records first..Count-1 into the lists as Recalculate would, the lists holding the
+  // records before first already: records a live source appended. False as Recalculate.
+  bool Append(const GPSDataArray& track, const FilterSettings& settings, int interval,
+              PathType type, int first);
   // "Data: %d, Good: %d, All: %d" for the status bar.
   std::string CountsText(const GPSDataArray& track) const;
   // The filter's verdict on a record of AllPoints as the path judged it: against the position
@@ -113,7 +117,7 @@ struct PathPoints {
 
 private:
   void TakePoints(const GPSDataArray& track, const FilterSettings& settings, int interval,
-                  PathType type);
+                  PathType type, int first);
 };
 
 // The largest side a widget can have; pixel positions stay well inside 32 bits with it.

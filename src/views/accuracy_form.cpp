@@ -108,6 +108,10 @@ TAccuracyForm::TAccuracyForm(GPSDataArray& track, const HStorageLink& settings, 
     connect(edit, &QLineEdit::editingFinished, this, &TAccuracyForm::Refresh);
   m_track.SubscribeChanged(BindMethod<&TAccuracyForm::TrackChanged>(this));
   m_track.SubscribeFilter(BindMethod<&TAccuracyForm::Refresh>(this));
+  m_track.SubscribeAppended(BindMethod<&TAccuracyForm::RecordsAppended>(this));
+  m_appendedRefresh.setSingleShot(true);
+  m_appendedRefresh.setInterval(kAppendedRefreshMs);
+  connect(&m_appendedRefresh, &QTimer::timeout, this, &TAccuracyForm::Refresh);
   TrackChanged();
 }
 
@@ -115,6 +119,7 @@ TAccuracyForm::~TAccuracyForm()
 {
   m_track.UnsubscribeChanged(BindMethod<&TAccuracyForm::TrackChanged>(this));
   m_track.UnsubscribeFilter(BindMethod<&TAccuracyForm::Refresh>(this));
+  m_track.UnsubscribeAppended(BindMethod<&TAccuracyForm::RecordsAppended>(this));
 }
 
 QSize TAccuracyForm::sizeHint() const
@@ -234,6 +239,12 @@ void TAccuracyForm::TrackChanged()
 {
   OfferReferenceLog();
   Refresh();
+}
+
+void TAccuracyForm::RecordsAppended(int /*first*/)
+{
+  if (!m_appendedRefresh.isActive())
+    m_appendedRefresh.start();
 }
 
 void TAccuracyForm::OfferReferenceLog()

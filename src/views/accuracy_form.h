@@ -3,7 +3,8 @@
 // records' east/north metres about the reference (the mean position, a point typed or taken
 // from the current record, or the reference log) with the CEP50, CEP95 and 2DRMS circles,
 // beside the table of figures that `trackel-cli stats` prints, with the reason beside each
-// figure that cannot be had. Follows the track and its filter; saves or copies the plot as a
+// figure that cannot be had. Follows the track and its filter, and records a live source
+// appends at most once a refresh period; saves or copies the plot as a
 // picture and the figures as tab-separated text. Its choices are kept under "Accuracy/", its
 // frame's placement as "Accuracy/Window".
 
@@ -11,6 +12,7 @@
 
 #include "gps/accuracy_report.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -46,6 +48,11 @@ public:
   std::optional<AccuracyOptions> Options(std::string* error = nullptr) const;
   // Computes the figures and the plot again from the track and the choices.
   void Refresh();
+  // Records arrived: the figures are computed again when the refresh period has run, so that
+  // ten epochs a second do not recompute the whole track ten times a second.
+  void RecordsAppended(int first);
+  static constexpr int kAppendedRefreshMs = 1000;
+  bool RefreshPending() const { return m_appendedRefresh.isActive(); }
   // Fills the point's boxes with the current record's position.
   void TakeCurrentRecord();
 
@@ -101,4 +108,5 @@ private:
   std::vector<FigureRow> m_rows;
   bool m_hadReference = false;
   bool m_placed = false;
+  QTimer m_appendedRefresh;
 };

@@ -232,6 +232,7 @@ TDataGraphForm::TDataGraphForm(GPSDataArray& track, const HStorageLink& settings
   m_track.SubscribeChanged(BindMethod<&TDataGraphForm::TrackChanged>(this));
   m_track.SubscribeSelect(BindMethod<&TDataGraphForm::ShowRecord>(this));
   m_track.SubscribeFilter(BindMethod<&TDataGraphForm::RefreshStates>(this));
+  m_track.SubscribeAppended(BindMethod<&TDataGraphForm::RecordsAppended>(this));
   const int position = m_settings.ReadInt("GraphType", -1);
   cbTypes->setCurrentIndex(position >= 0 && position < cbTypes->count() ? position
                                                                         : DefaultPosition());
@@ -239,9 +240,9 @@ TDataGraphForm::TDataGraphForm(GPSDataArray& track, const HStorageLink& settings
   ShowRecordStatus(m_track.CurrentRecord());
 }
 
-int TDataGraphForm::DefaultPosition() const
+int TDataGraphForm::DefaultPosition(int first) const
 {
-  for (int i = 0; i < m_track.Count(); ++i) {
+  for (int i = first; i < m_track.Count(); ++i) {
     if (m_track.Record(i)->Flags & GPS_GGA)
       return cbTypes->findData(FieldIdFromText("GGA HDOP"));
   }
@@ -253,6 +254,7 @@ TDataGraphForm::~TDataGraphForm()
   m_track.UnsubscribeChanged(BindMethod<&TDataGraphForm::TrackChanged>(this));
   m_track.UnsubscribeSelect(BindMethod<&TDataGraphForm::ShowRecord>(this));
   m_track.UnsubscribeFilter(BindMethod<&TDataGraphForm::RefreshStates>(this));
+  m_track.UnsubscribeAppended(BindMethod<&TDataGraphForm::RecordsAppended>(this));
 }
 
 QSize TDataGraphForm::sizeHint() const
@@ -473,10 +475,8 @@ void TDataGraphForm::FillGraph()
   operation.ShowAbort(true);
   ProgramPeriod().Restart();
   graph->ClearValues();
+  m_extent = {};
   const int count = m_track.Count();
-  bool anyValue = false;
-  double lo = 0;
-  double hi = 0;
   try {
     TimeScaleLock lock(*graph);
     for (int i = 0; i < count; ++i) {
@@ -486,16 +486,7 @@ void TDataGraphForm::FillGraph()
         if (operation.IsAborted())
           break;
       }
-      const double v = GetFieldValue(m_track, i, field);
-      const int state = v == kNoFieldValue ? kStateBad : v == 0 ? kStateZero : kStateGood;
-      if (std::fabs(v) > kTiny) {
-        lo = anyValue ? std::min(lo, v) : v;
-        hi = anyValue ? std::max(hi, v) : v;
-        anyValue = true;
-      }
-      // A record without a time has no place on the time axis.
-      if (const int64_t time = m_track.Record(i)->Time; time != 0)
-        graph->AddValue(state, i, DayNumber(time), v);
+      AddRecordValue(i, field);
     }
   } catch (const std::bad_alloc&) {
     // The values added so far stay, as after Abort.
@@ -503,13 +494,48 @@ void TDataGraphForm::FillGraph()
     ShowError("Graph stopped: out of memory after %d values", graph->ValueCount());
   }
   if (count > 0) {
+    WidenTimes(0);
     // Only windows shown over a track's values are kept; a new window's own say nothing.
-    SetValueAxis(anyValue, lo, hi, m_windowsShown);
+    SetValueAxis(m_extent.anyValue, m_extent.lo, m_extent.hi, m_windowsShown);
     SetTimeAxis(m_windowsShown);
     m_windowsShown = true;
   }
-  RefreshStates();
+  graph->update();
   ShowRecordStatus(m_statusRecord); // the readouts name the field now shown
+}
+
+void TDataGraphForm::AddRecordValue(int index, int field)
+{
+  const double v = GetFieldValue(m_track, index, field);
+  Extent& e = m_extent;
+  if (std::fabs(v) > kTiny) {
+    e.lo = e.anyValue ? std::min(e.lo, v) : v;
+    e.hi = e.anyValue ? std::max(e.hi, v) : v;
+    e.anyValue = true;
+  }
+  if (const int64_t time = m_track.Record(index)->Time; time != 0)
+    graph->AddValue(ValueState(index, v), index, DayNumber(time), v);
+}
+
+// The time axis spans every timed record, also those whose values an aborted fill left out.
+void TDataGraphForm::WidenTimes(int first)
+{
+  for (int i = first; i < m_track.Count(); ++i) {
+    if (const int64_t time = m_track.Record(i)->Time; time != 0) {
+      m_extent.earliest = std::min(m_extent.earliest, time);
+      m_extent.latest = std::max(m_extent.latest, time);
+    }
+  }
+}
+
+int TDataGraphForm::ValueState(int index, double value) const
+{
+  if (value == kNoFieldValue)
+    return kStateBad;
+  if (value == 0)
+    return kStateZero;
+  return IsGoodRecord(*m_track.Record(index), m_filter, m_track.Record(index - 1)) ? kStateGood
+                                                                                  : kStateBad;
 }
 
 void TDataGraphForm::SetValueAxis(bool anyValue, double lo, double hi, bool keepWindow)
@@ -541,24 +567,75 @@ void TDataGraphForm::SetValueAxis(bool anyValue, double lo, double hi, bool keep
 // may run backwards (a receiver's clock reset) and records without a time have no place.
 void TDataGraphForm::SetTimeAxis(bool keepWindow)
 {
-  int64_t earliest = INT64_MAX;
-  int64_t latest = INT64_MIN;
-  for (int i = 0; i < m_track.Count(); ++i) {
-    const int64_t time = m_track.Record(i)->Time;
-    if (time == 0)
-      continue;
-    earliest = std::min(earliest, time);
-    latest = std::max(latest, time);
-  }
-  if (earliest > latest)
-    earliest = latest = 0;
+  const bool timed = m_extent.earliest <= m_extent.latest;
   TZoomler& bar = *graph->HBar();
-  const double t0 = DayNumber(earliest);
-  const double t1 = DayNumber(latest);
+  const double t0 = DayNumber(timed ? m_extent.earliest : 0);
+  const double t1 = DayNumber(timed ? m_extent.latest : 0);
   if (t1 - t0 >= kTiny)
     SetRangeKeepingWindow(bar, t0 - bar.Step(), t1 + bar.Step(), keepWindow);
   else
     bar.SetRange(t0 - 1, t1 + 1, t0 - 1, t1 + 1);
+}
+
+namespace {
+
+bool ShowsWholeRange(const TZoomler& bar)
+{
+  return bar.Start() <= bar.Min() && bar.Finish() >= bar.Max();
+}
+
+} // namespace
+
+// A user's zoom into the values stays while new values widen the axis under it.
+void TDataGraphForm::WidenValueAxis()
+{
+  TZoomler& bar = *graph->VBar();
+  const bool whole = ShowsWholeRange(bar);
+  const double start = bar.Start();
+  const double finish = bar.Finish();
+  SetValueAxis(m_extent.anyValue, m_extent.lo, m_extent.hi, true);
+  if (!whole)
+    bar.SetRange(bar.Min(), bar.Max(), std::max(start, bar.Min()), std::min(finish, bar.Max()));
+}
+
+void TDataGraphForm::ExtendTimeAxis(int64_t previousLatest)
+{
+  TZoomler& bar = *graph->HBar();
+  const bool whole = ShowsWholeRange(bar) || previousLatest == INT64_MIN;
+  const bool newest = whole || bar.Finish() >= DayNumber(previousLatest);
+  const double start = bar.Start();
+  const double finish = bar.Finish();
+  const double max = bar.Max();
+  SetTimeAxis(true);
+  if (whole)
+    bar.SetRange(bar.Min(), bar.Max(), bar.Min(), bar.Max());
+  else if (newest)
+    bar.SetWindow(start + bar.Max() - max, finish + bar.Max() - max);
+}
+
+void TDataGraphForm::RecordsAppended(int first)
+{
+  if (cbTypes->currentIndex() < 0) // nothing chosen yet: the first GGA sentence chooses
+    cbTypes->setCurrentIndex(DefaultPosition(first));
+  const int field = CurrentField();
+  if (field < 0)
+    return;
+  if (!m_windowsShown) {
+    FillGraph();
+    return;
+  }
+  const Extent before = m_extent;
+  {
+    TimeScaleLock lock(*graph);
+    for (int i = first; i < m_track.Count(); ++i)
+      AddRecordValue(i, field);
+  }
+  WidenTimes(first);
+  if (m_extent.anyValue != before.anyValue || m_extent.lo != before.lo || m_extent.hi != before.hi)
+    WidenValueAxis();
+  if (m_extent.earliest != before.earliest || m_extent.latest != before.latest)
+    ExtendTimeAxis(before.latest);
+  graph->update();
 }
 
 // Each value finds its record through its tag: several records in one second share one value.
@@ -566,13 +643,9 @@ void TDataGraphForm::RefreshStates()
 {
   HGraphValue value;
   for (int i = 0; graph->GetValue(i, value); ++i) {
-    if (value.Value == kNoFieldValue || value.Value == 0)
+    if (m_track.Record(value.Tag) == nullptr)
       continue;
-    const DataGPS* record = m_track.Record(value.Tag);
-    if (record == nullptr)
-      continue;
-    value.State =
-        IsGoodRecord(*record, m_filter, m_track.Record(value.Tag - 1)) ? kStateGood : kStateBad;
+    value.State = ValueState(value.Tag, value.Value);
     graph->SetValueAt(i, value);
   }
   graph->update();

@@ -5,11 +5,14 @@
 // and clicks (or, as Options choose, double-clicks) to make the record under the cursor the
 // current record of every view. The
 // window follows the track's changes (a new track is shown whole, with empty readouts), its
-// refilter and its current record, which the status bar shows until the cursor moves. Time
-// labels and the readout's time are written as the table writes times, their zone named.
+// refilter and its current record, which the status bar shows until the cursor moves. Records
+// arriving from a live source add their values; a time window that showed the newest record
+// moves on with it. Time labels and the readout's time are written as the table writes times,
+// their zone named.
 
 #include <QWidget>
 
+#include <cstdint>
 #include <span>
 
 class GPSDataArray;
@@ -67,6 +70,11 @@ public:
   void ShowRecord(int index);
   // Recolours the values by the filter.
   void RefreshStates();
+  // Records first..Count-1 arrived: their values join the graph, judged by the filter, and the
+  // axes widen to take them. A time window whose right edge was at or past the newest record
+  // moves on to keep the newest in view (keeping its width, or the whole axis when it showed
+  // it all); any other window stays.
+  void RecordsAppended(int first);
 
   // The field chosen in the list, or -1 when none that can be graphed is chosen.
   int CurrentField() const;
@@ -112,13 +120,33 @@ private:
   void MenuCommand(int tag);
   bool MenuChecked(int tag) const;
   void SavePictureClick();
+  // The values and times of the records in the graph, which each added record widens.
+  struct Extent {
+    bool anyValue = false; // a value other than 0 was seen; lo and hi bound those
+    double lo = 0;
+    double hi = 0;
+    int64_t earliest = INT64_MAX; // of the timed records
+    int64_t latest = INT64_MIN;
+  };
+
+  // Adds the record's value of the field (a record without a time has none) and widens the
+  // extent's values.
+  void AddRecordValue(int index, int field);
+  // Widens the extent's times with the records from first on.
+  void WidenTimes(int first);
+  // The value's state: bad for no value or a record the filter refuses, the zero state for a
+  // record that lacks the data.
+  int ValueState(int index, double value) const;
   void SetValueAxis(bool anyValue, double lo, double hi, bool keepWindow);
   void SetTimeAxis(bool keepWindow);
+  void WidenValueAxis();
+  void ExtendTimeAxis(int64_t previousLatest);
   void GraphCursorChange();
   // Panels 1 to 4 for the record, or empty for none.
   void ShowRecordStatus(int record);
-  // The field a new window starts on: "GGA HDOP" when the track has GGA sentences.
-  int DefaultPosition() const;
+  // The field a new window starts on: "GGA HDOP" when the records from first on have GGA
+  // sentences; -1 otherwise.
+  int DefaultPosition(int first = 0) const;
   void FitFieldList();
   void GraphClick();
   void GraphDblClick();
@@ -130,6 +158,7 @@ private:
   const HStorageLink& m_settings;
   const FilterSettings& m_filter;
   QLabel* m_status[kStatusPanels] = {};
+  Extent m_extent;
   bool m_windowsShown = false; // the axes' windows were set over a track's values
   int m_statusRecord = -1;     // the record the readouts show
   bool m_monthFirst = false;

@@ -80,6 +80,7 @@ TListForm::TListForm(GPSDataArray& track, const HStorageLink& settings, QWidget*
   BuildWindow();
   m_track.SubscribeChanged(BindMethod<&TListForm::UpdateCount>(this));
   m_track.SubscribeSelect(BindMethod<&TListForm::SelectRow>(this));
+  m_track.SubscribeAppended(BindMethod<&TListForm::RecordsAppended>(this));
   DecodeColumns(kDefaultColumns, m_columns);
   RebuildHeader(); // fits the columns to the track already
   list->SetItemsCount(m_track.Count());
@@ -89,6 +90,7 @@ TListForm::~TListForm()
 {
   m_track.UnsubscribeChanged(BindMethod<&TListForm::UpdateCount>(this));
   m_track.UnsubscribeSelect(BindMethod<&TListForm::SelectRow>(this));
+  m_track.UnsubscribeAppended(BindMethod<&TListForm::RecordsAppended>(this));
 }
 
 QSize TListForm::sizeHint() const
@@ -189,6 +191,15 @@ void TListForm::UpdateCount()
   FitColumns();
 }
 
+void TListForm::RecordsAppended(int first)
+{
+  const bool atEnd = list->ShowsLastItem();
+  list->SetItemsCount(m_track.Count());
+  WidenColumns(first);
+  if (atEnd)
+    list->ScrollToEnd();
+}
+
 // 0 when the user has not set the width of the section's place.
 int TListForm::StoredWidth(int section) const
 {
@@ -215,24 +226,48 @@ void TListForm::SectionResized(int section, int width)
 // which the desktop's fonts draw equally wide, and measuring every text would slow the opening.
 int TListForm::FittingWidth(int section) const
 {
-  const int count = m_track.Count();
+  return WidthFor(section, LongestText(section, 0, m_track.Count() - 1));
+}
+
+int TListForm::WidthFor(int section, const QString& longest) const
+{
+  const int name = header->fontMetrics().horizontalAdvance(header->SectionText(section)) + kHeaderPadding;
+  const int text = list->fontMetrics().horizontalAdvance(longest) + kCellPadding;
+  return std::min(std::max(name, text), kMaxWidth);
+}
+
+// The row numbers grow toward the last row, which alone is measured.
+QString TListForm::LongestText(int section, int first, int last) const
+{
   QString longest;
   const auto take = [&](int row) {
     if (std::optional<QString> text = CellText(row, section); text && text->size() > longest.size())
       longest = std::move(*text);
   };
   if (section == 0) {
-    take(std::max(count - 1, 0));
-  } else {
-    const int step = std::max(count / kSampleRows, 1);
-    for (int row = 0; row < count; row += step)
+    take(std::max(last, 0));
+  } else if (first <= last) {
+    const int step = std::max((last - first + 1) / kSampleRows, 1);
+    for (int row = first; row <= last; row += step)
       take(row);
-    if (count > 0)
-      take(count - 1);
+    take(last);
   }
-  const int name = header->fontMetrics().horizontalAdvance(header->SectionText(section)) + kHeaderPadding;
-  const int text = list->fontMetrics().horizontalAdvance(longest) + kCellPadding;
-  return std::min(std::max(name, text), kMaxWidth);
+  return longest;
+}
+
+// A column only widens while records arrive: narrowing it under the user's eyes each epoch
+// would make the table jump.
+void TListForm::WidenColumns(int first)
+{
+  m_sizing = true;
+  for (int section = 0; section < header->SectionCount(); ++section) {
+    if (StoredWidth(section) > 0)
+      continue;
+    const int width = WidthFor(section, LongestText(section, first, m_track.Count() - 1));
+    if (width > header->sectionSize(section))
+      header->resizeSection(section, width);
+  }
+  m_sizing = false;
 }
 
 void TListForm::SelectRow(int index)

@@ -42,9 +42,17 @@ public:
   // The list's row count follows the track's record count; columns whose width the user did
   // not set fit the new texts.
   void UpdateCount();
+  // Records first..Count-1 came from a live source: the rows are added and columns whose width
+  // the user did not set widen for their texts. A table showing its last row follows the end;
+  // one scrolled elsewhere keeps its place. The selection stays.
+  void RecordsAppended(int first);
   // The width the section's header and texts need in the current fonts, at most kMaxWidth:
   // the row number of the last row, or the texts of rows sampled across the track.
   int FittingWidth(int section) const;
+  // The width the section needs for its header and the longest of the texts.
+  int WidthFor(int section, const QString& longest) const;
+  // The longest text of the section among rows sampled from first to last.
+  QString LongestText(int section, int first, int last) const;
   static constexpr int kMaxWidth = 400;
   // Selects the record's row and scrolls it into view; nothing while the table itself makes the
   // record current, so that its selection of several rows and its scroll place stay.
@@ -87,6 +95,8 @@ private:
   std::string SetName() const;
   int StoredWidth(int section) const;
   void FitColumns();
+  // Widens the columns whose width the user did not set for the texts of rows first on.
+  void WidenColumns(int first);
   void SectionResized(int section, int width);
   void customEvent(QEvent* event) override;
 

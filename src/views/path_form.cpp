@@ -55,6 +55,7 @@ constexpr int kPaintOffset = 10; // the paint box's place in the scroll box, and
 constexpr int kKeyScroll = 50;
 constexpr int kClickReach = 6; // pixels from a drawn point within which a click takes it
 constexpr int kMaxInterval = 1000000;
+constexpr int kFollowMargin = 20; // Follow scrolls before the newest point comes this near an edge
 // What each status panel shows, for its tooltip.
 constexpr const char* kStatusTips[TPathForm::kStatusPanels] = {
     "Northing",
@@ -143,6 +144,9 @@ TPathForm::TPathForm(GPSDataArray& track, const HStorageLink& settings,
   m_paint = new TPathPaintBox(*this, m_scrollContent);
   m_paint->move(kPaintOffset, kPaintOffset);
   m_scroll->setWidget(m_scrollContent);
+  // The user's own moves of the scroll bars pan; the window's setValue calls do not.
+  for (QScrollBar* bar : {m_scroll->horizontalScrollBar(), m_scroll->verticalScrollBar()})
+    connect(bar, &QScrollBar::actionTriggered, this, &TPathForm::Panned);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -160,6 +164,7 @@ TPathForm::TPathForm(GPSDataArray& track, const HStorageLink& settings,
   m_track.SubscribeChanged(BindMethod<&TPathForm::TrackChanged>(this));
   m_track.SubscribeSelect(BindMethod<&TPathForm::SetCurrent>(this));
   m_track.SubscribeFilter(BindMethod<&TPathForm::Recalculate>(this));
+  m_track.SubscribeAppended(BindMethod<&TPathForm::RecordsAppended>(this));
   ReadSettings();
   Recalculate();
 }
@@ -169,6 +174,7 @@ TPathForm::~TPathForm()
   m_track.UnsubscribeChanged(BindMethod<&TPathForm::TrackChanged>(this));
   m_track.UnsubscribeSelect(BindMethod<&TPathForm::SetCurrent>(this));
   m_track.UnsubscribeFilter(BindMethod<&TPathForm::Recalculate>(this));
+  m_track.UnsubscribeAppended(BindMethod<&TPathForm::RecordsAppended>(this));
 }
 
 QSize TPathForm::sizeHint() const
@@ -209,6 +215,8 @@ QWidget* TPathForm::BuildTopPanel()
   chDX = new QCheckBox("dX", panel);
   chDReasons = new QCheckBox("Reasons", panel);
   chDReasons->setToolTip("Refused points coloured by the filter check they fail, with a legend");
+  chFollow = new QCheckBox("Follow", panel);
+  chFollow->setToolTip("Keep the newest point in view as records arrive; panning turns it off");
   auto* colourLabel = new QLabel("Colour ", panel);
   cbColour = new QComboBox(panel);
   cbColour->setToolTip("What colours the path: the filter's lists, the fix quality or a field");
@@ -226,7 +234,8 @@ QWidget* TPathForm::BuildTopPanel()
   QWidget* colour = Together(panel, {colourLabel, cbColour});
   for (QWidget* control : std::initializer_list<QWidget*>{btnRefresh, cbType, btnZoomIn, btnZoomOut,
                                                           btnFit, btnExport, chDAll, chDFiltered,
-                                                          interval, chDX, chDReasons, colour})
+                                                          interval, chDX, chDReasons, colour,
+                                                          chFollow})
     flow->addWidget(control);
   flow->addWidget(BuildMapChoice(panel));
 
@@ -242,6 +251,7 @@ QWidget* TPathForm::BuildTopPanel()
     connect(box, &QCheckBox::clicked, this, [this] { m_paint->update(); });
   connect(chDAll, &QCheckBox::clicked, this, &TPathForm::ColourLists);
   connect(cbColour, &QComboBox::activated, this, &TPathForm::ColourLists);
+  connect(chFollow, &QCheckBox::clicked, this, &TPathForm::SetFollowing);
   return panel;
 }
 
@@ -327,6 +337,7 @@ void TPathForm::ReadSettings()
   cbType->setCurrentIndex(static_cast<int>(m_chosenType));
   chDX->setChecked(m_settings.ReadBool("Path/DX", false));
   chDReasons->setChecked(m_settings.ReadBool("Path/DReasons", false));
+  chFollow->setChecked(m_settings.ReadBool("Path/Follow", true));
   // A colouring the settings name wrongly is the filter's, the first item.
   const PathColour colour =
       ParsePathColour(m_settings.ReadString("Path/Colour", "filter")).value_or(PathColour{});
@@ -344,6 +355,7 @@ void TPathForm::WriteSettings() const
   m_settings.WriteInt("Path/Type", static_cast<int>(m_chosenType));
   m_settings.WriteBool("Path/DX", chDX->isChecked());
   m_settings.WriteBool("Path/DReasons", chDReasons->isChecked());
+  m_settings.WriteBool("Path/Follow", chFollow->isChecked());
   m_settings.WriteString("Path/Colour", PathColourText(ChosenColour()).c_str());
   m_settings.WriteString("Path/Map", cbMap->currentText().toUtf8().constData());
 }
@@ -423,6 +435,77 @@ void TPathForm::Recalculate()
   ColourLists();
   SetZoom(m_zoom);
   ShowRecordStatus(m_currentIndex);
+}
+
+void TPathForm::RecordsAppended(int first)
+{
+  if (TypeChangesWith(first)) {
+    Recalculate();
+  } else {
+    const PlaneBounds bounds = m_path.ViewBounds;
+    if (!m_path.Append(m_track, m_filter, btnInterval->value(), Type(), first))
+      ShowError("%s", ErrorText(kErrCurrent));
+    SetStatusText(kCountsPanel, QString::fromStdString(m_path.CountsText(m_track)));
+    ColourLists();
+    if (m_path.ViewBounds != bounds) {
+      // The plot is fitted to the bounds: every point moves.
+      ZoomKeeping(m_zoom, m_scroll->viewport()->rect().center());
+    } else {
+      const PathMapping mapping = Mapping();
+      m_goodPixels.Append(m_path.GoodPoints, m_track, Type(), mapping);
+      m_allPixels.Append(m_path.AllPoints, m_track, Type(), mapping);
+    }
+  }
+  if (IsFollowing())
+    ShowNewest();
+}
+
+bool TPathForm::TypeChangesWith(int first) const
+{
+  const bool fallback = Type() != m_chosenType;
+  if (!fallback && !m_path.AllPoints.Indexes.empty())
+    return false;
+  for (int i = first; i < m_track.Count(); ++i) {
+    const DataGPS& record = *m_track.Record(i);
+    if (HasPathPosition(record, m_chosenType) ||
+        (!fallback && HasPathPosition(record, Type() == PathType::GGA ? PathType::RMC : PathType::GGA)))
+      return true;
+  }
+  return false;
+}
+
+bool TPathForm::IsFollowing() const
+{
+  return chFollow->isChecked();
+}
+
+void TPathForm::SetFollowing(bool follow)
+{
+  chFollow->setChecked(follow);
+  if (follow)
+    ShowNewest();
+}
+
+void TPathForm::Panned()
+{
+  chFollow->setChecked(false);
+}
+
+// Centres the view on the point once it comes near an edge, so that the path runs on across
+// the view rather than along its edge.
+void TPathForm::ShowNewest()
+{
+  const std::vector<PixelPoint>& pixels = m_allPixels.Points();
+  if (pixels.empty())
+    return;
+  const QPoint newest(pixels.back().X, pixels.back().Y);
+  const QRect inner = VisibleRect().marginsRemoved(
+      QMargins(kFollowMargin, kFollowMargin, kFollowMargin, kFollowMargin));
+  if (inner.contains(newest))
+    return;
+  const QSize view = m_scroll->viewport()->size();
+  m_scroll->ensureVisible(kPaintOffset + newest.x(), kPaintOffset + newest.y(), view.width() / 2,
+                          view.height() / 2);
 }
 
 QSize TPathForm::BaseSize() const
@@ -629,6 +712,7 @@ void TPathForm::paintMouseMove(QPoint point, bool leftButton)
     horizontal->setValue(horizontal->value() + m_dragStart.x() - at.x());
     vertical->setValue(vertical->value() + m_dragStart.y() - at.y());
     m_dragStart = at;
+    Panned();
     return;
   }
   const PlanePoint plane = Mapping().ToPlane({point.x(), point.y()});
@@ -738,16 +822,14 @@ bool TPathForm::KeyDown(int key, Qt::KeyboardModifiers modifiers, bool inInterva
   QScrollBar* vertical = m_scroll->verticalScrollBar();
   switch (key) {
   case Qt::Key_A:
-    horizontal->setValue(horizontal->value() - kKeyScroll);
-    return true;
   case Qt::Key_D:
-    horizontal->setValue(horizontal->value() + kKeyScroll);
+    horizontal->setValue(horizontal->value() + (key == Qt::Key_A ? -kKeyScroll : kKeyScroll));
+    Panned();
     return true;
   case Qt::Key_W:
-    vertical->setValue(vertical->value() - kKeyScroll);
-    return true;
   case Qt::Key_S:
-    vertical->setValue(vertical->value() + kKeyScroll);
+    vertical->setValue(vertical->value() + (key == Qt::Key_W ? -kKeyScroll : kKeyScroll));
+    Panned();
     return true;
   case Qt::Key_Plus:
   case Qt::Key_Equal:

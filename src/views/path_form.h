@@ -9,7 +9,8 @@
 // the view as a picture. The plot carries a scale bar and rings at the track's ends. It
 // follows the track's changes, its refilter and its current record, whose position (plane
 // metres and degrees), number and filter reason the status bar shows until the mouse points
-// elsewhere.
+// elsewhere. Records arriving from a live source join the path; while "Follow" is checked the
+// view scrolls to keep the newest point in view, and panning by the user unchecks it.
 
 #include "path/path_colouring.h"
 #include "path/path_pixels.h"
@@ -65,6 +66,16 @@ public:
   void SetZoom(int percent);
   // Marks the record and shows it in the status bar.
   void SetCurrent(int index);
+  // Records first..Count-1 arrived: their points join the lists (all of them mapped again only
+  // when they widen the path's bounds) and the counts follow; with Follow the newest shows.
+  void RecordsAppended(int first);
+  // "Follow" ("Path/Follow"): whether the view keeps the newest point in view. Turning it on
+  // brings the newest point into view.
+  bool IsFollowing() const;
+  void SetFollowing(bool follow);
+  // Scrolls, at the same zoom, so that the newest point of the path lies well inside the view;
+  // nothing while it does already.
+  void ShowNewest();
   // "+" (up to the largest paint box) and "-" (down to 100 %), about the current record when it
   // is in view, else about the middle of the view.
   void ZoomIn();
@@ -124,6 +135,7 @@ public:
   QSpinBox* btnInterval = nullptr;
   QCheckBox* chDX = nullptr;
   QCheckBox* chDReasons = nullptr;
+  QCheckBox* chFollow = nullptr;
   QComboBox* cbColour = nullptr;
   QComboBox* cbMap = nullptr;
   QAction* mnuClearMapCache = nullptr;
@@ -142,6 +154,11 @@ private:
   // The type drawn: the chosen one, or the other where the log has only the other's positions.
   PathType Type() const;
   void TrackChanged();
+  // Whether records from first on change the type drawn: the first positions, or positions of
+  // the chosen type while the other is drawn.
+  bool TypeChangesWith(int first) const;
+  // The user moved the view by hand: it stops following the newest point.
+  void Panned();
   void TypeChosen(int index);
   QWidget* BuildMapChoice(QWidget* panel);
   // Opens the named map (or none) under the path and maps the points in its projection.

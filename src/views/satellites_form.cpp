@@ -67,6 +67,7 @@ TSatellitesForm::TSatellitesForm(GPSDataArray& track, const HStorageLink& settin
   m_track.SubscribeChanged(BindMethod<&TSatellitesForm::TrackChanged>(this));
   m_track.SubscribeSelect(BindMethod<&TSatellitesForm::ShowRecord>(this));
   m_track.SubscribeFilter(BindMethod<&TSatellitesForm::FilterChanged>(this));
+  m_track.SubscribeAppended(BindMethod<&TSatellitesForm::RecordsAppended>(this));
   ReadSettings();
   TrackChanged();
 }
@@ -76,6 +77,7 @@ TSatellitesForm::~TSatellitesForm()
   m_track.UnsubscribeChanged(BindMethod<&TSatellitesForm::TrackChanged>(this));
   m_track.UnsubscribeSelect(BindMethod<&TSatellitesForm::ShowRecord>(this));
   m_track.UnsubscribeFilter(BindMethod<&TSatellitesForm::FilterChanged>(this));
+  m_track.UnsubscribeAppended(BindMethod<&TSatellitesForm::RecordsAppended>(this));
 }
 
 QSize TSatellitesForm::sizeHint() const
@@ -94,6 +96,8 @@ QWidget* TSatellitesForm::BuildPanel()
   btnPlay->setCheckable(true);
   btnNext = NewButton(">", "Next record (Right)", panel);
   btnLast = NewButton(">|", "Last record (End)", panel);
+  btnLive = NewButton("Live", "Follow the newest record as records arrive", panel);
+  btnLive->setCheckable(true);
   cbSpeed = new QComboBox(panel);
   for (const int speed : kSpeeds)
     cbSpeed->addItem(QString("%1x").arg(speed));
@@ -111,12 +115,13 @@ QWidget* TSatellitesForm::BuildPanel()
   connect(btnNext, &QToolButton::clicked, this, [this] { StepTo(m_current + 1); });
   connect(btnLast, &QToolButton::clicked, this, [this] { StepTo(m_track.Count() - 1); });
   connect(btnPlay, &QToolButton::toggled, this, &TSatellitesForm::SetPlaying);
+  connect(btnLive, &QToolButton::toggled, this, &TSatellitesForm::SetLive);
 
   auto* row = new QHBoxLayout(panel);
   row->setContentsMargins(3, 2, 3, 2);
   row->setSpacing(2);
   for (QWidget* control : std::initializer_list<QWidget*>{btnFirst, btnPrevious, btnPlay, btnNext,
-                                                           btnLast, cbSpeed, btnPicture})
+                                                           btnLast, btnLive, cbSpeed, btnPicture})
     row->addWidget(control);
   row->addStretch(1);
   return panel;
@@ -168,19 +173,43 @@ void TSatellitesForm::StepTo(int index)
 
 void TSatellitesForm::ShowRecord(int index)
 {
+  if (index != m_track.Count() - 1)
+    SetLive(false);
   if (index == m_current)
     return;
   m_current = index;
   Refresh(false);
 }
 
+// The title counts the records, so the scene changes even where the record shown stays.
+void TSatellitesForm::RecordsAppended(int /*first*/)
+{
+  if (m_live)
+    m_current = m_track.Count() - 1;
+  Refresh(false);
+}
+
+void TSatellitesForm::SetLive(bool live)
+{
+  m_live = live;
+  const QSignalBlocker blocker(btnLive);
+  btnLive->setChecked(live);
+  if (!live)
+    return;
+  SetPlaying(false);
+  m_current = m_track.Count() - 1;
+  Refresh(false);
+}
+
 // The track's current record, as the other views show it; without one (a new log), the first
-// record that has satellites to show.
+// record that has satellites to show. An empty track is a live source starting: its records
+// are followed as they come.
 void TSatellitesForm::TrackChanged()
 {
   SetPlaying(false);
   const int current = m_track.CurrentRecord();
   m_current = current >= 0 ? current : FirstRecordWithSatellites(m_track);
+  SetLive(m_track.Count() == 0);
   Refresh(true);
 }
 
@@ -226,6 +255,8 @@ int TSatellitesForm::Speed() const
 void TSatellitesForm::SetPlaying(bool playing)
 {
   playing = playing && m_current >= 0 && m_current + 1 < m_track.Count();
+  if (playing)
+    SetLive(false);
   if (playing != m_timer.isActive()) {
     if (playing) {
       m_playBudgetMs = 0;

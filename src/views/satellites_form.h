@@ -2,7 +2,9 @@
 // "Satellites": the sky plot and signal bars of the current record. Opens at the current record
 // and follows it; its keys and buttons step through the records and make the stepped-to
 // record current for every view; Play steps on a timer at 1x, 10x or 100x of the log's own
-// time. Saves or copies what it shows as a picture. Its child window frame keeps the placement of
+// time. While records arrive from a live source it shows the newest, until the user steps to
+// another record or plays; the Live button, checked while it follows, returns to the newest.
+// Saves or copies what it shows as a picture. Its child window frame keeps the placement of
 // the last one closed ("Satellites/Window"), its speed is "Satellites/Speed".
 
 #include <QElapsedTimer>
@@ -34,8 +36,16 @@ public:
   int CurrentIndex() const { return m_current; }
   // Makes the record (clamped to the track) current for every view.
   void StepTo(int index);
-  // Shows the record: the track's current-record notification.
+  // Shows the record: the track's current-record notification. Any record but the newest
+  // stops following the newest.
   void ShowRecord(int index);
+  // Records first..Count-1 arrived: the newest is shown while the window follows them; the
+  // record shown stays otherwise.
+  void RecordsAppended(int first);
+  // Following the newest record as records arrive; turning it on shows the newest. The window
+  // does not make the newest record current for the other views, whose places stay.
+  bool IsLive() const { return m_live; }
+  void SetLive(bool live);
 
   bool IsPlaying() const { return m_timer.isActive(); }
   void SetPlaying(bool playing);
@@ -56,6 +66,7 @@ public:
   QToolButton* btnPlay = nullptr;
   QToolButton* btnNext = nullptr;
   QToolButton* btnLast = nullptr;
+  QToolButton* btnLive = nullptr; // checked while the window follows the newest record
   QComboBox* cbSpeed = nullptr;
   QToolButton* btnPicture = nullptr;
   QAction* mnuSavePicture = nullptr;
@@ -83,6 +94,7 @@ private:
   const HStorageLink& m_settings;
   TSkyView* m_view = nullptr;
   int m_current = -1;
+  bool m_live = false;
   bool m_placed = false;
   QTimer m_timer;
   QElapsedTimer m_clock;

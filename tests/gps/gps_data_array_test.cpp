@@ -1,4 +1,4 @@
-// The track: chunked storage indexed from 0, and its three subscriber lists.
+// The track: chunked storage indexed from 0, and its four subscriber lists.
 
 #include "gps/gps_data_array.h"
 
@@ -20,6 +20,7 @@ public:
   void OnChanged() { m_journal.push_back(m_name + " changed"); }
   void OnFilter() { m_journal.push_back(m_name + " filter"); }
   void OnSelect(int index) { m_journal.push_back(m_name + " select " + std::to_string(index)); }
+  void OnAppended(int first) { m_journal.push_back(m_name + " appended " + std::to_string(first)); }
 
   void SubscribeAll(GPSDataArray& track)
   {
@@ -174,6 +175,28 @@ TEST_F(GPSDataArrayTest, ASubscriberMayUnsubscribeWhileBeingNotified)
   track.NotifyChanged();
   EXPECT_EQ(closing.calls, 1);
   EXPECT_EQ(journal, (std::vector<std::string>{"table changed", "table changed"}));
+}
+
+// A live source announces each batch of new records once, by its first index; a call with
+// nothing new (first at or past the end) reaches nobody.
+TEST_F(GPSDataArrayTest, NotifyAppendedAnnouncesTheFirstNewRecord)
+{
+  track.SubscribeAppended(BindMethod<&View::OnAppended>(&table));
+  track.SubscribeAppended(BindMethod<&View::OnAppended>(&graph));
+  track.Append(RecordNumbered(0));
+  track.NotifyAppended(0);
+  track.Append(RecordNumbered(1));
+  track.Append(RecordNumbered(2));
+  track.NotifyAppended(1);
+  for (int first : {-1, 3, 10})
+    track.NotifyAppended(first);
+  track.UnsubscribeAppended(BindMethod<&View::OnAppended>(&table));
+  track.Append(RecordNumbered(3));
+  track.NotifyAppended(3);
+  const std::vector<std::string> expected = {"table appended 0", "graph appended 0",
+                                             "table appended 1", "graph appended 1",
+                                             "graph appended 3"};
+  EXPECT_EQ(journal, expected);
 }
 
 } // namespace

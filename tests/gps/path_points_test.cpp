@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -212,6 +213,39 @@ TEST_F(PathPointsTest, WithoutGgaSentencesEveryGoodRecordIsTakenWhateverTheInter
   }
   Recalculate(10, PathType::RMC);
   EXPECT_EQ(m_points.GoodPoints.Indexes, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+// Records a live source appends, one at a time or a few at once, give the path that
+// recalculating the whole track gives: the filter judges each against the last usable record
+// and the interval counts from the last one taken, across the appends.
+TEST_F(PathPointsTest, AppendingRecordsGivesThePathOfTheWholeTrack)
+{
+  m_settings.CheckPrevDiff = true;
+  DataGPS apart = Fix(kEast + 100, kNorth + 8);
+  apart.RMC.Easting = kEast - 300;
+  const std::vector<DataGPS> records = {Fix(kEast, kNorth),     VoidRecord(),
+                                        Fix(kEast, kNorth + 4), Fix(kEast, kNorth + 8, true),
+                                        apart,                  Fix(kEast, kNorth + 16),
+                                        Fix(kEast, kNorth + 30), Fix(kEast - 50, kNorth + 34)};
+  for (int batch : {1, 3}) {
+    SCOPED_TRACE(batch);
+    m_track.Clear();
+    PathPoints appended;
+    for (size_t i = 0; i < records.size(); i += batch) {
+      const int first = m_track.Count();
+      for (size_t j = i; j < std::min(records.size(), i + batch); ++j)
+        Add(records[j]);
+      ASSERT_TRUE(appended.Append(m_track, m_settings, 10, PathType::GGA, first));
+    }
+    Recalculate(10, PathType::GGA);
+    EXPECT_EQ(appended.AllPoints.Indexes, m_points.AllPoints.Indexes);
+    EXPECT_EQ(appended.GoodPoints.Indexes, m_points.GoodPoints.Indexes);
+    EXPECT_EQ(appended.AllChecks, m_points.AllChecks);
+    EXPECT_EQ(appended.ViewBounds, m_points.ViewBounds);
+    EXPECT_EQ(appended.GoodBounds, m_points.GoodBounds);
+    // The case is worth its name: something was refused and something thinned out.
+    EXPECT_LT(appended.GoodPoints.Indexes.size(), appended.AllPoints.Indexes.size() - 1);
+  }
 }
 
 TEST_F(PathPointsTest, TypeChoosesTheSentenceOfThePoint)

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 
 #include <fstream>
 #include <sstream>
@@ -88,6 +89,25 @@ TEST_F(AccuracyFormTest, FollowsTheFilterAndTheRecordsChosen)
   track.Clear();
   track.NotifyChanged();
   EXPECT_EQ(ShownLines().front(), "Records used: 0");
+}
+
+// Records arriving from a live source are counted once the refresh period has run, not at
+// every epoch.
+TEST_F(AccuracyFormTest, AppendedRecordsAreCountedAfterTheRefreshPeriod)
+{
+  ASSERT_TRUE(Load(DataFile("stats-still.nmea")));
+  TAccuracyForm& accuracy = OpenAccuracy();
+  ASSERT_EQ(accuracy.Report().Samples.size(), 9u);
+  for (int i = 0; i < 3; ++i) {
+    const int first = track.Count();
+    track.Append(*track.Record(first - 1)); // a fix, as the log's last
+    track.NotifyAppended(first);
+  }
+  EXPECT_EQ(accuracy.Report().Samples.size(), 9u);
+  EXPECT_TRUE(accuracy.RefreshPending());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return accuracy.Report().Samples.size() == 12; },
+                              TAccuracyForm::kAppendedRefreshMs * 3));
+  EXPECT_FALSE(accuracy.RefreshPending());
 }
 
 TEST_F(AccuracyFormTest, OneRecordGivesTheFiguresThatExistAndWhyTheOthersAreMissing)

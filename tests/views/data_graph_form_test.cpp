@@ -395,6 +395,75 @@ TEST_F(DataGraphFormTest, AbortedFillKeepsTheValuesSoFar)
   EXPECT_EQ(ProgressFormState(), nullptr);
 }
 
+// Records a live source appends, one epoch a second from kStart2010 + first.
+void ArriveEverySecond(GPSDataArray& track, int count, double hdop = 1.0)
+{
+  const int first = track.Count();
+  for (int i = 0; i < count; ++i)
+    track.Append(Fix(kStart2010 + first + i, hdop));
+  track.NotifyAppended(first);
+}
+
+// New values join the graph judged by the filter; the time window moves on with the newest
+// record when it showed it (keeping its width, or the whole axis), and stays when scrolled back.
+TEST_F(DataGraphFormTest, AppendedRecordsExtendTheTimeWindowOnlyWhereItShowedTheNewest)
+{
+  struct Case {
+    const char* name;
+    double fromEnd; // seconds before the axis's end that the window starts; 0: the whole axis
+    bool atEnd;     // the window ends at the axis's end, else 20 s before it
+  };
+  const Case cases[] = {{"whole axis", 0, true}, {"zoomed at the end", 20, true},
+                        {"scrolled back", 20, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    track.Clear();
+    Append(EverySecond(100));
+    Open();
+    FillWith("GGA HDOP");
+    TZoomler& bar = *Graph().HBar();
+    const double max = bar.Max();
+    if (c.fromEnd > 0) {
+      const double finish = c.atEnd ? max : max - 20 * kDaySecond;
+      bar.SetWindow(finish - c.fromEnd * kDaySecond, finish);
+    }
+    const double start = bar.Start();
+    const double finish = bar.Finish();
+
+    ArriveEverySecond(track, 5);
+    ArriveEverySecond(track, 5, 5.5);
+
+    EXPECT_EQ(Graph().ValueCount(), 110);
+    EXPECT_EQ(States().back(), 0) << "refused by the filter";
+    EXPECT_DOUBLE_EQ(bar.Max(), DaySeconds(kStart2010 + 109) + kDaySecond);
+    if (c.fromEnd == 0) {
+      EXPECT_EQ(bar.Start(), bar.Min());
+      EXPECT_EQ(bar.Finish(), bar.Max());
+    } else if (c.atEnd) {
+      EXPECT_DOUBLE_EQ(bar.Finish(), bar.Max());
+      EXPECT_NEAR(bar.Finish() - bar.Start(), finish - start, 1e-9);
+    } else {
+      EXPECT_EQ(bar.Start(), start);
+      EXPECT_EQ(bar.Finish(), finish);
+    }
+    // The larger values widened the value axis.
+    EXPECT_GE(Graph().VBar()->Max(), 5.5);
+  }
+}
+
+// A window opened before any record chooses its field when the first GGA sentence arrives.
+TEST_F(DataGraphFormTest, AnEmptyWindowShowsTheFirstRecordsThatArrive)
+{
+  Open();
+  ASSERT_EQ(form->CurrentField(), -1);
+  ArriveEverySecond(track, 3);
+  EXPECT_EQ(form->CurrentField(), FieldIdFromText("GGA HDOP"));
+  EXPECT_EQ(Graph().ValueCount(), 3);
+  ArriveEverySecond(track, 1);
+  EXPECT_EQ(Graph().ValueCount(), 4);
+  EXPECT_DOUBLE_EQ(Graph().HBar()->Finish(), DaySeconds(kStart2010 + 3) + kDaySecond);
+}
+
 // The current record is marked by a band from a second before it to a second after it, and the
 // window widens to show it.
 TEST_F(DataGraphFormTest, CurrentRecordIsMarkedAndWidensTheWindow)

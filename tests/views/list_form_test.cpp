@@ -264,6 +264,63 @@ TEST_F(ListFormTest, FollowsLoadsClearsAndTheCurrentRecord)
   EXPECT_EQ(form->list->ItemsCount(), 2);
 }
 
+// A live source appends records: a table showing its last row follows the end, one scrolled
+// elsewhere keeps its place; the selected row stays either way.
+TEST_F(ListFormTest, AppendedRecordsAreFollowedOnlyFromTheEnd)
+{
+  struct Case {
+    const char* name;
+    bool scrolledUp;
+  };
+  for (const Case& c : {Case{"at the end", false}, Case{"scrolled up", true}}) {
+    SCOPED_TRACE(c.name);
+    track.Clear();
+    track.NotifyChanged();
+    Open();
+    HBkList& list = *form->list;
+    DataGPS record;
+    for (int i = 0; i < 200; ++i)
+      track.Append(record);
+    track.NotifyAppended(0);
+    ASSERT_EQ(list.ItemsCount(), 200);
+    list.SetItemIndex(150);
+    list.SetTopIndex(c.scrolledUp ? 40 : 200);
+    const int top = list.TopIndex();
+    ASSERT_EQ(list.ShowsLastItem(), !c.scrolledUp);
+
+    for (int epoch = 0; epoch < 3; ++epoch) {
+      const int first = track.Count();
+      for (int i = 0; i < 5; ++i)
+        track.Append(record);
+      track.NotifyAppended(first);
+    }
+
+    EXPECT_EQ(list.ItemsCount(), 215);
+    EXPECT_EQ(list.ItemIndex(), 150);
+    EXPECT_EQ(list.ShowsLastItem(), !c.scrolledUp);
+    if (c.scrolledUp)
+      EXPECT_EQ(list.TopIndex(), top);
+    else
+      EXPECT_EQ(list.TopIndex(), top + 15);
+  }
+}
+
+// The row numbers' column widens as the numbers grow longer.
+TEST_F(ListFormTest, AppendedRecordsWidenTheColumnsForTheirTexts)
+{
+  Open();
+  DataGPS record;
+  for (int i = 0; i < 9; ++i)
+    track.Append(record);
+  track.NotifyAppended(0);
+  const int narrow = form->header->sectionSize(0);
+  for (int i = 0; i < 99991; ++i)
+    track.Append(record);
+  track.NotifyAppended(9);
+  EXPECT_GT(form->header->sectionSize(0), narrow);
+  EXPECT_EQ(form->header->sectionSize(0), form->FittingWidth(0));
+}
+
 TEST_F(ListFormTest, DoubleClickMakesTheRowTheCurrentRecordOnlyWithASelection)
 {
   SelectCounter counter;

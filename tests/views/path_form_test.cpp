@@ -449,6 +449,95 @@ TEST_F(PathFormTest, DoubleClickWithoutPointsSelectsNothing)
   EXPECT_EQ(path.CurrentIndex(), -1);
 }
 
+// Records a live source appends, announced together.
+void Arrive(GPSDataArray& track, const std::vector<DataGPS>& records)
+{
+  const int first = track.Count();
+  for (const DataGPS& record : records)
+    track.Append(record);
+  track.NotifyAppended(first);
+}
+
+// Points that arrive inside the path's bounds and points that widen them draw as the same
+// track opened afresh draws, and the counts follow.
+TEST_F(PathFormTest, AppendedPointsDrawAsTheWholeTrackDoes)
+{
+  TPathForm& path = Open();
+  Arrive(track, Line(20));
+  Arrive(track, {Fix(500010, 6000000), Fix(500010, 6000000, true)}); // inside the bounds
+  Arrive(track, {Fix(500100, 6000040)});                              // beyond them
+  Arrive(track, Line(3, 50));
+  const QImage grown = Picture();
+
+  std::unique_ptr<TPathForm> grownForm = std::move(form);
+  TPathForm& fresh = Open();
+  EXPECT_EQ(grownForm->Points().AllPoints.Indexes, fresh.Points().AllPoints.Indexes);
+  EXPECT_EQ(grownForm->Points().GoodPoints.Indexes, fresh.Points().GoodPoints.Indexes);
+  EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), fresh.StatusText(TPathForm::kCountsPanel));
+  EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), "Data: 26, Good: 10, All: 26");
+  EXPECT_EQ(Picture(), grown);
+}
+
+// Follow keeps the newest point in view at the zoom the user chose; panning turns it off and
+// the view then stays; checking it again brings the newest point back.
+TEST_F(PathFormTest, FollowKeepsTheNewestPointInViewUntilThePanning)
+{
+  Append({Fix(500000, 6000000), Fix(502000, 6001000)});
+  TPathForm& path = Open();
+  EXPECT_TRUE(path.IsFollowing());
+  path.SetZoom(800);
+  const auto showsNewest = [&] {
+    const PixelPoint at = PixelOf(track.Count() - 1);
+    return path.VisibleRect().contains(at.X, at.Y);
+  };
+  for (const DataGPS& record : {Fix(501900, 6000900), Fix(500100, 6000100), Fix(501000, 6000950)}) {
+    Arrive(track, {record});
+    EXPECT_TRUE(showsNewest()) << track.Count();
+  }
+  EXPECT_EQ(path.Zoom(), 800);
+
+  const QPoint start = path.PaintBox()->mapFrom(path.ScrollBox()->viewport(), QPoint(100, 100));
+  QTest::mousePress(path.PaintBox(), Qt::LeftButton, {}, start);
+  QMouseEvent drag(QEvent::MouseMove, QPointF(start + QPoint(-30, 20)),
+                   path.PaintBox()->mapToGlobal(start + QPoint(-30, 20)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(path.PaintBox(), &drag);
+  QTest::mouseRelease(path.PaintBox(), Qt::LeftButton, {}, start + QPoint(-30, 20));
+  EXPECT_FALSE(path.IsFollowing());
+  EXPECT_FALSE(path.chFollow->isChecked());
+  const QRect panned = path.VisibleRect();
+  Arrive(track, {Fix(501950, 6000050)});
+  EXPECT_EQ(path.VisibleRect(), panned);
+  EXPECT_FALSE(showsNewest());
+
+  path.chFollow->click();
+  EXPECT_TRUE(path.IsFollowing());
+  EXPECT_TRUE(showsNewest());
+  EXPECT_EQ(path.Zoom(), 800);
+  path.close();
+  EXPECT_TRUE(settings.ReadBool("Path/Follow", false));
+}
+
+// The scroll keys and the scroll bars pan too.
+TEST_F(PathFormTest, KeysAndScrollBarsTurnFollowOff)
+{
+  Append(Line(50));
+  TPathForm& path = Open();
+  path.SetZoom(800);
+  const std::vector<std::pair<const char*, std::function<void()>>> pans = {
+      {"D key", [&] { QTest::keyClick(&path, Qt::Key_D); }},
+      {"scroll bar", [&] {
+         path.ScrollBox()->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+       }},
+  };
+  for (const auto& [name, pan] : pans) {
+    SCOPED_TRACE(name);
+    path.SetFollowing(true);
+    pan();
+    EXPECT_FALSE(path.IsFollowing());
+  }
+}
+
 TEST_F(PathFormTest, LeftButtonDragPansTheView)
 {
   Append(Line(50));

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -129,6 +130,80 @@ TEST_F(SatellitesFormTest, KeysMoveTheCurrentRecordOfATableWindow)
     EXPECT_EQ(form->CurrentIndex(), step.expected);
     EXPECT_EQ(table.list->ItemIndex(), step.expected);
   }
+}
+
+// A live source's epochs, appended one at a time to the window's track and announced.
+class SatellitesLiveTest : public SatellitesFormTest {
+protected:
+  void SetUp() override
+  {
+    SatellitesFormTest::SetUp();
+    nmea_test::BuildTrack(source, Epochs(10));
+  }
+  void Arrive(int epochs)
+  {
+    for (int n = 0; n < epochs; ++n) {
+      const int index = track.Count();
+      track.Append(*source.Record(index), source.Satellites(index));
+      track.NotifyAppended(index);
+    }
+  }
+
+  GPSDataArray source;
+};
+
+TEST_F(SatellitesLiveTest, ShowsTheNewestRecordWithoutMovingTheOtherViews)
+{
+  Open();
+  EXPECT_TRUE(form->IsLive());
+  EXPECT_TRUE(form->btnLive->isChecked());
+  Arrive(5);
+  EXPECT_EQ(form->CurrentIndex(), 4);
+  EXPECT_EQ(Title().rfind("Record 5 of 5", 0), 0u);
+  EXPECT_EQ(form->View()->Scene().Satellites.size(), 3u);
+  EXPECT_EQ(track.CurrentRecord(), -1);
+  // Another view making the newest record current leaves the window following.
+  track.SelectRecord(4);
+  Arrive(1);
+  EXPECT_EQ(form->CurrentIndex(), 5);
+}
+
+TEST_F(SatellitesLiveTest, SteppingBackStaysThereAndLiveReturnsToTheNewest)
+{
+  const std::vector<std::pair<const char*, std::function<void(TSatellitesForm&)>>> stepsBack = {
+      {"Left key", [](TSatellitesForm& f) { QTest::keyClick(&f, Qt::Key_Left); }},
+      {"another view", [this](TSatellitesForm&) { track.SelectRecord(3); }},
+      {"Live unchecked", [](TSatellitesForm& f) { f.btnLive->click(); }},
+  };
+  for (const auto& [name, stepBack] : stepsBack) {
+    SCOPED_TRACE(name);
+    track.Clear();
+    track.NotifyChanged();
+    Open();
+    Arrive(5);
+    stepBack(*form);
+    const int shown = form->CurrentIndex();
+    EXPECT_LE(shown, 4);
+    EXPECT_FALSE(form->btnLive->isChecked());
+    Arrive(2);
+    EXPECT_EQ(form->CurrentIndex(), shown);
+    EXPECT_EQ(Title().rfind("Record " + std::to_string(shown + 1) + " of 7", 0), 0u);
+
+    form->btnLive->click();
+    EXPECT_TRUE(form->IsLive());
+    EXPECT_EQ(form->CurrentIndex(), 6);
+    Arrive(1);
+    EXPECT_EQ(form->CurrentIndex(), 7);
+  }
+}
+
+// A log loaded from a file is not followed: nothing will arrive.
+TEST_F(SatellitesFormTest, ALoadedLogIsNotFollowed)
+{
+  Open();
+  Load(5);
+  EXPECT_FALSE(form->IsLive());
+  EXPECT_FALSE(form->btnLive->isChecked());
 }
 
 TEST_F(SatellitesFormTest, PlayStepsAtTheLogsTimeAndStopsAtTheLastRecord)

@@ -32,13 +32,21 @@ PathPixels::Block BlockOf(const std::vector<PixelPoint>& pixels, const std::vect
 void PathPixels::Build(const GPSPointsArray& points, const GPSDataArray& track, PathType type,
                        const PathMapping& mapping)
 {
-  const std::vector<int>& indexes = points.Indexes;
   m_points.clear();
-  m_points.reserve(indexes.size());
-  for (int index : indexes)
-    m_points.push_back(RecordPixel(track.Record(index), type, mapping));
+  m_points.reserve(points.Indexes.size());
   m_blocks.clear();
-  for (size_t begin = 0; begin < indexes.size(); begin += kBlockSize)
+  Append(points, track, type, mapping);
+}
+
+// The last block, which may have been part full, is summed again with the new elements.
+void PathPixels::Append(const GPSPointsArray& points, const GPSDataArray& track, PathType type,
+                        const PathMapping& mapping)
+{
+  const std::vector<int>& indexes = points.Indexes;
+  for (size_t k = m_points.size(); k < indexes.size(); ++k)
+    m_points.push_back(RecordPixel(track.Record(indexes[k]), type, mapping));
+  m_blocks.resize(std::min(m_blocks.size(), indexes.size() / kBlockSize));
+  for (size_t begin = m_blocks.size() * kBlockSize; begin < indexes.size(); begin += kBlockSize)
     m_blocks.push_back(
         BlockOf(m_points, indexes, begin, std::min(begin + kBlockSize, indexes.size())));
 }

@@ -28,6 +28,9 @@ public:
   // (0, 0) for an element without a record.
   void Build(const GPSPointsArray& points, const GPSDataArray& track, PathType type,
              const PathMapping& mapping);
+  // Maps the elements the list gained since the last Build or Append, with the same mapping.
+  void Append(const GPSPointsArray& points, const GPSDataArray& track, PathType type,
+              const PathMapping& mapping);
 
   // Parallel to the list's elements.
   const std::vector<PixelPoint>& Points() const { return m_points; }
