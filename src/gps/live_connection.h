@@ -103,7 +103,6 @@ private:
   void TakeLines();
   void TakeLine(const char* line, size_t length, std::string_view ending);
   void TakeSentence(const char* line, size_t length);
-  void FinishEpochEarly();
   void Announce(int before);
   void RecordLine(const char* line, size_t length, std::string_view ending);
   void Record(const char* bytes, size_t size);
