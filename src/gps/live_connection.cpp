@@ -116,6 +116,8 @@ void LiveConnection::OnConnected()
   m_dueAt.reset();
   m_retryMs = m_firstRetryMs;
   m_reader = std::make_unique<LogLineReader>();
+  m_jsonGoesOn = false;
+  m_lastLineRecorded = false;
   LogMessage(m_everConnected ? "Live source %s reconnected" : "Live source %s connected", m_source.Text.c_str());
   m_everConnected = true;
   SetState(LiveState::Connected);

@@ -5,7 +5,8 @@
 // the log's line reader and the track builder; each finished epoch is appended and announced
 // once, as soon as its last sentence is known to have come; a dropped source is opened again
 // with a growing wait; every line received may be recorded to a file, flushed at each epoch.
-// No threads and no waiting inside: a window runs it in its GUI thread.
+// No threads and no waiting inside but for a host name's lookup at each opening (numeric
+// addresses and local names answer at once): a window runs it in its GUI thread.
 
 #include "epoch_end.h"
 #include "epoch_time.h"
@@ -102,7 +103,6 @@ private:
   void TakeLines();
   void TakeLine(const char* line, size_t length, std::string_view ending);
   void TakeSentence(const char* line, size_t length);
-  void FinishEpochEarly();
   void Announce(int before);
   void RecordLine(const char* line, size_t length, std::string_view ending);
   void Record(const char* bytes, size_t size);

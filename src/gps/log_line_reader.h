@@ -78,7 +78,7 @@ private:
   bool m_started = false;
   bool m_stopped = false; // by the watch or a refusal: no more reading
   bool m_sawLineEnd = false;
-  uint64_t m_bytesRead = 0; // from a stream
+  uint64_t m_bytesRead = 0; // from a stream, or pushed
   bool m_pushing = false;
   bool m_pushesEnded = false;
   std::vector<unsigned char> m_pushed; // not yet taken, from m_pushedPos

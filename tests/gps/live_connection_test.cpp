@@ -211,6 +211,25 @@ TEST_F(LiveConnectionTest, GpsdIsAskedForNmeaAndItsJsonIsSkipped)
   EXPECT_TRUE(FileText(recordingPath) == m_text);
 }
 
+// A report cut by the drop ends with it: the next connection's lines are read.
+TEST_F(LiveConnectionTest, GpsdDroppedWithinAReportIsOpenedAgain)
+{
+  const size_t half = m_text.find('\n', m_text.size() / 2) + 1;
+  const std::string first = AsGpsdRelays(m_text.substr(0, half)) + "{\"class\":\"TPV\",";
+  // Without the version report first: NMEA comes at once.
+  std::string second = AsGpsdRelays(m_text.substr(half));
+  second.erase(0, second.find('\n') + 1);
+  loopback::TcpFeed feed({first, second}, "?WATCH={\"enable\":true,\"nmea\":true}\n");
+  char* recorded = nullptr;
+  size_t recordedSize = 0;
+  FILE* recording = open_memstream(&recorded, &recordedSize);
+  ASSERT_TRUE(ReadLive("gpsd://127.0.0.1:" + std::to_string(feed.Port()), first.size() + second.size(), recording));
+  fclose(recording);
+  ExpectSameRecords();
+  EXPECT_TRUE(std::string(recorded, recordedSize) == m_text);
+  free(recorded);
+}
+
 // A datagram of no bytes between the others is no end of the source.
 TEST_F(LiveConnectionTest, UdpDatagramsGiveTheRecordsOfTheFile)
 {
