@@ -42,9 +42,12 @@ TLiveSession::TLiveSession(LiveSource source, GPSDataArray& track, const HStorag
     : m_track(track), m_filter(filter), m_policy(settings), m_connection(std::move(source), track, &m_policy)
 {
   m_connection.OnAppended = [this](int first, int) { TakeAppended(first); };
-  m_connection.OnStateChanged = [this](LiveState) {
+  m_connection.OnStateChanged = [this](LiveState state) {
     Watch();
     emit StatusChanged();
+    // A remote host's refusal or silence comes after Start: the source was never read.
+    if (state == LiveState::Stopped && m_started && !m_stopping && !m_connection.Error().empty())
+      emit Failed();
   };
   m_timer.setSingleShot(true);
   connect(&m_timer, &QTimer::timeout, this, &TLiveSession::TimerDue);
@@ -62,9 +65,14 @@ bool TLiveSession::Start(const LiveRecording& recording)
   if (recording.On)
     OpenRecording(recording);
   if (!m_connection.Start()) {
+    // Nothing was received: no empty recording is left behind.
     CloseRecording();
+    if (!m_recordingFile.isEmpty())
+      QFile::remove(m_recordingFile);
+    m_recordingFile.clear();
     return false;
   }
+  m_started = true;
   Watch();
   m_ageTicker.start();
   return true;
@@ -72,6 +80,7 @@ bool TLiveSession::Start(const LiveRecording& recording)
 
 void TLiveSession::Stop()
 {
+  m_stopping = true;
   if (m_connection.State() != LiveState::Stopped)
     m_connection.Stop();
   m_notifier.reset();

@@ -50,6 +50,9 @@ signals:
   void StatusChanged();
   // Records first..Count-1 were appended.
   void Appended(int first);
+  // The source could not be connected after all (a remote host refused or did not answer);
+  // Error says why.
+  void Failed();
 
 private:
   void OpenRecording(const LiveRecording& recording);
@@ -65,6 +68,8 @@ private:
   NmeaLoadPolicy m_policy;
   LiveConnection m_connection;
   FilterCounts m_counts;
+  bool m_started = false;  // Start said yes: a failure from then on is told by Failed
+  bool m_stopping = false; // asked to stop: the end is no failure
   FILE* m_recording = nullptr;
   QString m_recordingFile;
   std::unique_ptr<QSocketNotifier> m_notifier;

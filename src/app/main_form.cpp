@@ -573,18 +573,20 @@ bool TMainForm::ConnectTo(const QString& sourceText)
     return false;
   }
   EndLiveSession();
-  DropReference();
-  m_track.Clear();
-  m_track.NotifyChanged();
   m_live = std::make_unique<TLiveSession>(*source, m_track, m_settings, m_filter);
   connect(m_live.get(), &TLiveSession::StatusChanged, this, &TMainForm::ShowLiveStatus);
   connect(m_live.get(), &TLiveSession::Appended, this, &TMainForm::LiveRecordsAppended);
+  connect(m_live.get(), &TLiveSession::Failed, this, &TMainForm::LiveSourceFailed);
+  // Records come from the event loop only: the track stays as it was if the source fails.
   if (!m_live->Start(ReadLiveRecording(m_settings))) {
     const std::string why = m_live->Error();
     m_live.reset();
     ShowError("%s", why.c_str());
     return false;
   }
+  DropReference();
+  m_track.Clear();
+  m_track.NotifyChanged();
   LogMessage("Live source %s", source->Text.c_str());
   setWindowTitle(QString("Trackel: [%1] (live)").arg(sourceText));
   mnuDisconnect->setEnabled(true);
@@ -601,6 +603,14 @@ void TMainForm::mnuDisconnectClick()
   setWindowTitle(windowTitle().replace(" (live)", ""));
   ShowLiveStatus();
   LogMessage("%s", FilterSummary(m_track, m_filter).c_str());
+}
+
+void TMainForm::LiveSourceFailed()
+{
+  mnuDisconnect->setEnabled(false);
+  setWindowTitle("Trackel");
+  ShowLiveStatus();
+  ShowError("%s", m_live->Error().c_str());
 }
 
 void TMainForm::EndLiveSession()

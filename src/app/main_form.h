@@ -171,6 +171,7 @@ private:
   void EndLiveSession();
   void ShowLiveStatus();
   void LiveRecordsAppended(int first);
+  void LiveSourceFailed();
 
   GPSDataArray& m_track;
   HCfgStorage m_cfg;

@@ -120,6 +120,7 @@ TEST_F(MainFormLiveTest, ASourceThatCannotBeReadSaysWhyAndKeepsTheTrack)
   }
   EXPECT_EQ(track.Count(), loaded);
   EXPECT_EQ(window->LiveSession(), nullptr);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.File("recordings"))) << "no empty recording is left";
 }
 
 TEST_F(MainFormLiveTest, LoadingALogEndsTheLiveSource)
