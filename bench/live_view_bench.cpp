@@ -271,33 +271,40 @@ int main(int argc, char** argv)
         wallStart = NowNs();
       }
     });
-    // Once the feeder is done, the last epoch is waited for a second at most.
+    // Once the feeder is done, the last epoch is waited for a second at most; the figures are
+    // taken before the quit closes the windows.
     QTimer ending;
     int64_t fedAt = 0;
+    double cpu = 0;
+    double wall = 0;
+    double memory = 0;
+    int children = 0;
     QObject::connect(&ending, &QTimer::timeout, [&] {
       if (fedAt == 0 && waitpid(feeder, &status, WNOHANG) == feeder)
         fedAt = NowNs();
-      if (fedAt != 0 && (track.Count() >= static_cast<int>(wanted) || NowNs() - fedAt > 1'000'000'000))
-        application.quit();
+      if (fedAt == 0 || (track.Count() < static_cast<int>(wanted) && NowNs() - fedAt < 1'000'000'000))
+        return;
+      cpu = CpuSeconds() - cpuStart;
+      wall = (NowNs() - wallStart) / 1e9;
+      memory = ResidentMB() - memoryStart;
+      children = static_cast<int>(application.Area->subWindowList().size());
+      form.mnuDisconnectClick();
+      application.quit();
     });
     ending.start(100);
     application.exec();
-    const double cpu = CpuSeconds() - cpuStart;
-    const double wall = (NowNs() - wallStart) / 1e9;
-    const double memory = ResidentMB() - memoryStart;
 
     std::vector<double> latencies;
     for (size_t i = 0; i < application.ShownAt.size() && i < wanted; ++i)
       if (application.ShownAt[i] != 0 && lastByte[i] != 0)
         latencies.push_back((application.ShownAt[i] - lastByte[i]) / 1e6);
     printf("source: %s, %zu epochs of %s at %g Hz, %d child windows, %d records\n", source.c_str(), wanted,
-           options.Log.c_str(), options.Rate, static_cast<int>(application.Area->subWindowList().size()), track.Count());
+           options.Log.c_str(), options.Rate, children, track.Count());
     printf("cpu: %.2f s over %.1f s after the warm-up = %.1f %% of one core\n", cpu, wall, 100 * cpu / wall);
     printf("epoch's last byte to all windows painted: median %.1f ms, 95th percentile %.1f ms, max %.1f ms "
            "(%zu epochs painted by all)\n",
            Percentile(latencies, 0.5), Percentile(latencies, 0.95), Percentile(latencies, 1.0), latencies.size());
     printf("resident memory grew %.1f MB after the warm-up\n", memory);
-    form.mnuDisconnectClick();
   }
   std::filesystem::remove_all(folder);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;

@@ -635,7 +635,7 @@ void TMainForm::ShowLiveStatus()
 }
 
 // The first epochs open the views, as a load does; the satellites window too, as a receiver
-// being watched is judged by them.
+// being watched is judged by them. The status line follows on its own tick, not per epoch.
 void TMainForm::LiveRecordsAppended(int first)
 {
   if (first == 0 && m_settings.ReadBool("OpenViewsOnLoad", true) && m_mdiArea->subWindowList().isEmpty()) {
@@ -643,7 +643,6 @@ void TMainForm::LiveRecordsAppended(int first)
     ShowChildWindow(m_mdiArea, new TSatellitesForm(m_track, m_settings));
     m_mdiArea->tileSubWindows();
   }
-  ShowLiveStatus();
 }
 
 void TMainForm::mnuLoadReferenceClick()
