@@ -56,6 +56,7 @@ constexpr int kKeyScroll = 50;
 constexpr int kClickReach = 6; // pixels from a drawn point within which a click takes it
 constexpr int kMaxInterval = 1000000;
 constexpr int kFollowMargin = 20; // Follow scrolls before the newest point comes this near an edge
+constexpr int kAppendedMargin = kEndRingRadius + 3; // the widest mark about a point, with its pen
 // What each status panel shows, for its tooltip.
 constexpr const char* kStatusTips[TPathForm::kStatusPanels] = {
     "Northing",
@@ -439,25 +440,52 @@ void TPathForm::Recalculate()
 
 void TPathForm::RecordsAppended(int first)
 {
-  if (TypeChangesWith(first)) {
+  if (TypeChangesWith(first))
     Recalculate();
-  } else {
-    const PlaneBounds bounds = m_path.ViewBounds;
-    if (!m_path.Append(m_track, m_filter, btnInterval->value(), Type(), first))
-      ShowError("%s", ErrorText(kErrCurrent));
-    SetStatusText(kCountsPanel, QString::fromStdString(m_path.CountsText(m_track)));
-    ColourLists();
-    if (m_path.ViewBounds != bounds) {
-      // The plot is fitted to the bounds: every point moves.
-      ZoomKeeping(m_zoom, m_scroll->viewport()->rect().center());
-    } else {
-      const PathMapping mapping = Mapping();
-      m_goodPixels.Append(m_path.GoodPoints, m_track, Type(), mapping);
-      m_allPixels.Append(m_path.AllPoints, m_track, Type(), mapping);
-    }
-  }
+  else
+    AppendPoints(first);
   if (IsFollowing())
     ShowNewest();
+}
+
+void TPathForm::AppendPoints(int first)
+{
+  const PlaneBounds bounds = m_path.ViewBounds;
+  const size_t all = m_allPixels.Points().size();
+  const size_t good = m_goodPixels.Points().size();
+  const bool appended = m_path.Append(m_track, m_filter, btnInterval->value(), Type(), first);
+  SetStatusText(kCountsPanel, QString::fromStdString(m_path.CountsText(m_track)));
+  if (!appended || m_path.ViewBounds != bounds) {
+    if (!appended)
+      ShowError("%s", ErrorText(kErrCurrent));
+    ColourLists();
+    // The plot is fitted to the bounds: every point moves.
+    ZoomKeeping(m_zoom, m_scroll->viewport()->rect().center());
+    return;
+  }
+  const PathMapping mapping = Mapping();
+  m_goodPixels.Append(m_path.GoodPoints, m_track, Type(), mapping);
+  m_allPixels.Append(m_path.AllPoints, m_track, Type(), mapping);
+  if (ChosenColour().By != PathColour::Kind::Filter || chDReasons->isChecked())
+    ColourLists(); // shades, legends and their counts cover the whole lists
+  else
+    m_paint->update(AppendedArea(all, good));
+}
+
+// Only the new segments, from each list's last point before them, their marks and the end ring
+// moving from that point to the newest change: a repaint of the whole view would draw every
+// point of an hour's track at every epoch.
+QRect TPathForm::AppendedArea(size_t allBefore, size_t goodBefore) const
+{
+  QRect area;
+  const auto take = [&area](const PathPixels& pixels, size_t before) {
+    const std::vector<PixelPoint>& points = pixels.Points();
+    for (size_t k = before > 0 ? before - 1 : 0; k < points.size(); ++k)
+      area |= QRect(points[k].X, points[k].Y, 1, 1);
+  };
+  take(m_allPixels, allBefore);
+  take(m_goodPixels, goodBefore);
+  return area.adjusted(-kAppendedMargin, -kAppendedMargin, kAppendedMargin, kAppendedMargin);
 }
 
 bool TPathForm::TypeChangesWith(int first) const
@@ -491,8 +519,9 @@ void TPathForm::Panned()
   chFollow->setChecked(false);
 }
 
-// Centres the view on the point once it comes near an edge, so that the path runs on across
-// the view rather than along its edge.
+// Once the point comes near an edge, the view scrolls as little as brings it a quarter of the
+// view inside: the path runs on with room ahead of it, and a receiver standing still, whose
+// points wander about one place, seldom moves the view.
 void TPathForm::ShowNewest()
 {
   const std::vector<PixelPoint>& pixels = m_allPixels.Points();
@@ -504,8 +533,8 @@ void TPathForm::ShowNewest()
   if (inner.contains(newest))
     return;
   const QSize view = m_scroll->viewport()->size();
-  m_scroll->ensureVisible(kPaintOffset + newest.x(), kPaintOffset + newest.y(), view.width() / 2,
-                          view.height() / 2);
+  m_scroll->ensureVisible(kPaintOffset + newest.x(), kPaintOffset + newest.y(), view.width() / 4,
+                          view.height() / 4);
 }
 
 QSize TPathForm::BaseSize() const
@@ -611,9 +640,10 @@ QPoint TPathForm::ToScrollBox(QPoint paintPoint) const
   return m_paint->mapTo(m_scroll->viewport(), paintPoint);
 }
 
-void TPathForm::paintPaint(QPainter& painter)
+void TPathForm::paintPaint(QPainter& painter, const QRect& dirty)
 {
   const QRect visible = VisibleRect();
+  const QRect repainted = visible.intersected(dirty);
   const QRect area = visible.intersected(m_paint->rect());
   painter.fillRect(area, kPaintBoxColor);
   painter.fillRect(ToQRect(m_plotRect).intersected(area), Qt::white);
@@ -624,15 +654,15 @@ void TPathForm::paintPaint(QPainter& painter)
   int segments = 0;
   if (const GPSDataArray* reference = m_track.ReferenceTrack()) {
     segments += PaintPointList(painter, visible, m_referencePoints, m_referencePixels,
-                               reference->Count(), kReferenceColor, {});
+                               reference->Count(), kReferenceColor, {}, {}, repainted);
     PaintDots(painter, visible, m_referencePixels, kReferenceColor);
   }
   if (chDAll->isChecked())
     segments += PaintPointList(painter, visible, m_path.AllPoints, m_allPixels, m_track.Count(),
-                               kAllListColor, marks, m_colouring.AllShading());
+                               kAllListColor, marks, m_colouring.AllShading(), repainted);
   if (chDFiltered->isChecked())
     segments += PaintPointList(painter, visible, m_path.GoodPoints, m_goodPixels, m_track.Count(),
-                               kGoodListColor, marks, m_colouring.GoodShading());
+                               kGoodListColor, marks, m_colouring.GoodShading(), repainted);
   if (chDReasons->isChecked()) {
     PaintReasons(painter, visible, m_allPixels, m_path.AllChecks);
     PaintReasonLegend(painter, area, m_path.AllChecks);

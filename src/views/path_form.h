@@ -92,7 +92,8 @@ public:
   bool ExportToFile(ExportKind kind, const QString& fileName);
 
   // The paint box's events, in its own pixels.
-  void paintPaint(QPainter& painter);
+  // dirty: the part of the paint box to repaint; the lists are walked for it alone.
+  void paintPaint(QPainter& painter, const QRect& dirty);
   void paintMouseDown(QPoint point, Qt::MouseButton button);
   void paintMouseMove(QPoint point, bool leftButton);
   void paintMouseUp(QPoint point, Qt::MouseButton button);
@@ -159,6 +160,10 @@ private:
   bool TypeChangesWith(int first) const;
   // The user moved the view by hand: it stops following the newest point.
   void Panned();
+  // Takes the records from first on into the lists and repaints what they change.
+  void AppendPoints(int first);
+  // The part of the paint box that the lists' elements from the counts given on change.
+  QRect AppendedArea(size_t allBefore, size_t goodBefore) const;
   void TypeChosen(int index);
   QWidget* BuildMapChoice(QWidget* panel);
   // Opens the named map (or none) under the path and maps the points in its projection.

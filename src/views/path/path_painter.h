@@ -35,12 +35,15 @@ struct ListShading {
 
 // Draws the segments that have an end inside `visible` (paint-box pixels, right and bottom
 // exclusive), passing over a point equal to the one before, and marks the end point of every
-// segment drawn (the hover record with a lime dot, the others with dX's crosses). An element without a record stops the drawing with the log line
-// "Indexes mitsmatch! (%d)". The segments are in `color`, or in their shades' colours where the
-// shading has a shade per element. Returns the number of segments drawn.
+// segment drawn (the hover record with a lime dot, the others with dX's crosses). With a
+// `repainted` part of visible given, only the segments whose box meets that part are drawn: a
+// small repaint need not walk a long track. An element without a record stops the drawing with
+// the log line "Indexes mitsmatch! (%d)". The segments are in `color`, or in their shades'
+// colours where the shading has a shade per element. Returns the number of segments drawn.
 int PaintPointList(QPainter& painter, const QRect& visible, const GPSPointsArray& list,
                    const PathPixels& pixels, int trackCount, const QColor& color,
-                   const PathMarks& marks, ListShading shading = {});
+                   const PathMarks& marks, ListShading shading = {},
+                   const QRect& repainted = QRect());
 
 // The track's current record: a black cross and a green dot over everything drawn.
 void PaintCurrentMark(QPainter& painter, PixelPoint at);
