@@ -249,7 +249,7 @@ QWidget* TPathForm::BuildTopPanel()
   connect(mnuExportGpx, &QAction::triggered, this, [this] { ExportClick(ExportKind::GpxTrack); });
   connect(mnuSavePicture, &QAction::triggered, this, [this] { ExportClick(ExportKind::Picture); });
   for (QCheckBox* box : {chDAll, chDFiltered, chDX, chDReasons})
-    connect(box, &QCheckBox::clicked, this, [this] { m_paint->update(); });
+    connect(box, &QCheckBox::clicked, this, &TPathForm::Redraw);
   connect(chDAll, &QCheckBox::clicked, this, &TPathForm::ColourLists);
   connect(cbColour, &QComboBox::activated, this, &TPathForm::ColourLists);
   connect(chFollow, &QCheckBox::clicked, this, &TPathForm::SetFollowing);
@@ -418,6 +418,12 @@ void TPathForm::ColourLists()
 {
   m_colouring.Build(m_track, m_path, ChosenColour(),
                     chDAll->isChecked() ? m_path.AllPoints : m_path.GoodPoints);
+  Redraw();
+}
+
+void TPathForm::Redraw()
+{
+  m_layers.reset();
   m_paint->update();
 }
 
@@ -466,10 +472,53 @@ void TPathForm::AppendPoints(int first)
   const PathMapping mapping = Mapping();
   m_goodPixels.Append(m_path.GoodPoints, m_track, Type(), mapping);
   m_allPixels.Append(m_path.AllPoints, m_track, Type(), mapping);
-  if (ChosenColour().By != PathColour::Kind::Filter || chDReasons->isChecked())
+  if (ChosenColour().By != PathColour::Kind::Filter || chDReasons->isChecked()) {
     ColourLists(); // shades, legends and their counts cover the whole lists
-  else
-    m_paint->update(AppendedArea(all, good));
+    return;
+  }
+  DrawOnLayers(first, all, good);
+  m_paint->update(AppendedArea(all, good));
+}
+
+void TPathForm::DrawOnLayers(int first, size_t allFrom, size_t goodFrom)
+{
+  const QRect visible = VisibleRect();
+  if (!m_layers || m_layers->Area != visible.intersected(m_paint->rect()) ||
+      m_layers->TrackCount != first) {
+    m_layers.reset();
+    return;
+  }
+  m_layers->TrackCount = m_track.Count();
+  m_layers->AllSegments += DrawListLayer(m_layers->All, visible, m_path.AllPoints, m_allPixels,
+                                         kAllListColor, m_colouring.AllShading(), allFrom);
+  m_layers->GoodSegments += DrawListLayer(m_layers->Good, visible, m_path.GoodPoints, m_goodPixels,
+                                          kGoodListColor, m_colouring.GoodShading(), goodFrom);
+}
+
+void TPathForm::DrawLayers(const QRect& visible, const QRect& area)
+{
+  const auto start = std::chrono::steady_clock::now();
+  const qreal ratio = m_paint->devicePixelRatioF();
+  QImage blank(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  blank.setDevicePixelRatio(ratio);
+  blank.fill(Qt::transparent);
+  m_layers = ListLayers{area, m_track.Count(), blank, blank};
+  m_layers->AllSegments = DrawListLayer(m_layers->All, visible, m_path.AllPoints, m_allPixels,
+                                        kAllListColor, m_colouring.AllShading(), 0);
+  m_layers->GoodSegments = DrawListLayer(m_layers->Good, visible, m_path.GoodPoints, m_goodPixels,
+                                         kGoodListColor, m_colouring.GoodShading(), 0);
+  m_layers->Seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int TPathForm::DrawListLayer(QImage& layer, const QRect& visible, const GPSPointsArray& list,
+                             const PathPixels& pixels, const QColor& color, ListShading shading,
+                             size_t from)
+{
+  QPainter painter(&layer);
+  painter.translate(-m_layers->Area.topLeft());
+  return PaintPointList(painter, visible, list, pixels, m_track.Count(), color,
+                        PathMarks{chDX->isChecked()}, shading, {from, {}});
 }
 
 // Only the new segments, from each list's last point before them, their marks and the end ring
@@ -560,7 +609,7 @@ void TPathForm::SetZoom(int percent)
   m_allPixels.Build(m_path.AllPoints, m_track, Type(), mapping);
   if (const GPSDataArray* reference = m_track.ReferenceTrack())
     m_referencePixels.Build(m_referencePoints, *reference, AvailablePathType(*reference, Type()), mapping);
-  m_paint->update();
+  Redraw();
 }
 
 void TPathForm::SetCurrent(int index)
@@ -643,26 +692,28 @@ QPoint TPathForm::ToScrollBox(QPoint paintPoint) const
 void TPathForm::paintPaint(QPainter& painter, const QRect& dirty)
 {
   const QRect visible = VisibleRect();
-  const QRect repainted = visible.intersected(dirty);
   const QRect area = visible.intersected(m_paint->rect());
   painter.fillRect(area, kPaintBoxColor);
   painter.fillRect(ToQRect(m_plotRect).intersected(area), Qt::white);
   if (m_map)
     PaintMap(painter, visible);
-  const auto start = std::chrono::steady_clock::now();
-  const PathMarks marks{chDX->isChecked()};
   int segments = 0;
   if (const GPSDataArray* reference = m_track.ReferenceTrack()) {
     segments += PaintPointList(painter, visible, m_referencePoints, m_referencePixels,
-                               reference->Count(), kReferenceColor, {}, {}, repainted);
+                               reference->Count(), kReferenceColor, {}, {},
+                               {0, visible.intersected(dirty)});
     PaintDots(painter, visible, m_referencePixels, kReferenceColor);
   }
-  if (chDAll->isChecked())
-    segments += PaintPointList(painter, visible, m_path.AllPoints, m_allPixels, m_track.Count(),
-                               kAllListColor, marks, m_colouring.AllShading(), repainted);
-  if (chDFiltered->isChecked())
-    segments += PaintPointList(painter, visible, m_path.GoodPoints, m_goodPixels, m_track.Count(),
-                               kGoodListColor, marks, m_colouring.GoodShading(), repainted);
+  if (!m_layers || m_layers->Area != area || m_layers->TrackCount != m_track.Count())
+    DrawLayers(visible, area);
+  if (chDAll->isChecked()) {
+    painter.drawImage(area.topLeft(), m_layers->All);
+    segments += m_layers->AllSegments;
+  }
+  if (chDFiltered->isChecked()) {
+    painter.drawImage(area.topLeft(), m_layers->Good);
+    segments += m_layers->GoodSegments;
+  }
   if (chDReasons->isChecked()) {
     PaintReasons(painter, visible, m_allPixels, m_path.AllChecks);
     PaintReasonLegend(painter, area, m_path.AllChecks);
@@ -676,8 +727,7 @@ void TPathForm::paintPaint(QPainter& painter, const QRect& dirty)
     m_map->PaintAttribution(painter, VisiblePlot());
     PaintMapStatus(painter, VisiblePlot(), m_map->StatusText());
   }
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  SetStatusText(5, QString::asprintf("%d (%1.3lf)", segments, elapsed.count()));
+  SetStatusText(5, QString::asprintf("%d (%1.3lf)", segments, m_layers->Seconds));
 }
 
 void TPathForm::PaintEnds(QPainter& painter) const
@@ -751,7 +801,7 @@ void TPathForm::paintMouseMove(QPoint point, bool leftButton)
   if (good != m_path.GoodPoints.HoverIndex || all != m_path.AllPoints.HoverIndex) {
     m_path.GoodPoints.HoverIndex = good;
     m_path.AllPoints.HoverIndex = all;
-    m_paint->update();
+    Redraw(); // the hover mark lies on the lists' layers
   }
   ShowPointStatus(plane, good, all);
 }

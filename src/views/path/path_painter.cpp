@@ -80,12 +80,12 @@ class ListWalk {
 public:
   ListWalk(QPainter& painter, const QRect& visible, const GPSPointsArray& list,
            const PathPixels& pixels, int trackCount, const QColor& color, const PathMarks& marks,
-           ListShading shading, const QRect& repainted)
+           ListShading shading, const ListPart& part)
       : m_painter(painter), m_visible(visible), m_list(list), m_pixels(pixels.Points()),
         m_blocks(pixels.Blocks()), m_trackCount(trackCount),
         m_pen(color, 1, Qt::SolidLine, Qt::FlatCap), m_marks(marks),
         m_shading(shading.Shades.size() == list.Indexes.size() ? shading : ListShading{}),
-        m_repainted(repainted.isNull() ? visible : repainted)
+        m_repainted(part.Repainted.isNull() ? visible : part.Repainted), m_first(part.First)
   {
   }
 
@@ -95,8 +95,13 @@ public:
     if (indexes.size() < 2 || m_pixels.size() != indexes.size() || !Exists(indexes[0]))
       return 0;
     m_painter.setPen(m_pen);
-    m_previous = m_pixels[0];
-    for (size_t k = 1; k < indexes.size();) {
+    size_t k = std::max<size_t>(m_first, 1);
+    if (k >= indexes.size())
+      return 0;
+    if (k > 1)
+      m_again = --k;
+    m_previous = m_pixels[k - 1];
+    while (k < indexes.size()) {
       if (k % PathPixels::kBlockSize == 0 && PassOver(m_blocks[k / PathPixels::kBlockSize])) {
         k = std::min(k + PathPixels::kBlockSize, indexes.size());
         m_previous = m_pixels[k - 1];
@@ -167,7 +172,8 @@ private:
     if (Reaches(point)) {
       TakeShade(element);
       m_lines.emplace_back(m_previous.X, m_previous.Y, point.X, point.Y);
-      ++m_segments;
+      if (element != m_again)
+        ++m_segments;
       if (HasMark(index, m_list.HoverIndex, m_marks)) {
         Flush(); // the mark goes over the line
         DrawMark(m_painter, index, point, m_list.HoverIndex);
@@ -187,6 +193,8 @@ private:
   const PathMarks& m_marks;
   ListShading m_shading;
   QRect m_repainted;
+  size_t m_first;
+  size_t m_again = 0; // the element whose segment a part draws again; 0 for none
   int m_shade = -1; // the pen's shade; none yet
   PixelPoint m_previous;
   int m_segments = 0;
@@ -197,10 +205,9 @@ private:
 
 int PaintPointList(QPainter& painter, const QRect& visible, const GPSPointsArray& list,
                    const PathPixels& pixels, int trackCount, const QColor& color,
-                   const PathMarks& marks, ListShading shading, const QRect& repainted)
+                   const PathMarks& marks, ListShading shading, const ListPart& part)
 {
-  return ListWalk(painter, visible, list, pixels, trackCount, color, marks, shading, repainted)
-      .Run();
+  return ListWalk(painter, visible, list, pixels, trackCount, color, marks, shading, part).Run();
 }
 
 void PaintCurrentMark(QPainter& painter, PixelPoint at)
