@@ -233,10 +233,9 @@ QWidget* TPathForm::BuildTopPanel()
   flow->setContentsMargins(2, 1, 2, 1);
   QWidget* interval = Together(panel, {intervalLabel, btnInterval});
   QWidget* colour = Together(panel, {colourLabel, cbColour});
-  for (QWidget* control : std::initializer_list<QWidget*>{btnRefresh, cbType, btnZoomIn, btnZoomOut,
-                                                          btnFit, btnExport, chDAll, chDFiltered,
-                                                          interval, chDX, chDReasons, colour,
-                                                          chFollow})
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           btnRefresh, cbType, btnZoomIn, btnZoomOut, btnFit, btnExport, chDAll, chDFiltered,
+           interval, chDX, chDReasons, colour, chFollow})
     flow->addWidget(control);
   flow->addWidget(BuildMapChoice(panel));
 
@@ -545,7 +544,8 @@ bool TPathForm::TypeChangesWith(int first) const
   for (int i = first; i < m_track.Count(); ++i) {
     const DataGPS& record = *m_track.Record(i);
     if (HasPathPosition(record, m_chosenType) ||
-        (!fallback && HasPathPosition(record, Type() == PathType::GGA ? PathType::RMC : PathType::GGA)))
+        (!fallback &&
+         HasPathPosition(record, Type() == PathType::GGA ? PathType::RMC : PathType::GGA)))
       return true;
   }
   return false;
@@ -699,9 +699,9 @@ void TPathForm::paintPaint(QPainter& painter, const QRect& dirty)
     PaintMap(painter, visible);
   int segments = 0;
   if (const GPSDataArray* reference = m_track.ReferenceTrack()) {
-    segments += PaintPointList(painter, visible, m_referencePoints, m_referencePixels,
-                               reference->Count(), kReferenceColor, {}, {},
-                               {0, visible.intersected(dirty)});
+    segments +=
+        PaintPointList(painter, visible, m_referencePoints, m_referencePixels, reference->Count(),
+                       kReferenceColor, {}, {}, {0, visible.intersected(dirty)});
     PaintDots(painter, visible, m_referencePixels, kReferenceColor);
   }
   if (!m_layers || m_layers->Area != area || m_layers->TrackCount != m_track.Count())

@@ -470,7 +470,7 @@ TEST_F(PathFormTest, AppendedPointsDrawAsTheWholeTrackDoes)
   };
   arrive(Line(20));
   arrive({Fix(500010, 6000000), Fix(500010, 6000000, true)}); // inside the bounds
-  arrive({Fix(500100, 6000040)});                              // beyond them
+  arrive({Fix(500100, 6000040)});                             // beyond them
   arrive(Line(3, 50));
   arrive({Fix(500040, 6000030, true)});
   const QImage grown = Picture();
@@ -534,8 +534,10 @@ TEST_F(PathFormTest, KeysAndScrollBarsTurnFollowOff)
   path.SetZoom(800);
   const std::vector<std::pair<const char*, std::function<void()>>> pans = {
       {"D key", [&] { QTest::keyClick(&path, Qt::Key_D); }},
-      {"scroll bar", [&] {
-         path.ScrollBox()->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+      {"scroll bar",
+       [&] {
+         path.ScrollBox()->horizontalScrollBar()->triggerAction(
+             QAbstractSlider::SliderSingleStepAdd);
        }},
   };
   for (const auto& [name, pan] : pans) {

@@ -195,7 +195,7 @@ private:
   QRect m_repainted;
   size_t m_first;
   size_t m_again = 0; // the element whose segment a part draws again; 0 for none
-  int m_shade = -1; // the pen's shade; none yet
+  int m_shade = -1;   // the pen's shade; none yet
   PixelPoint m_previous;
   int m_segments = 0;
   std::vector<QLine> m_lines; // drawn at the next Flush
