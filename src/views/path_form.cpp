@@ -482,8 +482,7 @@ void TPathForm::AppendPoints(int first)
 void TPathForm::DrawOnLayers(int first, size_t allFrom, size_t goodFrom)
 {
   const QRect visible = VisibleRect();
-  if (!m_layers || m_layers->Area != visible.intersected(m_paint->rect()) ||
-      m_layers->TrackCount != first) {
+  if (!LayersFit(visible.intersected(m_paint->rect()), first)) {
     m_layers.reset();
     return;
   }
@@ -492,6 +491,12 @@ void TPathForm::DrawOnLayers(int first, size_t allFrom, size_t goodFrom)
                                          kAllListColor, m_colouring.AllShading(), allFrom);
   m_layers->GoodSegments += DrawListLayer(m_layers->Good, visible, m_path.GoodPoints, m_goodPixels,
                                           kGoodListColor, m_colouring.GoodShading(), goodFrom);
+}
+
+bool TPathForm::LayersFit(const QRect& area, int trackCount) const
+{
+  return m_layers && m_layers->Area == area && m_layers->TrackCount == trackCount &&
+         m_layers->All.devicePixelRatio() == m_paint->devicePixelRatioF();
 }
 
 void TPathForm::DrawLayers(const QRect& visible, const QRect& area)
@@ -704,7 +709,7 @@ void TPathForm::paintPaint(QPainter& painter, const QRect& dirty)
                        kReferenceColor, {}, {}, {0, visible.intersected(dirty)});
     PaintDots(painter, visible, m_referencePixels, kReferenceColor);
   }
-  if (!m_layers || m_layers->Area != area || m_layers->TrackCount != m_track.Count())
+  if (!LayersFit(area, m_track.Count()))
     DrawLayers(visible, area);
   if (chDAll->isChecked()) {
     painter.drawImage(area.topLeft(), m_layers->All);

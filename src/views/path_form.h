@@ -164,6 +164,9 @@ private:
   void AppendPoints(int first);
   // The lists' layers are drawn again at the next paint, and the paint box repainted.
   void Redraw();
+  // Whether the layers are drawn over the area, for a track of the count, at the screen's
+  // pixel ratio.
+  bool LayersFit(const QRect& area, int trackCount) const;
   // Draws both lists over the area on layers of their own; the segments drawn count.
   void DrawLayers(const QRect& visible, const QRect& area);
   // Draws the lists' elements from the counts given on over the layers, when they are drawn
