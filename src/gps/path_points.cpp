@@ -155,12 +155,13 @@ bool PathPoints::Append(const GPSDataArray& track, const FilterSettings& setting
 
 // The lists go on from their last elements: the filter judges a record against the last one
 // with a position, and the interval counts from the last good one taken.
-void PathPoints::TakePoints(const GPSDataArray& track, const FilterSettings& settings,
-                            int interval, PathType type, int first)
+void PathPoints::TakePoints(const GPSDataArray& track, const FilterSettings& settings, int interval,
+                            PathType type, int first)
 {
   // Records never move in the track, so the previous and last taken ones are kept by address.
   const DataGPS empty;
-  const DataGPS* previous = AllPoints.Indexes.empty() ? &empty : track.Record(AllPoints.Indexes.back());
+  const DataGPS* previous =
+      AllPoints.Indexes.empty() ? &empty : track.Record(AllPoints.Indexes.back());
   const DataGPS* lastTaken =
       GoodPoints.Indexes.empty() ? &empty : track.Record(GoodPoints.Indexes.back());
   for (int i = first; i < track.Count(); ++i) {

@@ -535,7 +535,7 @@ int TDataGraphForm::ValueState(int index, double value) const
   if (value == 0)
     return kStateZero;
   return IsGoodRecord(*m_track.Record(index), m_filter, m_track.Record(index - 1)) ? kStateGood
-                                                                                  : kStateBad;
+                                                                                   : kStateBad;
 }
 
 void TDataGraphForm::SetValueAxis(bool anyValue, double lo, double hi, bool keepWindow)

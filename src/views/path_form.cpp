@@ -56,6 +56,7 @@ constexpr int kKeyScroll = 50;
 constexpr int kClickReach = 6; // pixels from a drawn point within which a click takes it
 constexpr int kMaxInterval = 1000000;
 constexpr int kFollowMargin = 20; // Follow scrolls before the newest point comes this near an edge
+constexpr int kAppendedMargin = kEndRingRadius + 3; // the widest mark about a point, with its pen
 // What each status panel shows, for its tooltip.
 constexpr const char* kStatusTips[TPathForm::kStatusPanels] = {
     "Northing",
@@ -232,10 +233,9 @@ QWidget* TPathForm::BuildTopPanel()
   flow->setContentsMargins(2, 1, 2, 1);
   QWidget* interval = Together(panel, {intervalLabel, btnInterval});
   QWidget* colour = Together(panel, {colourLabel, cbColour});
-  for (QWidget* control : std::initializer_list<QWidget*>{btnRefresh, cbType, btnZoomIn, btnZoomOut,
-                                                          btnFit, btnExport, chDAll, chDFiltered,
-                                                          interval, chDX, chDReasons, colour,
-                                                          chFollow})
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           btnRefresh, cbType, btnZoomIn, btnZoomOut, btnFit, btnExport, chDAll, chDFiltered,
+           interval, chDX, chDReasons, colour, chFollow})
     flow->addWidget(control);
   flow->addWidget(BuildMapChoice(panel));
 
@@ -248,7 +248,7 @@ QWidget* TPathForm::BuildTopPanel()
   connect(mnuExportGpx, &QAction::triggered, this, [this] { ExportClick(ExportKind::GpxTrack); });
   connect(mnuSavePicture, &QAction::triggered, this, [this] { ExportClick(ExportKind::Picture); });
   for (QCheckBox* box : {chDAll, chDFiltered, chDX, chDReasons})
-    connect(box, &QCheckBox::clicked, this, [this] { m_paint->update(); });
+    connect(box, &QCheckBox::clicked, this, &TPathForm::Redraw);
   connect(chDAll, &QCheckBox::clicked, this, &TPathForm::ColourLists);
   connect(cbColour, &QComboBox::activated, this, &TPathForm::ColourLists);
   connect(chFollow, &QCheckBox::clicked, this, &TPathForm::SetFollowing);
@@ -417,6 +417,12 @@ void TPathForm::ColourLists()
 {
   m_colouring.Build(m_track, m_path, ChosenColour(),
                     chDAll->isChecked() ? m_path.AllPoints : m_path.GoodPoints);
+  Redraw();
+}
+
+void TPathForm::Redraw()
+{
+  m_layers.reset();
   m_paint->update();
 }
 
@@ -439,25 +445,100 @@ void TPathForm::Recalculate()
 
 void TPathForm::RecordsAppended(int first)
 {
-  if (TypeChangesWith(first)) {
+  if (TypeChangesWith(first))
     Recalculate();
-  } else {
-    const PlaneBounds bounds = m_path.ViewBounds;
-    if (!m_path.Append(m_track, m_filter, btnInterval->value(), Type(), first))
-      ShowError("%s", ErrorText(kErrCurrent));
-    SetStatusText(kCountsPanel, QString::fromStdString(m_path.CountsText(m_track)));
-    ColourLists();
-    if (m_path.ViewBounds != bounds) {
-      // The plot is fitted to the bounds: every point moves.
-      ZoomKeeping(m_zoom, m_scroll->viewport()->rect().center());
-    } else {
-      const PathMapping mapping = Mapping();
-      m_goodPixels.Append(m_path.GoodPoints, m_track, Type(), mapping);
-      m_allPixels.Append(m_path.AllPoints, m_track, Type(), mapping);
-    }
-  }
+  else
+    AppendPoints(first);
   if (IsFollowing())
     ShowNewest();
+}
+
+void TPathForm::AppendPoints(int first)
+{
+  const PlaneBounds bounds = m_path.ViewBounds;
+  const size_t all = m_allPixels.Points().size();
+  const size_t good = m_goodPixels.Points().size();
+  const bool appended = m_path.Append(m_track, m_filter, btnInterval->value(), Type(), first);
+  SetStatusText(kCountsPanel, QString::fromStdString(m_path.CountsText(m_track)));
+  if (!appended || m_path.ViewBounds != bounds) {
+    if (!appended)
+      ShowError("%s", ErrorText(kErrCurrent));
+    ColourLists();
+    // The plot is fitted to the bounds: every point moves.
+    ZoomKeeping(m_zoom, m_scroll->viewport()->rect().center());
+    return;
+  }
+  const PathMapping mapping = Mapping();
+  m_goodPixels.Append(m_path.GoodPoints, m_track, Type(), mapping);
+  m_allPixels.Append(m_path.AllPoints, m_track, Type(), mapping);
+  if (ChosenColour().By != PathColour::Kind::Filter || chDReasons->isChecked()) {
+    ColourLists(); // shades, legends and their counts cover the whole lists
+    return;
+  }
+  DrawOnLayers(first, all, good);
+  m_paint->update(AppendedArea(all, good));
+}
+
+void TPathForm::DrawOnLayers(int first, size_t allFrom, size_t goodFrom)
+{
+  const QRect visible = VisibleRect();
+  if (!LayersFit(visible.intersected(m_paint->rect()), first)) {
+    m_layers.reset();
+    return;
+  }
+  m_layers->TrackCount = m_track.Count();
+  m_layers->AllSegments += DrawListLayer(m_layers->All, visible, m_path.AllPoints, m_allPixels,
+                                         kAllListColor, m_colouring.AllShading(), allFrom);
+  m_layers->GoodSegments += DrawListLayer(m_layers->Good, visible, m_path.GoodPoints, m_goodPixels,
+                                          kGoodListColor, m_colouring.GoodShading(), goodFrom);
+}
+
+bool TPathForm::LayersFit(const QRect& area, int trackCount) const
+{
+  return m_layers && m_layers->Area == area && m_layers->TrackCount == trackCount &&
+         m_layers->All.devicePixelRatio() == m_paint->devicePixelRatioF();
+}
+
+void TPathForm::DrawLayers(const QRect& visible, const QRect& area)
+{
+  const auto start = std::chrono::steady_clock::now();
+  const qreal ratio = m_paint->devicePixelRatioF();
+  QImage blank(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  blank.setDevicePixelRatio(ratio);
+  blank.fill(Qt::transparent);
+  m_layers = ListLayers{area, m_track.Count(), blank, blank};
+  m_layers->AllSegments = DrawListLayer(m_layers->All, visible, m_path.AllPoints, m_allPixels,
+                                        kAllListColor, m_colouring.AllShading(), 0);
+  m_layers->GoodSegments = DrawListLayer(m_layers->Good, visible, m_path.GoodPoints, m_goodPixels,
+                                         kGoodListColor, m_colouring.GoodShading(), 0);
+  m_layers->Seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int TPathForm::DrawListLayer(QImage& layer, const QRect& visible, const GPSPointsArray& list,
+                             const PathPixels& pixels, const QColor& color, ListShading shading,
+                             size_t from)
+{
+  QPainter painter(&layer);
+  painter.translate(-m_layers->Area.topLeft());
+  return PaintPointList(painter, visible, list, pixels, m_track.Count(), color,
+                        PathMarks{chDX->isChecked()}, shading, {from, {}});
+}
+
+// Only the new segments, from each list's last point before them, their marks and the end ring
+// moving from that point to the newest change: a repaint of the whole view would draw every
+// point of an hour's track at every epoch.
+QRect TPathForm::AppendedArea(size_t allBefore, size_t goodBefore) const
+{
+  QRect area;
+  const auto take = [&area](const PathPixels& pixels, size_t before) {
+    const std::vector<PixelPoint>& points = pixels.Points();
+    for (size_t k = before > 0 ? before - 1 : 0; k < points.size(); ++k)
+      area |= QRect(points[k].X, points[k].Y, 1, 1);
+  };
+  take(m_allPixels, allBefore);
+  take(m_goodPixels, goodBefore);
+  return area.adjusted(-kAppendedMargin, -kAppendedMargin, kAppendedMargin, kAppendedMargin);
 }
 
 bool TPathForm::TypeChangesWith(int first) const
@@ -468,7 +549,8 @@ bool TPathForm::TypeChangesWith(int first) const
   for (int i = first; i < m_track.Count(); ++i) {
     const DataGPS& record = *m_track.Record(i);
     if (HasPathPosition(record, m_chosenType) ||
-        (!fallback && HasPathPosition(record, Type() == PathType::GGA ? PathType::RMC : PathType::GGA)))
+        (!fallback &&
+         HasPathPosition(record, Type() == PathType::GGA ? PathType::RMC : PathType::GGA)))
       return true;
   }
   return false;
@@ -491,8 +573,9 @@ void TPathForm::Panned()
   chFollow->setChecked(false);
 }
 
-// Centres the view on the point once it comes near an edge, so that the path runs on across
-// the view rather than along its edge.
+// Once the point comes near an edge, the view scrolls as little as brings it a quarter of the
+// view inside: the path runs on with room ahead of it, and a receiver standing still, whose
+// points wander about one place, seldom moves the view.
 void TPathForm::ShowNewest()
 {
   const std::vector<PixelPoint>& pixels = m_allPixels.Points();
@@ -504,8 +587,8 @@ void TPathForm::ShowNewest()
   if (inner.contains(newest))
     return;
   const QSize view = m_scroll->viewport()->size();
-  m_scroll->ensureVisible(kPaintOffset + newest.x(), kPaintOffset + newest.y(), view.width() / 2,
-                          view.height() / 2);
+  m_scroll->ensureVisible(kPaintOffset + newest.x(), kPaintOffset + newest.y(), view.width() / 4,
+                          view.height() / 4);
 }
 
 QSize TPathForm::BaseSize() const
@@ -531,7 +614,7 @@ void TPathForm::SetZoom(int percent)
   m_allPixels.Build(m_path.AllPoints, m_track, Type(), mapping);
   if (const GPSDataArray* reference = m_track.ReferenceTrack())
     m_referencePixels.Build(m_referencePoints, *reference, AvailablePathType(*reference, Type()), mapping);
-  m_paint->update();
+  Redraw();
 }
 
 void TPathForm::SetCurrent(int index)
@@ -611,7 +694,7 @@ QPoint TPathForm::ToScrollBox(QPoint paintPoint) const
   return m_paint->mapTo(m_scroll->viewport(), paintPoint);
 }
 
-void TPathForm::paintPaint(QPainter& painter)
+void TPathForm::paintPaint(QPainter& painter, const QRect& dirty)
 {
   const QRect visible = VisibleRect();
   const QRect area = visible.intersected(m_paint->rect());
@@ -619,20 +702,23 @@ void TPathForm::paintPaint(QPainter& painter)
   painter.fillRect(ToQRect(m_plotRect).intersected(area), Qt::white);
   if (m_map)
     PaintMap(painter, visible);
-  const auto start = std::chrono::steady_clock::now();
-  const PathMarks marks{chDX->isChecked()};
   int segments = 0;
   if (const GPSDataArray* reference = m_track.ReferenceTrack()) {
-    segments += PaintPointList(painter, visible, m_referencePoints, m_referencePixels,
-                               reference->Count(), kReferenceColor, {});
+    segments +=
+        PaintPointList(painter, visible, m_referencePoints, m_referencePixels, reference->Count(),
+                       kReferenceColor, {}, {}, {0, visible.intersected(dirty)});
     PaintDots(painter, visible, m_referencePixels, kReferenceColor);
   }
-  if (chDAll->isChecked())
-    segments += PaintPointList(painter, visible, m_path.AllPoints, m_allPixels, m_track.Count(),
-                               kAllListColor, marks, m_colouring.AllShading());
-  if (chDFiltered->isChecked())
-    segments += PaintPointList(painter, visible, m_path.GoodPoints, m_goodPixels, m_track.Count(),
-                               kGoodListColor, marks, m_colouring.GoodShading());
+  if (!LayersFit(area, m_track.Count()))
+    DrawLayers(visible, area);
+  if (chDAll->isChecked()) {
+    painter.drawImage(area.topLeft(), m_layers->All);
+    segments += m_layers->AllSegments;
+  }
+  if (chDFiltered->isChecked()) {
+    painter.drawImage(area.topLeft(), m_layers->Good);
+    segments += m_layers->GoodSegments;
+  }
   if (chDReasons->isChecked()) {
     PaintReasons(painter, visible, m_allPixels, m_path.AllChecks);
     PaintReasonLegend(painter, area, m_path.AllChecks);
@@ -646,8 +732,7 @@ void TPathForm::paintPaint(QPainter& painter)
     m_map->PaintAttribution(painter, VisiblePlot());
     PaintMapStatus(painter, VisiblePlot(), m_map->StatusText());
   }
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  SetStatusText(5, QString::asprintf("%d (%1.3lf)", segments, elapsed.count()));
+  SetStatusText(5, QString::asprintf("%d (%1.3lf)", segments, m_layers->Seconds));
 }
 
 void TPathForm::PaintEnds(QPainter& painter) const
@@ -721,7 +806,7 @@ void TPathForm::paintMouseMove(QPoint point, bool leftButton)
   if (good != m_path.GoodPoints.HoverIndex || all != m_path.AllPoints.HoverIndex) {
     m_path.GoodPoints.HoverIndex = good;
     m_path.AllPoints.HoverIndex = all;
-    m_paint->update();
+    Redraw(); // the hover mark lies on the lists' layers
   }
   ShowPointStatus(plane, good, all);
 }

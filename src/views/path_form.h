@@ -18,6 +18,7 @@
 #include "gps/path_points.h"
 #include "gps/path_scale.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -30,7 +31,6 @@ class MapLayer;
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QImage;
 class QLabel;
 class QPainter;
 class QScrollArea;
@@ -92,7 +92,8 @@ public:
   bool ExportToFile(ExportKind kind, const QString& fileName);
 
   // The paint box's events, in its own pixels.
-  void paintPaint(QPainter& painter);
+  // dirty: the part of the paint box to repaint; the lists are walked for it alone.
+  void paintPaint(QPainter& painter, const QRect& dirty);
   void paintMouseDown(QPoint point, Qt::MouseButton button);
   void paintMouseMove(QPoint point, bool leftButton);
   void paintMouseUp(QPoint point, Qt::MouseButton button);
@@ -159,6 +160,24 @@ private:
   bool TypeChangesWith(int first) const;
   // The user moved the view by hand: it stops following the newest point.
   void Panned();
+  // Takes the records from first on into the lists and repaints what they change.
+  void AppendPoints(int first);
+  // The lists' layers are drawn again at the next paint, and the paint box repainted.
+  void Redraw();
+  // Whether the layers are drawn over the area, for a track of the count, at the screen's
+  // pixel ratio.
+  bool LayersFit(const QRect& area, int trackCount) const;
+  // Draws both lists over the area on layers of their own; the segments drawn count.
+  void DrawLayers(const QRect& visible, const QRect& area);
+  // Draws the lists' elements from the counts given on over the layers, when they are drawn
+  // for what the view shows now and for the track before records first on came.
+  void DrawOnLayers(int first, size_t allFrom, size_t goodFrom);
+  // Draws the list's part on the layer (of the visible area).
+  int DrawListLayer(QImage& layer, const QRect& visible, const GPSPointsArray& list,
+                    const PathPixels& pixels, const QColor& color, ListShading shading,
+                    size_t from);
+  // The part of the paint box that the lists' elements from the counts given on change.
+  QRect AppendedArea(size_t allBefore, size_t goodBefore) const;
   void TypeChosen(int index);
   QWidget* BuildMapChoice(QWidget* panel);
   // Opens the named map (or none) under the path and maps the points in its projection.
@@ -218,4 +237,17 @@ private:
   TPathPaintBox* m_paint = nullptr;
   QLabel* m_status[kStatusPanels] = {};
   std::unique_ptr<MapLayer> m_map;
+  // The two lists as drawn over Area (the visible part of the paint box), each on a
+  // transparent layer of its own: records that arrive draw their segments over their own list's
+  // alone, as a whole drawing would, and a repaint of the view draws no segment again.
+  struct ListLayers {
+    QRect Area;
+    int TrackCount = 0; // the records they show: a track cleared unannounced draws them again
+    QImage All;
+    QImage Good;
+    int AllSegments = 0;
+    int GoodSegments = 0;
+    double Seconds = 0; // the time the layers took to draw
+  };
+  std::optional<ListLayers> m_layers; // none: drawn at the next paint
 };

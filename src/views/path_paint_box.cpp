@@ -3,6 +3,7 @@
 #include "path_form.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -12,10 +13,10 @@ TPathPaintBox::TPathPaintBox(TPathForm& form, QWidget* parent) : QWidget(parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TPathPaintBox::paintEvent(QPaintEvent*)
+void TPathPaintBox::paintEvent(QPaintEvent* event)
 {
   QPainter painter(this);
-  m_form.paintPaint(painter);
+  m_form.paintPaint(painter, event->rect());
 }
 
 void TPathPaintBox::mousePressEvent(QMouseEvent* event)

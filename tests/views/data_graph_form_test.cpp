@@ -413,8 +413,8 @@ TEST_F(DataGraphFormTest, AppendedRecordsExtendTheTimeWindowOnlyWhereItShowedThe
     double fromEnd; // seconds before the axis's end that the window starts; 0: the whole axis
     bool atEnd;     // the window ends at the axis's end, else 20 s before it
   };
-  const Case cases[] = {{"whole axis", 0, true}, {"zoomed at the end", 20, true},
-                        {"scrolled back", 20, false}};
+  const Case cases[] = {
+      {"whole axis", 0, true}, {"zoomed at the end", 20, true}, {"scrolled back", 20, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     track.Clear();

@@ -463,10 +463,16 @@ void Arrive(GPSDataArray& track, const std::vector<DataGPS>& records)
 TEST_F(PathFormTest, AppendedPointsDrawAsTheWholeTrackDoes)
 {
   TPathForm& path = Open();
-  Arrive(track, Line(20));
-  Arrive(track, {Fix(500010, 6000000), Fix(500010, 6000000, true)}); // inside the bounds
-  Arrive(track, {Fix(500100, 6000040)});                              // beyond them
-  Arrive(track, Line(3, 50));
+  // Each arrival is painted before the next, as between a receiver's epochs.
+  const auto arrive = [&](const std::vector<DataGPS>& records) {
+    Arrive(track, records);
+    Picture();
+  };
+  arrive(Line(20));
+  arrive({Fix(500010, 6000000), Fix(500010, 6000000, true)}); // inside the bounds
+  arrive({Fix(500100, 6000040)});                             // beyond them
+  arrive(Line(3, 50));
+  arrive({Fix(500040, 6000030, true)});
   const QImage grown = Picture();
 
   std::unique_ptr<TPathForm> grownForm = std::move(form);
@@ -474,8 +480,10 @@ TEST_F(PathFormTest, AppendedPointsDrawAsTheWholeTrackDoes)
   EXPECT_EQ(grownForm->Points().AllPoints.Indexes, fresh.Points().AllPoints.Indexes);
   EXPECT_EQ(grownForm->Points().GoodPoints.Indexes, fresh.Points().GoodPoints.Indexes);
   EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), fresh.StatusText(TPathForm::kCountsPanel));
-  EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), "Data: 26, Good: 10, All: 26");
+  EXPECT_EQ(path.StatusText(TPathForm::kCountsPanel), "Data: 27, Good: 10, All: 27");
   EXPECT_EQ(Picture(), grown);
+  // The segments drawn, counted once each.
+  EXPECT_EQ(path.StatusText(5).section(' ', 0, 0), fresh.StatusText(5).section(' ', 0, 0));
 }
 
 // Follow keeps the newest point in view at the zoom the user chose; panning turns it off and
@@ -526,8 +534,10 @@ TEST_F(PathFormTest, KeysAndScrollBarsTurnFollowOff)
   path.SetZoom(800);
   const std::vector<std::pair<const char*, std::function<void()>>> pans = {
       {"D key", [&] { QTest::keyClick(&path, Qt::Key_D); }},
-      {"scroll bar", [&] {
-         path.ScrollBox()->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+      {"scroll bar",
+       [&] {
+         path.ScrollBox()->horizontalScrollBar()->triggerAction(
+             QAbstractSlider::SliderSingleStepAdd);
        }},
   };
   for (const auto& [name, pan] : pans) {

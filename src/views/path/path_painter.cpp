@@ -3,9 +3,11 @@
 #include "support/log.h"
 
 #include <QFontMetrics>
+#include <QLine>
 #include <QPainter>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,23 @@ bool Meets(const QRect& visible, const PathPixels::Block& block)
          block.MaxY >= visible.top() && block.MinY <= visible.bottom();
 }
 
+// The box of the points a and b meets the rectangle.
+bool BoxMeets(const QRect& visible, PixelPoint a, PixelPoint b)
+{
+  return std::max(a.X, b.X) >= visible.left() && std::min(a.X, b.X) <= visible.right() &&
+         std::max(a.Y, b.Y) >= visible.top() && std::min(a.Y, b.Y) <= visible.bottom();
+}
+
+// The block's box, widened to the point before it.
+PathPixels::Block WithPoint(PathPixels::Block block, PixelPoint point)
+{
+  block.MinX = std::min(block.MinX, point.X);
+  block.MinY = std::min(block.MinY, point.Y);
+  block.MaxX = std::max(block.MaxX, point.X);
+  block.MaxY = std::max(block.MaxY, point.Y);
+  return block;
+}
+
 // Lines leave out their end point, so a cross from P - half to P + half is 2 * half long.
 void DrawCross(QPainter& painter, PixelPoint at, int half)
 {
@@ -43,28 +62,30 @@ void DrawDot(QPainter& painter, PixelPoint at, const QColor& color)
   painter.setBrush(Qt::NoBrush);
 }
 
-// Marks the point; true when the pen changed.
-bool DrawMark(QPainter& painter, int index, PixelPoint at, int hoverIndex, const PathMarks& marks)
+bool HasMark(int index, int hoverIndex, const PathMarks& marks)
 {
-  if (index == hoverIndex) {
+  return index == hoverIndex || marks.Crosses;
+}
+
+// Marks the point, changing the pen, when HasMark.
+void DrawMark(QPainter& painter, int index, PixelPoint at, int hoverIndex)
+{
+  if (index == hoverIndex)
     DrawDot(painter, at, kHoverDot);
-  } else if (marks.Crosses) {
+  else
     DrawCross(painter, at, kSmallCrossHalf);
-  } else {
-    return false;
-  }
-  return true;
 }
 
 class ListWalk {
 public:
   ListWalk(QPainter& painter, const QRect& visible, const GPSPointsArray& list,
            const PathPixels& pixels, int trackCount, const QColor& color, const PathMarks& marks,
-           ListShading shading)
+           ListShading shading, const ListPart& part)
       : m_painter(painter), m_visible(visible), m_list(list), m_pixels(pixels.Points()),
         m_blocks(pixels.Blocks()), m_trackCount(trackCount),
         m_pen(color, 1, Qt::SolidLine, Qt::FlatCap), m_marks(marks),
-        m_shading(shading.Shades.size() == list.Indexes.size() ? shading : ListShading{})
+        m_shading(shading.Shades.size() == list.Indexes.size() ? shading : ListShading{}),
+        m_repainted(part.Repainted.isNull() ? visible : part.Repainted), m_first(part.First)
   {
   }
 
@@ -74,8 +95,13 @@ public:
     if (indexes.size() < 2 || m_pixels.size() != indexes.size() || !Exists(indexes[0]))
       return 0;
     m_painter.setPen(m_pen);
-    m_previous = m_pixels[0];
-    for (size_t k = 1; k < indexes.size();) {
+    size_t k = std::max<size_t>(m_first, 1);
+    if (k >= indexes.size())
+      return 0;
+    if (k > 1)
+      m_again = --k;
+    m_previous = m_pixels[k - 1];
+    while (k < indexes.size()) {
       if (k % PathPixels::kBlockSize == 0 && PassOver(m_blocks[k / PathPixels::kBlockSize])) {
         k = std::min(k + PathPixels::kBlockSize, indexes.size());
         m_previous = m_pixels[k - 1];
@@ -86,6 +112,7 @@ public:
       Step(k, indexes[k], m_pixels[k]);
       ++k;
     }
+    Flush();
     return m_segments;
   }
 
@@ -103,8 +130,16 @@ private:
   // block, which starts from the block's last point.
   bool PassOver(const PathPixels::Block& block) const
   {
-    return block.MinIndex >= 0 && block.MaxIndex < m_trackCount && !Meets(m_visible, block) &&
-           !Contains(m_visible, m_previous);
+    return block.MinIndex >= 0 && block.MaxIndex < m_trackCount &&
+           ((!Meets(m_visible, block) && !Contains(m_visible, m_previous)) ||
+            !Meets(m_repainted, WithPoint(block, m_previous)));
+  }
+
+  // The segment has an end in view, and touches the part repainted.
+  bool Reaches(PixelPoint point) const
+  {
+    return (Contains(m_visible, point) || Contains(m_visible, m_previous)) &&
+           BoxMeets(m_repainted, m_previous, point);
   }
 
   // The pen changes only where the shade does, which along a track is seldom.
@@ -115,21 +150,35 @@ private:
     const uint8_t shade = m_shading.Shades[element];
     if (shade == m_shade || shade >= m_shading.Palette.size())
       return;
+    Flush();
     m_shade = shade;
     m_pen.setColor(m_shading.Palette[shade]);
     m_painter.setPen(m_pen);
+  }
+
+  // Lines go to the painter in batches: one call per line would cost more than drawing it.
+  void Flush()
+  {
+    if (m_lines.empty())
+      return;
+    m_painter.drawLines(m_lines.data(), static_cast<int>(m_lines.size()));
+    m_lines.clear();
   }
 
   void Step(size_t element, int index, PixelPoint point)
   {
     if (point == m_previous)
       return;
-    if (Contains(m_visible, point) || Contains(m_visible, m_previous)) {
+    if (Reaches(point)) {
       TakeShade(element);
-      m_painter.drawLine(m_previous.X, m_previous.Y, point.X, point.Y);
-      ++m_segments;
-      if (DrawMark(m_painter, index, point, m_list.HoverIndex, m_marks))
+      m_lines.emplace_back(m_previous.X, m_previous.Y, point.X, point.Y);
+      if (element != m_again)
+        ++m_segments;
+      if (HasMark(index, m_list.HoverIndex, m_marks)) {
+        Flush(); // the mark goes over the line
+        DrawMark(m_painter, index, point, m_list.HoverIndex);
         m_painter.setPen(m_pen);
+      }
     }
     m_previous = point;
   }
@@ -143,18 +192,22 @@ private:
   QPen m_pen;
   const PathMarks& m_marks;
   ListShading m_shading;
-  int m_shade = -1; // the pen's shade; none yet
+  QRect m_repainted;
+  size_t m_first;
+  size_t m_again = 0; // the element whose segment a part draws again; 0 for none
+  int m_shade = -1;   // the pen's shade; none yet
   PixelPoint m_previous;
   int m_segments = 0;
+  std::vector<QLine> m_lines; // drawn at the next Flush
 };
 
 } // namespace
 
 int PaintPointList(QPainter& painter, const QRect& visible, const GPSPointsArray& list,
                    const PathPixels& pixels, int trackCount, const QColor& color,
-                   const PathMarks& marks, ListShading shading)
+                   const PathMarks& marks, ListShading shading, const ListPart& part)
 {
-  return ListWalk(painter, visible, list, pixels, trackCount, color, marks, shading).Run();
+  return ListWalk(painter, visible, list, pixels, trackCount, color, marks, shading, part).Run();
 }
 
 void PaintCurrentMark(QPainter& painter, PixelPoint at)

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QRect>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -33,14 +34,25 @@ struct ListShading {
   std::span<const QColor> Palette;
 };
 
+// What part of a point list a drawing takes: the segments into elements First on, and of them
+// only those whose box meets Repainted when that is given. A list drawn in parts, each part
+// from where the last one ended, draws what a whole drawing draws: a part draws the segment
+// before it again, uncounted, since a line's end pixel is left out where no line goes on from
+// it. A small repaint need not walk a long track.
+struct ListPart {
+  size_t First = 0;
+  QRect Repainted;
+};
+
 // Draws the segments that have an end inside `visible` (paint-box pixels, right and bottom
 // exclusive), passing over a point equal to the one before, and marks the end point of every
-// segment drawn (the hover record with a lime dot, the others with dX's crosses). An element without a record stops the drawing with the log line
-// "Indexes mitsmatch! (%d)". The segments are in `color`, or in their shades' colours where the
-// shading has a shade per element. Returns the number of segments drawn.
+// segment drawn (the hover record with a lime dot, the others with dX's crosses). An element
+// without a record stops the drawing with the log line "Indexes mitsmatch! (%d)". The segments
+// are in `color`, or in their shades' colours where the shading has a shade per element.
+// Returns the number of segments drawn.
 int PaintPointList(QPainter& painter, const QRect& visible, const GPSPointsArray& list,
                    const PathPixels& pixels, int trackCount, const QColor& color,
-                   const PathMarks& marks, ListShading shading = {});
+                   const PathMarks& marks, ListShading shading = {}, const ListPart& part = {});
 
 // The track's current record: a black cross and a green dot over everything drawn.
 void PaintCurrentMark(QPainter& painter, PixelPoint at);
