@@ -67,6 +67,8 @@ TEST_F(MainFormLiveTest, TheTrackGrowsTheViewsOpenAndTheRecordingLoadsAsTheLiveT
   // The last epoch ends only when the source stops: everything before it comes as it arrives.
   ASSERT_TRUE(QTest::qWaitFor([&] { return track.Count() >= m_loaded.Count() - 1; }, 10000));
   EXPECT_EQ(window->MdiArea()->subWindowList().size(), 4) << "table, graph, path, satellites";
+  // The status line follows once a second.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window->LiveStatus()->text().contains("| 0 epochs"); }, 3000));
   const std::string status = window->LiveStatus()->text().toStdString();
   EXPECT_TRUE(std::regex_search(status, std::regex("^" + source + ": connected \\| \\d+ KB \\| \\d+ epochs \\| "
                                                                     "(last fix [0-9.]+ s ago|no fix yet) \\| Good \\d+ of \\d+")))
