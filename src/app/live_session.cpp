@@ -17,6 +17,9 @@
 namespace {
 
 constexpr int kAgeTickMs = 1000;
+// A receiver's bytes come a sentence or a USB packet at a time: taken a few milliseconds after
+// the first, they are read in one go, for far fewer wake-ups at a small cost in delay.
+constexpr int kReadGatherMs = 8;
 
 QString ByteCountText(uint64_t bytes)
 {
@@ -51,6 +54,9 @@ TLiveSession::TLiveSession(LiveSource source, GPSDataArray& track, const HStorag
   };
   m_timer.setSingleShot(true);
   connect(&m_timer, &QTimer::timeout, this, &TLiveSession::TimerDue);
+  m_gather.setSingleShot(true);
+  m_gather.setTimerType(Qt::PreciseTimer);
+  connect(&m_gather, &QTimer::timeout, this, &TLiveSession::ReadGathered);
   m_ageTicker.setInterval(kAgeTickMs);
   connect(&m_ageTicker, &QTimer::timeout, this, &TLiveSession::StatusChanged);
 }
@@ -85,6 +91,7 @@ void TLiveSession::Stop()
     m_connection.Stop();
   m_notifier.reset();
   m_timer.stop();
+  m_gather.stop();
   m_ageTicker.stop();
   CloseRecording();
 }
@@ -161,7 +168,20 @@ void TLiveSession::Watch()
 
 void TLiveSession::DescriptorReady()
 {
+  if (m_connection.AwaitsWritable()) {
+    m_connection.OnReady();
+    Watch();
+    return;
+  }
+  m_notifier->setEnabled(false);
+  m_gather.start(kReadGatherMs);
+}
+
+void TLiveSession::ReadGathered()
+{
   m_connection.OnReady();
+  if (m_notifier)
+    m_notifier->setEnabled(true);
   Watch();
 }
 

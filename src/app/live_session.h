@@ -61,6 +61,7 @@ private:
   // Watches the descriptor the connection has now and arms the timer for its next wait.
   void Watch();
   void DescriptorReady();
+  void ReadGathered();
   void TimerDue();
 
   GPSDataArray& m_track;
@@ -74,5 +75,6 @@ private:
   QString m_recordingFile;
   std::unique_ptr<QSocketNotifier> m_notifier;
   QTimer m_timer;     // the connection's next wait
+  QTimer m_gather;    // from the first bytes to reading them with those that follow
   QTimer m_ageTicker; // the age of the last fix, shown each second
 };

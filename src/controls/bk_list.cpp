@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -171,7 +172,12 @@ void HCustomBkList::SetItemsCount(int count)
     viewport()->update();
     return;
   }
-  LockRedraw();
+  const int before = RowCount();
+  // Rows added at the end leave the rows drawn as they are: only the new ones in view are
+  // painted, which keeps a list that grows while it is watched cheap.
+  const bool growing = IsVirtual() && count > before;
+  if (!growing)
+    LockRedraw();
   const int top = TopIndex();
   m_cachedCount = std::max(0, count);
   if (IsVirtual())
@@ -179,7 +185,10 @@ void HCustomBkList::SetItemsCount(int count)
   UpdateScrollBars();
   KeepSelectionWithin(RowCount());
   SetTopIndex(top);
-  UnlockRedraw();
+  if (growing)
+    viewport()->update(0, (before - TopIndex()) * m_itemHeight, viewport()->width(), viewport()->height());
+  else
+    UnlockRedraw();
 }
 
 int HCustomBkList::RowCount() const
@@ -570,11 +579,16 @@ void HCustomBkList::resizeEvent(QResizeEvent* event)
   UpdateScrollBars();
 }
 
-void HCustomBkList::scrollContentsBy(int /*dx*/, int /*dy*/)
+void HCustomBkList::scrollContentsBy(int dx, int dy)
 {
   if (Header())
     Header()->setOffset(horizontalScrollBar()->value());
-  viewport()->update();
+  // Rows scrolled by less than a page are moved as drawn and only the rows brought in are
+  // painted: a table that follows a growing track paints one row per new record.
+  if (dx == 0 && dy != 0 && std::abs(dy) < PageRows())
+    viewport()->scroll(0, dy * m_itemHeight);
+  else
+    viewport()->update();
 }
 
 void HCustomBkList::changeEvent(QEvent* event)

@@ -258,6 +258,24 @@ TEST_F(BkListTest, SettingTheSameCountAsksTheOwnerAgain)
   EXPECT_EQ(PaintedRows(), (std::set<int>{0, 1, 2, 3}));
 }
 
+// A list that grows while it is watched paints the rows added, not those it shows already,
+// also when it follows its end by a row at a time.
+TEST_F(BkListTest, GrowingPaintsOnlyTheRowsAdded)
+{
+  list.SetItemsCount(3);
+  PaintedRows();
+  list.SetItemsCount(5);
+  EXPECT_EQ(PaintedRows(), (std::set<int>{3, 4}));
+  list.SetItemsCount(100);
+  list.ScrollToEnd();
+  PaintedRows();
+  list.SetItemsCount(101);
+  list.ScrollToEnd();
+  EXPECT_EQ(list.TopIndex(), 95);
+  EXPECT_EQ(PaintedRows(), (std::set<int>{100}));
+  EXPECT_EQ(GrabbedRows(), (std::set<int>{95, 96, 97, 98, 99, 100})) << "and a whole paint shows the rows moved";
+}
+
 TEST_F(BkListTest, ShrinkingTheCountDropsASelectionBeyondItAndKeepsAValidTopIndex)
 {
   list.SetItemsCount(100);
