@@ -9,8 +9,9 @@
 # Checks, PASS or FAIL:
 #   CPU         the window's process at 10 Hz for SECONDS (default 60) seconds after a warm-up:
 #               at most 10 % of one core
-#   latency     from each epoch's last byte to all four windows painted: the 95th percentile at
-#               most 100 ms (the median and the maximum are printed beside it)
+#   latency     from each epoch's last byte to all four windows painted, after the warm-up (the
+#               first epoch opens the windows): at most 100 ms for every epoch (the median and
+#               the 95th percentile are printed beside it)
 #   memory      36,000 epochs (an hour at 10 Hz, replayed at 100 Hz): resident memory grows by at
 #               most 30 MB
 # The log is written once to bench/data/ (git-ignored) by scripts/gen_nmea.py.
@@ -51,7 +52,7 @@ echo "bench: $seconds s at 10 Hz" >&2
 paced=$("$bench" "$log" --rate 10 --seconds "$seconds")
 echo "$paced"
 cpu=$(sed -n 's/.*= \([0-9.]*\) % of one core.*/\1/p' <<<"$paced")
-p95=$(sed -n 's/.*95th percentile \([0-9.]*\) ms.*/\1/p' <<<"$paced")
+worst=$(sed -n 's/.*max \([0-9.]*\) ms.*/\1/p' <<<"$paced")
 
 echo "bench: 36000 epochs at 100 Hz" >&2
 hour=$("$bench" "$log" --rate 100 --epochs 36000)
@@ -60,6 +61,6 @@ grown=$(sed -n 's/.*memory grew \(-\?[0-9.]*\) MB.*/\1/p' <<<"$hour")
 
 echo
 check "CPU" "${cpu:-999}" $kCpuPercent "${cpu:-?} % of one core at 10 Hz (at most $kCpuPercent %)"
-check "latency" "${p95:-999}" $kLatencyMs "95th percentile ${p95:-?} ms from an epoch's last byte to the windows painted (at most $kLatencyMs ms)"
+check "latency" "${worst:-999}" $kLatencyMs "at most ${worst:-?} ms from an epoch's last byte to the windows painted (limit $kLatencyMs ms)"
 check "memory" "${grown:-999}" $kMemoryMB "${grown:-?} MB grown over an hour's epochs (at most $kMemoryMB MB)"
 exit $failed

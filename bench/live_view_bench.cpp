@@ -8,7 +8,7 @@
 //   live_view_bench LOGFILE [--rate HZ] [--seconds S] [--epochs N] [--baud B]
 //
 // --epochs N replays N epochs (as fast as the rate allows), else --seconds S of epochs; the
-// first two seconds are a warm-up left out of the CPU figure.
+// first two seconds are a warm-up left out of the figures.
 
 #include "app/live_session.h"
 #include "app/main_form.h"
@@ -294,16 +294,19 @@ int main(int argc, char** argv)
     ending.start(100);
     application.exec();
 
+    // The first epochs open the windows: their paints are left out with the warm-up.
     std::vector<double> latencies;
-    for (size_t i = 0; i < application.ShownAt.size() && i < wanted; ++i)
+    for (size_t i = warmUp; i < application.ShownAt.size() && i < wanted; ++i)
       if (application.ShownAt[i] != 0 && lastByte[i] != 0)
         latencies.push_back((application.ShownAt[i] - lastByte[i]) / 1e6);
+    const auto late = std::count_if(latencies.begin(), latencies.end(), [](double ms) { return ms > 100; });
     printf("source: %s, %zu epochs of %s at %g Hz, %d child windows, %d records\n", source.c_str(), wanted,
            options.Log.c_str(), options.Rate, children, track.Count());
     printf("cpu: %.2f s over %.1f s after the warm-up = %.1f %% of one core\n", cpu, wall, 100 * cpu / wall);
     printf("epoch's last byte to all windows painted: median %.1f ms, 95th percentile %.1f ms, max %.1f ms "
-           "(%zu epochs painted by all)\n",
-           Percentile(latencies, 0.5), Percentile(latencies, 0.95), Percentile(latencies, 1.0), latencies.size());
+           "(%zu epochs after the warm-up painted by all, %zu of them after more than 100 ms)\n",
+           Percentile(latencies, 0.5), Percentile(latencies, 0.95), Percentile(latencies, 1.0), latencies.size(),
+           static_cast<size_t>(late));
     printf("resident memory grew %.1f MB after the warm-up\n", memory);
   }
   std::filesystem::remove_all(folder);

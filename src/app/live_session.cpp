@@ -49,8 +49,10 @@ TLiveSession::TLiveSession(LiveSource source, GPSDataArray& track, const HStorag
     Watch();
     emit StatusChanged();
     // A remote host's refusal or silence comes after Start: the source was never read.
-    if (state == LiveState::Stopped && m_started && !m_stopping && !m_connection.Error().empty())
+    if (state == LiveState::Stopped && m_started && !m_stopping && !m_connection.Error().empty()) {
+      DropEmptyRecording();
       emit Failed();
+    }
   };
   m_timer.setSingleShot(true);
   connect(&m_timer, &QTimer::timeout, this, &TLiveSession::TimerDue);
@@ -71,11 +73,7 @@ bool TLiveSession::Start(const LiveRecording& recording)
   if (recording.On)
     OpenRecording(recording);
   if (!m_connection.Start()) {
-    // Nothing was received: no empty recording is left behind.
-    CloseRecording();
-    if (!m_recordingFile.isEmpty())
-      QFile::remove(m_recordingFile);
-    m_recordingFile.clear();
+    DropEmptyRecording();
     return false;
   }
   m_started = true;
@@ -121,6 +119,15 @@ void TLiveSession::OpenRecording(const LiveRecording& recording)
   m_recordingFile = file;
   m_connection.RecordTo(m_recording, path.toStdString());
   LogMessage("Recording to %s", path.constData());
+}
+
+// A source never read leaves no empty recording behind.
+void TLiveSession::DropEmptyRecording()
+{
+  CloseRecording();
+  if (!m_recordingFile.isEmpty() && m_connection.BytesRead() == 0)
+    QFile::remove(m_recordingFile);
+  m_recordingFile.clear();
 }
 
 void TLiveSession::CloseRecording()

@@ -57,6 +57,7 @@ signals:
 private:
   void OpenRecording(const LiveRecording& recording);
   void CloseRecording();
+  void DropEmptyRecording();
   void TakeAppended(int first);
   // Watches the descriptor the connection has now and arms the timer for its next wait.
   void Watch();
