@@ -81,13 +81,13 @@ TConnectForm::TConnectForm(const HStorageLink& settings, QWidget* parent)
   lbSource->setToolTip("The same source can be given to trackel and trackel-cli on the command line");
 
   auto* buttons = new QHBoxLayout;
-  auto* connectButton = new QPushButton("Connect", this);
+  btnConnect = new QPushButton("Connect", this);
   auto* cancelButton = new QPushButton("Cancel", this);
-  connectButton->setDefault(true);
+  btnConnect->setDefault(true);
   buttons->addStretch();
-  buttons->addWidget(connectButton);
+  buttons->addWidget(btnConnect);
   buttons->addWidget(cancelButton);
-  connect(connectButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnConnect, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
@@ -101,7 +101,11 @@ TConnectForm::TConnectForm(const HStorageLink& settings, QWidget* parent)
   layout->addLayout(buttons);
 
   connect(cbKind, &QComboBox::currentIndexChanged, pages, &QStackedWidget::setCurrentIndex);
-  const auto showText = [this] { lbSource->setText(SourceText()); };
+  // A source the fields do not yet name (a TCP host still empty) cannot be connected to.
+  const auto showText = [this] {
+    lbSource->setText(SourceText());
+    btnConnect->setEnabled(ParseLiveSource(SourceText().toStdString()).has_value());
+  };
   connect(cbKind, &QComboBox::currentIndexChanged, this, showText);
   connect(cbPort, &QComboBox::currentTextChanged, this, showText);
   connect(cbBaud, &QComboBox::currentIndexChanged, this, showText);

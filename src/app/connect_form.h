@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 
@@ -55,6 +56,7 @@ public:
   QLabel* lbSource; // the text that names the source on the command line
   QCheckBox* chRecord;
   QLineEdit* edRecordFolder;
+  QPushButton* btnConnect;
 
 private:
   QWidget* NewSerialPage();

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kAgeTickMs = 1000;
+constexpr int kStatusTickMs = 500; // the status line, the age of the last fix with it
 // A receiver's bytes come a sentence or a USB packet at a time: taken a few milliseconds after
 // the first, they are read in one go, for far fewer wake-ups at a small cost in delay.
 constexpr int kReadGatherMs = 8;
@@ -59,8 +59,8 @@ TLiveSession::TLiveSession(LiveSource source, GPSDataArray& track, const HStorag
   m_gather.setSingleShot(true);
   m_gather.setTimerType(Qt::PreciseTimer);
   connect(&m_gather, &QTimer::timeout, this, &TLiveSession::ReadGathered);
-  m_ageTicker.setInterval(kAgeTickMs);
-  connect(&m_ageTicker, &QTimer::timeout, this, &TLiveSession::StatusChanged);
+  m_statusTicker.setInterval(kStatusTickMs);
+  connect(&m_statusTicker, &QTimer::timeout, this, &TLiveSession::StatusChanged);
 }
 
 TLiveSession::~TLiveSession()
@@ -78,7 +78,7 @@ bool TLiveSession::Start(const LiveRecording& recording)
   }
   m_started = true;
   Watch();
-  m_ageTicker.start();
+  m_statusTicker.start();
   return true;
 }
 
@@ -90,7 +90,7 @@ void TLiveSession::Stop()
   m_notifier.reset();
   m_timer.stop();
   m_gather.stop();
-  m_ageTicker.stop();
+  m_statusTicker.stop();
   CloseRecording();
 }
 

@@ -46,7 +46,7 @@ public:
   void Recount();
 
 signals:
-  // The state changed or a second passed: the status line is to be shown again.
+  // The state changed or half a second passed: the status line is to be shown again.
   void StatusChanged();
   // Records first..Count-1 were appended.
   void Appended(int first);
@@ -77,5 +77,5 @@ private:
   std::unique_ptr<QSocketNotifier> m_notifier;
   QTimer m_timer;     // the connection's next wait
   QTimer m_gather;    // from the first bytes to reading them with those that follow
-  QTimer m_ageTicker; // the age of the last fix, shown each second
+  QTimer m_statusTicker; // the counts and the age of the last fix, shown twice a second
 };

@@ -231,7 +231,7 @@ void TMainForm::BuildMenu()
   mnuLoad = files->addAction("&L Load...", QKeySequence("Ctrl+O"), this, &TMainForm::mnuLoadClick);
   mnuClear = files->addAction("&C Clear", this, &TMainForm::mnuClearClick);
   files->addSeparator();
-  mnuConnect = files->addAction("Co&nnect...", QKeySequence("Ctrl+K"), this, &TMainForm::mnuConnectClick);
+  mnuConnect = files->addAction("&N Connect...", QKeySequence("Ctrl+K"), this, &TMainForm::mnuConnectClick);
   mnuConnect->setToolTip("Read a receiver while it runs: a serial port, TCP, UDP or gpsd");
   mnuDisconnect = files->addAction("&D Disconnect", this, &TMainForm::mnuDisconnectClick);
   mnuDisconnect->setEnabled(false);
@@ -258,9 +258,7 @@ void TMainForm::BuildMenu()
   T1 = newWindow->addAction("Table", QKeySequence("Ctrl+T"), this, &TMainForm::NewTableWindow);
   G1 = newWindow->addAction("Graph", QKeySequence("Ctrl+G"), this, &TMainForm::NewGraphWindow);
   P1 = newWindow->addAction("Path", QKeySequence("Ctrl+P"), this, &TMainForm::NewPathWindow);
-  S1 = newWindow->addAction("Satellites", QKeySequence("Ctrl+Shift+L"), this, [this] {
-    ShowChildWindow(m_mdiArea, new TSatellitesForm(m_track, m_settings));
-  });
+  S1 = newWindow->addAction("Satellites", QKeySequence("Ctrl+Shift+L"), this, &TMainForm::NewSatellitesWindow);
   A1 = newWindow->addAction("Accuracy", this, &TMainForm::NewAccuracyWindow);
   window->addSeparator();
   Tile1 = window->addAction("Tile", m_mdiArea, &QMdiArea::tileSubWindows);
@@ -296,6 +294,15 @@ QWidget* TMainForm::NewTableWindow()
 QWidget* TMainForm::NewGraphWindow()
 {
   return ShowChildWindow(m_mdiArea, new TDataGraphForm(m_track, m_settings, m_filter));
+}
+
+QWidget* TMainForm::NewSatellitesWindow()
+{
+  auto* form = new TSatellitesForm(m_track, m_settings);
+  // While a receiver is read, a new satellites window shows its newest epochs.
+  if (m_live && m_live->IsRunning())
+    form->SetLive(true);
+  return ShowChildWindow(m_mdiArea, form);
 }
 
 QWidget* TMainForm::NewPathWindow()
@@ -580,7 +587,7 @@ bool TMainForm::ConnectTo(const QString& sourceText)
   // Records come from the event loop only: the track stays as it was if the source fails.
   if (!m_live->Start(ReadLiveRecording(m_settings))) {
     const std::string why = m_live->Error();
-    m_live.reset();
+    EndLiveSession();
     ShowError("%s", why.c_str());
     return false;
   }
@@ -628,6 +635,8 @@ void TMainForm::ShowLiveStatus()
 {
   if (m_lbLive == nullptr) {
     m_lbLive = new QLabel(this);
+    // Its text changes a few times a second: the status bar keeps its layout meanwhile.
+    m_lbLive->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     statusBar()->addWidget(m_lbLive, 1);
   }
   m_lbLive->setText(m_live ? m_live->StatusText() : QString());
@@ -640,7 +649,7 @@ void TMainForm::LiveRecordsAppended(int first)
 {
   if (first == 0 && m_settings.ReadBool("OpenViewsOnLoad", true) && m_mdiArea->subWindowList().isEmpty()) {
     OpenFirstLayout();
-    ShowChildWindow(m_mdiArea, new TSatellitesForm(m_track, m_settings));
+    NewSatellitesWindow();
     m_mdiArea->tileSubWindows();
   }
 }

@@ -57,6 +57,7 @@ public:
   QWidget* NewTableWindow();
   QWidget* NewGraphWindow();
   QWidget* NewPathWindow();
+  QWidget* NewSatellitesWindow();
   // Replaces the track with the log file's records and shows its name in the caption; an error
   // box when the file cannot be opened or gives no record (then no view opens). False then, or
   // while another load runs.

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 
@@ -57,7 +58,10 @@ TEST_F(ConnectFormTest, TheFieldsMakeTheSourceText)
   form.cbBaud->setCurrentIndex(form.cbBaud->findData(38400));
   EXPECT_EQ(form.SourceText(), "serial:/dev/ttyS1?baud=38400");
   form.cbKind->setCurrentIndex(1);
+  form.edTcpHost->clear();
+  EXPECT_FALSE(form.btnConnect->isEnabled()) << "no host, no source";
   form.edTcpHost->setText(" 127.0.0.1 ");
+  EXPECT_TRUE(form.btnConnect->isEnabled());
   form.edTcpPort->setValue(2101);
   EXPECT_EQ(form.SourceText(), "tcp://127.0.0.1:2101");
   EXPECT_EQ(form.lbSource->text(), "tcp://127.0.0.1:2101");

@@ -8,10 +8,12 @@
 
 #include "common/loopback_feed.h"
 #include "gps/nmea_loader.h"
+#include "views/satellites_form.h"
 
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QTest>
 
 #include <filesystem>
@@ -66,8 +68,13 @@ TEST_F(MainFormLiveTest, TheTrackGrowsTheViewsOpenAndTheRecordingLoadsAsTheLiveT
   EXPECT_EQ(window->windowTitle().toStdString(), "Trackel: [" + source + "] (live)");
   // The last epoch ends only when the source stops: everything before it comes as it arrives.
   ASSERT_TRUE(QTest::qWaitFor([&] { return track.Count() >= m_loaded.Count() - 1; }, 10000));
-  EXPECT_EQ(window->MdiArea()->subWindowList().size(), 4) << "table, graph, path, satellites";
-  // The status line follows once a second.
+  const QList<QMdiSubWindow*> children = window->MdiArea()->subWindowList();
+  ASSERT_EQ(children.size(), 4) << "table, graph, path, satellites";
+  auto* satellites = qobject_cast<TSatellitesForm*>(children[3]->widget());
+  ASSERT_NE(satellites, nullptr);
+  EXPECT_TRUE(satellites->IsLive()) << "the satellites window follows the newest epoch";
+  EXPECT_TRUE(static_cast<TSatellitesForm*>(window->NewSatellitesWindow())->IsLive());
+  // The status line follows twice a second.
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window->LiveStatus()->text().contains("| 0 epochs"); }, 3000));
   const std::string status = window->LiveStatus()->text().toStdString();
   EXPECT_TRUE(std::regex_search(status, std::regex("^" + source + ": connected \\| \\d+ KB \\| \\d+ epochs \\| "
@@ -122,6 +129,7 @@ TEST_F(MainFormLiveTest, ASourceThatCannotBeReadSaysWhyAndKeepsTheTrack)
   }
   EXPECT_EQ(track.Count(), loaded);
   EXPECT_EQ(window->LiveSession(), nullptr);
+  EXPECT_TRUE(window->LiveStatus() == nullptr || window->statusBar()->isHidden()) << "no status of a source never read";
   EXPECT_TRUE(std::filesystem::is_empty(folder.File("recordings"))) << "no empty recording is left";
 }
 
