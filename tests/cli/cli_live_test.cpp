@@ -19,14 +19,6 @@ namespace {
 
 const std::string kLog = DataFile("nmea/ublox-8.log");
 
-std::string FileText(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> OutputLines(const std::string& output)
 {
   std::vector<std::string> lines;

@@ -27,14 +27,6 @@ namespace {
 const std::string kDataDir = std::string(TRACKEL_TEST_DATA_DIR) + "/nmea/";
 const std::string kLog = kDataDir + "quectel-eg25-g.log";
 
-std::string FileText(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // The text's lines, each with a CR LF, as a receiver sends them.
 std::vector<std::string> Lines(const std::string& text)
 {

@@ -18,6 +18,17 @@
 
 namespace {
 
+// Presses the left button at start and moves the pointer by the offset, holding it. Points given
+// in paint-box pixels move with the box as it scrolls: where the pointer is on the screen is what
+// counts, so the move carries its global position.
+void PressAndDrag(TPathForm& path, QPoint start, QPoint by)
+{
+  QTest::mousePress(path.PaintBox(), Qt::LeftButton, {}, start);
+  QMouseEvent drag(QEvent::MouseMove, QPointF(start + by), path.PaintBox()->mapToGlobal(start + by),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(path.PaintBox(), &drag);
+}
+
 // Fixes every 3 m eastwards along a line.
 std::vector<DataGPS> Line(int count, int32_t step = 3)
 {
@@ -505,11 +516,7 @@ TEST_F(PathFormTest, FollowKeepsTheNewestPointInViewUntilThePanning)
   EXPECT_EQ(path.Zoom(), 800);
 
   const QPoint start = path.PaintBox()->mapFrom(path.ScrollBox()->viewport(), QPoint(100, 100));
-  QTest::mousePress(path.PaintBox(), Qt::LeftButton, {}, start);
-  QMouseEvent drag(QEvent::MouseMove, QPointF(start + QPoint(-30, 20)),
-                   path.PaintBox()->mapToGlobal(start + QPoint(-30, 20)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(path.PaintBox(), &drag);
+  PressAndDrag(path, start, QPoint(-30, 20));
   QTest::mouseRelease(path.PaintBox(), Qt::LeftButton, {}, start + QPoint(-30, 20));
   EXPECT_FALSE(path.IsFollowing());
   EXPECT_FALSE(path.chFollow->isChecked());
@@ -558,13 +565,7 @@ TEST_F(PathFormTest, LeftButtonDragPansTheView)
   horizontal->setValue(400);
   vertical->setValue(400);
   const QPoint start = path.PaintBox()->mapFrom(path.ScrollBox()->viewport(), QPoint(100, 100));
-  QTest::mousePress(path.PaintBox(), Qt::LeftButton, {}, start);
-  // Points given in paint-box pixels move with the box as it scrolls: where the pointer is
-  // on the screen is what counts.
-  QMouseEvent drag(QEvent::MouseMove, QPointF(start + QPoint(-30, 20)),
-                   path.PaintBox()->mapToGlobal(start + QPoint(-30, 20)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(path.PaintBox(), &drag);
+  PressAndDrag(path, start, QPoint(-30, 20));
   EXPECT_EQ(horizontal->value(), 430);
   EXPECT_EQ(vertical->value(), 380);
 }
