@@ -203,7 +203,7 @@ TEST_F(MapTest, MapsNamedOnACommandLine)
       EXPECT_EQ(source.Location, c.Text);
     }
   }
-  for (const QString bad : {"Unknown map", "ftp://host/{z}/{x}/{y}.png", "https://host/tile.png"}) {
+  for (const QString bad : {"Unknown map", "ftp://127.0.0.1/{z}/{x}/{y}.png", "https://127.0.0.1/tile.png"}) {
     SCOPED_TRACE(bad.toStdString());
     MapSourceSpec source;
     QString error;
