@@ -141,8 +141,7 @@ void LiveConnection::OnOpenFailed(const std::string& why)
 // collected goes on with the lines of the next connection.
 void LiveConnection::Drop(const char* why)
 {
-  m_reader->EndPushes();
-  TakeLines();
+  TakeLastLine();
   if (why != nullptr)
     LogMessage("Live source %s: %s", m_source.Text.c_str(), why);
   CloseDescriptor();
@@ -208,6 +207,13 @@ void LiveConnection::ReadAvailable()
       return;
     }
   }
+}
+
+// The source ends here: a line without its end is a line all the same.
+void LiveConnection::TakeLastLine()
+{
+  m_reader->EndPushes();
+  TakeLines();
 }
 
 // The lines complete so far; the recording is flushed once they ended an epoch.
@@ -296,10 +302,8 @@ void LiveConnection::Stop()
 {
   if (!m_started || m_state == LiveState::Stopped)
     return;
-  if (m_reader) {
-    m_reader->EndPushes();
-    TakeLines();
-  }
+  if (m_reader)
+    TakeLastLine();
   CloseDescriptor();
   m_dueAt.reset();
   const int before = m_track.Count();

@@ -101,6 +101,7 @@ private:
   void SetState(LiveState state);
   void ReadAvailable();
   void TakeLines();
+  void TakeLastLine();
   void TakeLine(const char* line, size_t length, std::string_view ending);
   void TakeSentence(const char* line, size_t length);
   void Announce(int before);
