@@ -19,7 +19,7 @@ constexpr size_t kListTextMax = 260; // satellite, PRN and flag lists end here
 
 using Record = const DataGPS&;
 using Previous = const DataGPS*;
-using Sats = std::span<const SatInfo>;
+using Sats = const RecordSatellites&;
 using Filter = const FilterSettings&;
 
 template <typename T> bool Assign(FieldValue& value, const std::optional<T>& result)
@@ -44,7 +44,7 @@ template <double EnuVector::*Axis> bool RefDelta(const ReferenceDiff& diff, Fiel
 
 template <uint8_t System> FieldValue InViewOf(Record, Sats satellites)
 {
-  return static_cast<int32_t>(CountSatellites(satellites).InView[System]);
+  return static_cast<int32_t>(CountSatellites(satellites.List()).InView[System]);
 }
 
 // clang-format off
@@ -78,7 +78,7 @@ constexpr std::array<GPSFieldInfo, kFieldCount> kFields = {{
    "GSA HDOP", "GSA HDOP", nullptr},
   {GPS_GSA, gftDouble, [](Record r, Sats) -> FieldValue { return r.GSA.VDOP; },
    "GSA VDOP", "GSA VDOP", nullptr},
-  {GPS_GSV, gftSatInfo, [](Record, Sats s) -> FieldValue { return SatList{s}; },
+  {GPS_GSV, gftSatInfo, [](Record, Sats s) -> FieldValue { return SatList{s.List()}; },
    "GSV SatInfo", "Sattelites information", nullptr},
   {GPS_RMC, gftValidity, [](Record r, Sats) -> FieldValue { return Validity{r.RMC.Status}; },
    "RMC Valid", "RMC Valid A = Data valid, V = navigation rx warning", nullptr},
@@ -136,17 +136,17 @@ constexpr std::array<GPSFieldInfo, kFieldCount> kFields = {{
    [](Record r, Previous p, Filter f, FieldValue& v) { v = CheckRecord(r, f, p); return true; }},
   {GPS_GSV, gftInt, [](Record r, Sats) -> FieldValue { return r.GSV.SatsInView; },
    "Sats view", "Satellites in view, all systems", nullptr},
-  {kGSVAndGSA, gftInt, [](Record, Sats s) -> FieldValue { return CountSatellites(s).TotalUsed; },
+  {kGSVAndGSA, gftInt, [](Record, Sats s) -> FieldValue { return CountSatellites(s.List()).TotalUsed; },
    "Sats used", "Satellites in view used in the fix", nullptr},
   {GPS_GSV, gftInt, InViewOf<gnssGPS>, "GPS view", "GPS satellites in view", nullptr},
   {GPS_GSV, gftInt, InViewOf<gnssGLONASS>, "GLONASS view", "GLONASS satellites in view", nullptr},
   {GPS_GSV, gftInt, InViewOf<gnssGalileo>, "Galileo view", "Galileo satellites in view", nullptr},
   {GPS_GSV, gftInt, InViewOf<gnssBeiDou>, "BeiDou view", "BeiDou satellites in view", nullptr},
-  {GPS_GSV, gftInt, [](Record, Sats s) -> FieldValue { return CountSatellites(s).OtherInView(); },
+  {GPS_GSV, gftInt, [](Record, Sats s) -> FieldValue { return CountSatellites(s.List()).OtherInView(); },
    "Other view", "Satellites of other systems in view (QZSS, NavIC, SBAS, unknown)", nullptr},
-  {kGSVAndGSA, gftDouble, [](Record, Sats s) -> FieldValue { return CountSatellites(s).MeanUsedSNR; },
+  {kGSVAndGSA, gftDouble, [](Record, Sats s) -> FieldValue { return CountSatellites(s.List()).MeanUsedSNR; },
    "SNR used", "Mean SNR of the used satellites, dB-Hz (0 = none tracked)", nullptr},
-  {GPS_GSV, gftInt, [](Record, Sats s) -> FieldValue { return CountSatellites(s).MaxSNR; },
+  {GPS_GSV, gftInt, [](Record, Sats s) -> FieldValue { return CountSatellites(s.List()).MaxSNR; },
    "SNR max", "Strongest SNR of the satellites in view, dB-Hz", nullptr},
   {0, gftDouble, nullptr, "Ref dE", "East of the reference position at the record's time, metres",
    nullptr, RefDelta<&EnuVector::E>},
@@ -207,7 +207,7 @@ struct TextOf {
       return kTexts[value.Quality];
     return FormatText("Unk: %d", value.Quality);
   }
-  std::string operator()(SatList sats) const
+  std::string operator()(const SatList& sats) const
   {
     SatelliteNaming naming;
     for (const SatInfo& sat : sats.Sats)
@@ -274,7 +274,7 @@ struct NumberOf {
   {
     return static_cast<double>(value.Ms) / static_cast<double>(kMsPerSecond);
   }
-  double operator()(SatList) const { return kNoFieldValue; }
+  double operator()(const SatList&) const { return kNoFieldValue; }
   double operator()(const PRNList*) const { return kNoFieldValue; }
   double operator()(SentenceFlags) const { return kNoFieldValue; }
   double operator()(const FilterVerdict& verdict) const
@@ -297,7 +297,7 @@ bool ReadValue(const GPSDataArray& track, int index, const GPSFieldInfo& info, F
     return diff != nullptr && info.Reference(*diff, value);
   }
   if (info.Member != nullptr) {
-    value = info.Member(record, track.Satellites(index));
+    value = info.Member(record, RecordSatellites(track, index));
     return true;
   }
   return info.Compute(record, track.Record(index - 1), track.Filter(), value);
@@ -314,6 +314,13 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 int FieldCount()
 {
   return kFieldCount;
+}
+
+const std::vector<SatInfo>& RecordSatellites::List() const
+{
+  if (!m_list)
+    m_list = m_track.Satellites(m_index);
+  return *m_list;
 }
 
 const GPSFieldInfo* FieldInfo(int field)

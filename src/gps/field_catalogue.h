@@ -16,6 +16,7 @@
 #include <string_view>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 class GPSDataArray;
 
@@ -54,7 +55,7 @@ struct TimeValue {
   int64_t Ms;
 };
 struct SatList {
-  std::span<const SatInfo> Sats;
+  std::vector<SatInfo> Sats;
 };
 struct SentenceFlags {
   uint16_t Bits;
@@ -68,8 +69,20 @@ static_assert(std::is_same_v<std::variant_alternative_t<gftSatInfo, FieldValue>,
 static_assert(std::is_same_v<std::variant_alternative_t<gftFlags, FieldValue>, SentenceFlags>);
 static_assert(std::is_same_v<std::variant_alternative_t<gftFilter, FieldValue>, FilterVerdict>);
 
+// A record's satellites for a field reader: read from the track only when the field uses them.
+class RecordSatellites {
+public:
+  RecordSatellites(const GPSDataArray& track, int index) : m_track(track), m_index(index) {}
+  const std::vector<SatInfo>& List() const;
+
+private:
+  const GPSDataArray& m_track;
+  int m_index;
+  mutable std::optional<std::vector<SatInfo>> m_list;
+};
+
 // Reads a stored field's member; the record's satellites are given beside it.
-using FieldReader = FieldValue (*)(const DataGPS& record, std::span<const SatInfo> satellites);
+using FieldReader = FieldValue (*)(const DataGPS& record, const RecordSatellites& satellites);
 // Computes a field from the record and the track's record before it (null for the first), with
 // the track's filter settings; writes a double, an int32 or a verdict and returns false when the
 // value does not exist.

@@ -104,13 +104,15 @@ struct SatInfo {
   uint8_t SignalCount = 0;
   std::array<uint8_t, kMaxSignals> SignalId{};  // NMEA 4.11 signal id; 0 = not given
   std::array<uint8_t, kMaxSignals> SignalSNR{};
+
+  bool operator==(const SatInfo&) const = default;
 };
 
 // Satellites in view. The satellites themselves live in the track beside the records; the
-// record keeps where its epoch's list starts and how long it is.
+// record keeps where its epoch's list is stored and how long it is.
 struct GSVBlock {
   int32_t SatsInView = 0;
-  uint32_t SatFirst = 0;
+  uint32_t SatFrame = 0;
   uint16_t SatCount = 0;
 };
 

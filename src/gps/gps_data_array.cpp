@@ -1,12 +1,9 @@
 #include "gps_data_array.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <new>
 #include <utility>
 
 namespace {
@@ -27,60 +24,7 @@ template <class List, class... Args> void CallAll(const List& list, Args... args
     callback(args...);
 }
 
-constexpr size_t kLargePageBytes = GPSDataArray::kChunkBytes;
-
-// Large pages must be aligned to their size. The allocation is made larger by one page and the
-// aligned part handed out, with the start of the allocation stored just before it.
-void* AllocateAligned(size_t bytes)
-{
-  char* raw = static_cast<char*>(::operator new(bytes + kLargePageBytes));
-  const auto aligned = (reinterpret_cast<uintptr_t>(raw) + sizeof(void*) + kLargePageBytes - 1) &
-                       ~(kLargePageBytes - 1);
-  char* data = raw + (aligned - reinterpret_cast<uintptr_t>(raw));
-  memcpy(data - sizeof(void*), &raw, sizeof raw);
-  return data;
-}
-
-void FreeAligned(void* data)
-{
-  char* raw;
-  memcpy(&raw, static_cast<char*>(data) - sizeof(void*), sizeof raw);
-  ::operator delete(raw);
-}
-
-size_t RoundToLargePages(size_t bytes)
-{
-  return (bytes + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
-}
-
 } // namespace
-
-// Chunks after the first are mapped in large pages where the kernel offers them, and mapped at
-// once: a large load then takes one page fault per 2 MiB instead of one per 4 KiB, which on a
-// virtual machine is a third of the load. The first chunk stays on ordinary pages, so a small
-// log costs little memory.
-void* AllocateChunk(size_t bytes, bool large)
-{
-  if (!large)
-    return ::operator new(bytes);
-  const size_t rounded = RoundToLargePages(bytes);
-  void* data = AllocateAligned(rounded);
-#ifdef MADV_HUGEPAGE
-  madvise(data, rounded, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-  madvise(data, rounded, MADV_POPULATE_WRITE);
-#endif
-  return data;
-}
-
-void FreeChunk(void* data, bool large)
-{
-  if (large)
-    FreeAligned(data);
-  else
-    ::operator delete(data);
-}
 
 const DataGPS* GPSDataArray::Record(int index) const
 {
@@ -99,20 +43,12 @@ DataGPS* GPSDataArray::Record(int index)
 void GPSDataArray::Append(const DataGPS& record, std::span<const SatInfo> satellites)
 {
   const auto count = static_cast<uint16_t>(std::min<size_t>(satellites.size(), UINT16_MAX));
-  if (count > 0 && (m_satChunks.empty() || m_satChunks.back().size() + count > kChunkSatellites)) {
-    SatChunk chunk(ChunkAllocator<SatInfo>{!m_satChunks.empty()});
-    chunk.reserve(kChunkSatellites);
-    m_satChunks.push_back(std::move(chunk));
-  }
+  const uint32_t frame = count > 0 ? m_satellites.Prepare(satellites.first(count)) : SatelliteStore::kNoFrame;
   DataGPS& stored = AddRecord(record);
-  stored.GSV.SatFirst = 0;
+  stored.GSV.SatFrame = frame;
   stored.GSV.SatCount = count;
-  if (count == 0)
-    return;
-  SatChunk& chunk = m_satChunks.back();
-  stored.GSV.SatFirst =
-      static_cast<uint32_t>((m_satChunks.size() - 1) * kChunkSatellites + chunk.size());
-  chunk.insert(chunk.end(), satellites.begin(), satellites.begin() + count);
+  if (count > 0)
+    m_satellites.Commit();
 }
 
 void GPSDataArray::AppendKeepingSatellites(const DataGPS& record)
@@ -120,17 +56,22 @@ void GPSDataArray::AppendKeepingSatellites(const DataGPS& record)
   const DataGPS* previous = Record(m_count - 1);
   const GSVBlock kept = previous != nullptr ? previous->GSV : GSVBlock{};
   DataGPS& stored = AddRecord(record);
-  stored.GSV.SatFirst = kept.SatFirst;
+  stored.GSV.SatFrame = kept.SatFrame;
   stored.GSV.SatCount = kept.SatCount;
 }
 
-std::span<const SatInfo> GPSDataArray::Satellites(int index) const
+std::vector<SatInfo> GPSDataArray::Satellites(int index) const
 {
   const DataGPS* record = Record(index);
   if (record == nullptr || record->GSV.SatCount == 0)
     return {};
-  const SatChunk& chunk = m_satChunks[record->GSV.SatFirst / kChunkSatellites];
-  return std::span(chunk).subspan(record->GSV.SatFirst % kChunkSatellites, record->GSV.SatCount);
+  return m_satellites.List(record->GSV.SatFrame);
+}
+
+int GPSDataArray::SatelliteCount(int index) const
+{
+  const DataGPS* record = Record(index);
+  return record != nullptr ? record->GSV.SatCount : 0;
 }
 
 DataGPS& GPSDataArray::AddRecord(const DataGPS& record)
@@ -148,7 +89,7 @@ DataGPS& GPSDataArray::AddRecord(const DataGPS& record)
 void GPSDataArray::Clear()
 {
   m_chunks.clear();
-  m_satChunks.clear();
+  m_satellites.Clear();
   m_count = 0;
   m_current = -1;
   m_source.reset();

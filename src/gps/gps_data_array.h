@@ -1,23 +1,21 @@
 #pragma once
-// The track: every record of one loaded log, by value, indexed from 0, with the four
-// notifications the views subscribe to. Records live in fixed-size chunks, so appending never
-// moves the records already stored and a large log needs little more memory than its records.
-// Each record's satellites in view lie beside the records, one run per epoch that brought new
-// ones; records whose epoch brought none share the run of the record before.
+// The track: every record of one loaded log, by value, indexed from 0, with the notifications
+// the views subscribe to. Records live in fixed-size chunks, so appending never moves the
+// records already stored and a large log needs little more memory than its records. Each
+// record's satellites in view lie beside the records in a compact store, one frame per epoch
+// that brought new ones; records whose epoch brought none share the frame of the record before.
 
 #include "bound_method.h"
+#include "chunk_memory.h"
 #include "data_gps.h"
 #include "filter.h"
 #include "reference_match.h"
+#include "satellite_store.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
-
-// Storage of one chunk: large chunks on large pages where the kernel offers them.
-void* AllocateChunk(size_t bytes, bool large);
-void FreeChunk(void* data, bool large);
 
 // A file as the system knows it (device and inode), whatever path or link names it.
 struct FileIdentity {
@@ -26,24 +24,13 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-template <class T> struct ChunkAllocator {
-  using value_type = T;
-  bool Large = false;
-  T* allocate(size_t count) { return static_cast<T*>(AllocateChunk(count * sizeof(T), Large)); }
-  void deallocate(T* data, size_t) { FreeChunk(data, Large); }
-  bool operator==(const ChunkAllocator&) const = default;
-};
-
 class GPSDataArray {
 public:
   using Callback = BoundMethod<void()>;
   using SelectCallback = BoundMethod<void(int index)>;
   using AppendedCallback = BoundMethod<void(int first)>;
 
-  // A chunk fills one large page of memory.
-  static constexpr size_t kChunkBytes = size_t{2} << 20;
   static constexpr int kChunkRecords = kChunkBytes / sizeof(DataGPS);
-  static constexpr int kChunkSatellites = kChunkBytes / sizeof(SatInfo);
 
   int Count() const { return m_count; }
   // The record at index, or null outside 0..Count-1.
@@ -53,8 +40,11 @@ public:
   void Append(const DataGPS& record, std::span<const SatInfo> satellites = {});
   // Appends the record sharing the satellites of the record before it.
   void AppendKeepingSatellites(const DataGPS& record);
-  // The satellites of the record at index; empty outside 0..Count-1.
-  std::span<const SatInfo> Satellites(int index) const;
+  // The satellites of the record at index; empty outside 0..Count-1. Reading records in
+  // order, or near the last one read, is the fast way.
+  std::vector<SatInfo> Satellites(int index) const;
+  // How many satellites the record at index has; 0 outside 0..Count-1.
+  int SatelliteCount(int index) const;
   // Removes every record, forgets the source file and the reference; the subscribers stay.
   void Clear();
 
@@ -106,8 +96,6 @@ public:
 private:
   using Chunk = std::vector<DataGPS, ChunkAllocator<DataGPS>>; // reserved to kChunkRecords, never reallocated
 
-  using SatChunk = std::vector<SatInfo, ChunkAllocator<SatInfo>>; // reserved to kChunkSatellites, never reallocated
-
   DataGPS& AddRecord(const DataGPS& record);
 
   const FilterSettings* m_filter = nullptr;
@@ -115,7 +103,7 @@ private:
   std::optional<ReferenceMatch> m_reference;
   const GPSDataArray* m_referenceTrack = nullptr;
   std::vector<Chunk> m_chunks;
-  std::vector<SatChunk> m_satChunks;
+  SatelliteStore m_satellites;
   int m_count = 0;
   int m_current = -1;
   std::vector<Callback> ChangedSubscribers;

@@ -39,7 +39,7 @@ SatelliteCounts CountSatellites(std::span<const SatInfo> satellites)
 int FirstRecordWithSatellites(const GPSDataArray& track)
 {
   for (int i = 0; i < track.Count(); ++i)
-    if (!track.Satellites(i).empty())
+    if (track.SatelliteCount(i) > 0)
       return i;
   return track.Count() > 0 ? 0 : -1;
 }

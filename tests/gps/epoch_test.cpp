@@ -151,7 +151,7 @@ TEST_F(EpochTest, TheEpochsSatellitesAndUsedSystemsStayWithTheirRecord)
   EXPECT_TRUE(first[2].Used);  // Galileo 5
   // An epoch without GSV keeps the satellites of the one before; a new GSV replaces them and
   // the used list of the last GSA still applies.
-  EXPECT_EQ(track.Satellites(1).data(), first.data());
+  EXPECT_EQ(track.Satellites(1), first);
   ASSERT_EQ(track.Satellites(2).size(), 1u);
   EXPECT_EQ(track.Satellites(2)[0].PRN, 9);
   EXPECT_FALSE(track.Satellites(2)[0].Used);

@@ -81,7 +81,7 @@ inline DataGPS ParseRecord(const std::vector<std::string>& bodies,
   if (track.Count() == 0)
     return {};
   if (satellites != nullptr)
-    satellites->assign(track.Satellites(0).begin(), track.Satellites(0).end());
+    *satellites = track.Satellites(0);
   return *track.Record(0);
 }
 

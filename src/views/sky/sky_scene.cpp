@@ -45,13 +45,6 @@ std::string CountsOf(std::span<const SatInfo> satellites)
 
 } // namespace
 
-bool SkyScene::operator==(const SkyScene& other) const
-{
-  return Title == other.Title && Counts == other.Counts && Message == other.Message &&
-         Satellites.data() == other.Satellites.data() &&
-         Satellites.size() == other.Satellites.size();
-}
-
 SkyScene SkySceneOf(const GPSDataArray& track, int index)
 {
   SkyScene scene;

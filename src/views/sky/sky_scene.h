@@ -5,8 +5,8 @@
 
 #include "gps/gps_blocks.h"
 
-#include <span>
 #include <string>
+#include <vector>
 
 class GPSDataArray;
 
@@ -18,10 +18,10 @@ struct SkyScene {
   std::string Counts;
   // Shown instead of the plot and the bars; empty when there are satellites to draw.
   std::string Message;
-  std::span<const SatInfo> Satellites;
+  std::vector<SatInfo> Satellites;
 
   bool HasPlot() const { return Message.empty(); }
-  bool operator==(const SkyScene& other) const;
+  bool operator==(const SkyScene& other) const = default;
 };
 
 // The scene of the track's record at index (any index: outside the track it says so).
