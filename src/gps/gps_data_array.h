@@ -6,7 +6,6 @@
 // that brought new ones; records whose epoch brought none share the frame of the record before.
 
 #include "bound_method.h"
-#include "chunk_memory.h"
 #include "data_gps.h"
 #include "filter.h"
 #include "reference_match.h"
@@ -17,11 +16,23 @@
 #include <span>
 #include <vector>
 
+// Storage of one chunk: large chunks on large pages where the kernel offers them.
+void* AllocateChunk(size_t bytes, bool large);
+void FreeChunk(void* data, bool large);
+
 // A file as the system knows it (device and inode), whatever path or link names it.
 struct FileIdentity {
   uint64_t Device = 0;
   uint64_t Inode = 0;
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+template <class T> struct ChunkAllocator {
+  using value_type = T;
+  bool Large = false;
+  T* allocate(size_t count) { return static_cast<T*>(AllocateChunk(count * sizeof(T), Large)); }
+  void deallocate(T* data, size_t) { FreeChunk(data, Large); }
+  bool operator==(const ChunkAllocator&) const = default;
 };
 
 class GPSDataArray {
@@ -30,6 +41,8 @@ public:
   using SelectCallback = BoundMethod<void(int index)>;
   using AppendedCallback = BoundMethod<void(int first)>;
 
+  // A chunk fills one large page of memory.
+  static constexpr size_t kChunkBytes = size_t{2} << 20;
   static constexpr int kChunkRecords = kChunkBytes / sizeof(DataGPS);
 
   int Count() const { return m_count; }

@@ -16,18 +16,19 @@ enum FrameKind : uint8_t {
 };
 constexpr size_t kFrameHeader = 3;
 
-// A changes frame's entry: this byte of flags, then the elevation, the azimuth (2 bytes), the
-// signal levels that changed and the level, each when its flag says so.
+// A changes frame's entry: this byte of flags, then the elevation and the azimuth (2 bytes)
+// when they changed, the signal levels, and the level when it is not the strongest of them.
 enum ChangeFlags : uint8_t {
   kUsed = 0x01,
   kHasDirection = 0x02,
   kElevation = 0x04,
   kAzimuth = 0x08,
-  kLevel = 0x10,  // the level is not what ImpliedLevel gives
-  kSignal = 0x20, // kSignal << k: signal k's level
+  kLevel = 0x10,
 };
-static_assert(kSignal << (kMaxSignals - 1) <= 0x80);
+constexpr size_t kMostChangeBytes = 4 + kMaxSignals + 1;
 
+// Ordinary pages, touched only as frames fill them.
+constexpr size_t kChunkBytes = size_t{2} << 20;
 // A group of frames is decoded from its whole frame on: a bound on what one read decodes.
 constexpr int kGroupFrames = 64;
 // A chunk's frames are addressed from 0 to UINT32_MAX, kNoFrame left out.
@@ -38,45 +39,45 @@ uint16_t ReadU16(const uint8_t* bytes)
   return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
-void PutU16(std::vector<uint8_t>& bytes, uint16_t value)
+// The level a changes entry implies when it gives none: the strongest signal's, which is what a
+// parsed satellite has unless a signal the list had no room for was stronger.
+uint8_t StrongestSignal(const std::array<uint8_t, kMaxSignals>& levels)
 {
-  bytes.push_back(static_cast<uint8_t>(value));
-  bytes.push_back(static_cast<uint8_t>(value >> 8));
+  uint8_t strongest = levels[0];
+  for (size_t k = 1; k < levels.size(); ++k)
+    strongest = std::max(strongest, levels[k]);
+  return strongest;
 }
 
-// The level a satellite has without a level of its own in a changes frame: its strongest kept
-// signal's, or the one before when it names no signals.
-uint8_t ImpliedLevel(const SatInfo& now, uint8_t before)
+// Whether a changes entry can describe now from was: the same satellite with the same signals.
+bool SameSatellite(const SatInfo& was, const SatInfo& now)
 {
-  const auto levels = std::span(now.SignalSNR).first(now.SignalCount);
-  return levels.empty() ? before : *std::ranges::max_element(levels);
+  bool same = was.PRN == now.PRN && was.System == now.System &&
+              was.SignalCount == now.SignalCount && now.Used <= 1 && now.HasDirection <= 1;
+  for (size_t k = 0; k < kMaxSignals; ++k) // not ==, which calls memcmp for three bytes
+    same &= was.SignalId[k] == now.SignalId[k];
+  return same;
 }
 
-bool SameSatellite(const SatInfo& a, const SatInfo& b)
+// Writes the satellite's entry; returns the bytes after it.
+uint8_t* EncodeChange(const SatInfo& was, const SatInfo& now, uint8_t* bytes)
 {
-  return a.PRN == b.PRN && a.System == b.System && a.SignalCount == b.SignalCount &&
-         a.SignalId == b.SignalId && b.Used <= 1 && b.HasDirection <= 1;
-}
-
-void EncodeChange(const SatInfo& was, const SatInfo& now, std::vector<uint8_t>& bytes)
-{
-  uint8_t flags = (now.Used ? kUsed : 0) | (now.HasDirection ? kHasDirection : 0) |
-                  (now.Elevation != was.Elevation ? kElevation : 0) |
-                  (now.Azimuth != was.Azimuth ? kAzimuth : 0) |
-                  (now.SNR != ImpliedLevel(now, was.SNR) ? kLevel : 0);
-  for (int k = 0; k < kMaxSignals; ++k)
-    if (now.SignalSNR[k] != was.SignalSNR[k])
-      flags |= kSignal << k;
-  bytes.push_back(flags);
+  const uint8_t flags = (now.Used ? kUsed : 0) | (now.HasDirection ? kHasDirection : 0) |
+                        (now.Elevation != was.Elevation ? kElevation : 0) |
+                        (now.Azimuth != was.Azimuth ? kAzimuth : 0) |
+                        (now.SNR != StrongestSignal(now.SignalSNR) ? kLevel : 0);
+  *bytes++ = flags;
   if (flags & kElevation)
-    bytes.push_back(static_cast<uint8_t>(now.Elevation));
-  if (flags & kAzimuth)
-    PutU16(bytes, now.Azimuth);
-  for (int k = 0; k < kMaxSignals; ++k)
-    if (flags & (kSignal << k))
-      bytes.push_back(now.SignalSNR[k]);
+    *bytes++ = static_cast<uint8_t>(now.Elevation);
+  if (flags & kAzimuth) {
+    *bytes++ = static_cast<uint8_t>(now.Azimuth);
+    *bytes++ = static_cast<uint8_t>(now.Azimuth >> 8);
+  }
+  memcpy(bytes, now.SignalSNR.data(), kMaxSignals);
+  bytes += kMaxSignals;
   if (flags & kLevel)
-    bytes.push_back(now.SNR);
+    *bytes++ = now.SNR;
+  return bytes;
 }
 
 // Applies one entry to the satellite; returns the bytes after it.
@@ -91,10 +92,9 @@ const uint8_t* DecodeChange(const uint8_t* bytes, SatInfo& sat)
     sat.Azimuth = ReadU16(bytes);
     bytes += 2;
   }
-  for (int k = 0; k < kMaxSignals; ++k)
-    if (flags & (kSignal << k))
-      sat.SignalSNR[k] = *bytes++;
-  sat.SNR = flags & kLevel ? *bytes++ : ImpliedLevel(sat, sat.SNR);
+  memcpy(sat.SignalSNR.data(), bytes, kMaxSignals);
+  bytes += kMaxSignals;
+  sat.SNR = flags & kLevel ? *bytes++ : StrongestSignal(sat.SignalSNR);
   return bytes;
 }
 
@@ -115,12 +115,6 @@ size_t DecodeFrame(const uint8_t* frame, std::vector<SatInfo>& list)
 
 } // namespace
 
-bool SatelliteStore::CanStoreChanges(std::span<const SatInfo> satellites) const
-{
-  return m_groupFrames < kGroupFrames &&
-         std::ranges::equal(m_last, satellites, SameSatellite);
-}
-
 void SatelliteStore::EncodeWhole(std::span<const SatInfo> satellites)
 {
   m_pending.resize(kFrameHeader + satellites.size_bytes());
@@ -130,19 +124,27 @@ void SatelliteStore::EncodeWhole(std::span<const SatInfo> satellites)
   memcpy(m_pending.data() + kFrameHeader, satellites.data(), satellites.size_bytes());
 }
 
-void SatelliteStore::EncodeChanges(std::span<const SatInfo> satellites)
+// False when the list is not the last one's satellites with the same signals.
+bool SatelliteStore::EncodeChanges(std::span<const SatInfo> satellites)
 {
-  m_pending.assign(kFrameHeader, 0);
+  if (m_groupFrames >= kGroupFrames || satellites.size() != m_last.size())
+    return false;
+  m_pending.resize(kFrameHeader + satellites.size() * kMostChangeBytes);
   m_pending[0] = kChangesFrame;
-  for (size_t i = 0; i < satellites.size(); ++i)
-    EncodeChange(m_last[i], satellites[i], m_pending);
+  uint8_t* bytes = m_pending.data() + kFrameHeader;
+  for (size_t i = 0; i < satellites.size(); ++i) {
+    if (!SameSatellite(m_last[i], satellites[i]))
+      return false;
+    bytes = EncodeChange(m_last[i], satellites[i], bytes);
+  }
+  m_pending.resize(static_cast<size_t>(bytes - m_pending.data()));
+  return true;
 }
 
 uint32_t SatelliteStore::Prepare(std::span<const SatInfo> satellites)
 {
   m_pendingList.assign(satellites.begin(), satellites.end());
-  if (!m_chunks.empty() && CanStoreChanges(satellites)) {
-    EncodeChanges(satellites);
+  if (!m_chunks.empty() && EncodeChanges(satellites)) {
     const uint32_t at = m_end;
     const bool sameChunk = m_chunks.back().size() + m_pending.size() <= kChunkBytes &&
                            at / kChunkBytes == m_group / kChunkBytes;
@@ -166,7 +168,7 @@ uint32_t SatelliteStore::RoomFor(size_t bytes)
     return m_end;
   if (m_chunks.size() >= kMaxChunks)
     throw std::bad_alloc();
-  ChunkBytes chunk(ChunkAllocator<uint8_t>{!m_chunks.empty()});
+  std::vector<uint8_t> chunk;
   chunk.reserve(kChunkBytes);
   m_chunks.push_back(std::move(chunk));
   m_end = static_cast<uint32_t>((m_chunks.size() - 1) * kChunkBytes);
@@ -175,7 +177,7 @@ uint32_t SatelliteStore::RoomFor(size_t bytes)
 
 void SatelliteStore::Commit() noexcept
 {
-  ChunkBytes& chunk = m_chunks[m_pendingAt / kChunkBytes];
+  std::vector<uint8_t>& chunk = m_chunks[m_pendingAt / kChunkBytes];
   chunk.insert(chunk.end(), m_pending.begin(), m_pending.end()); // within the reserve
   if (m_pending[0] == kWholeFrame) {
     m_group = m_pendingAt;

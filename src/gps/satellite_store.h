@@ -6,15 +6,11 @@
 // before, only what differs. A whole frame starts every group of frames, so reading one list
 // decodes at most one group; reading lists in order decodes each frame once.
 
-#include "chunk_memory.h"
 #include "gps_blocks.h"
 
 #include <cstdint>
 #include <span>
 #include <vector>
-
-// The bytes of the frames, in fixed-size chunks that never move once allocated.
-using ChunkBytes = std::vector<uint8_t, ChunkAllocator<uint8_t>>;
 
 class SatelliteStore {
 public:
@@ -39,14 +35,14 @@ private:
     std::vector<SatInfo> List;
   };
 
-  bool CanStoreChanges(std::span<const SatInfo> satellites) const;
   void EncodeWhole(std::span<const SatInfo> satellites);
-  void EncodeChanges(std::span<const SatInfo> satellites);
+  bool EncodeChanges(std::span<const SatInfo> satellites);
   uint32_t RoomFor(size_t bytes);
   const uint8_t* At(uint32_t position) const;
   void DecodeTo(uint32_t frame) const;
 
-  std::vector<ChunkBytes> m_chunks;
+  // The frames' bytes, in chunks reserved whole and never reallocated, so a frame never moves.
+  std::vector<std::vector<uint8_t>> m_chunks;
   uint32_t m_end = 0;   // where the next frame goes
   uint32_t m_group = 0; // where the last group's whole frame starts
   int m_groupFrames = 0;
