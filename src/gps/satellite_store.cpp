@@ -145,7 +145,7 @@ uint32_t SatelliteStore::Prepare(std::span<const SatInfo> satellites)
 {
   m_pendingList.assign(satellites.begin(), satellites.end());
   if (!m_chunks.empty() && EncodeChanges(satellites)) {
-    const uint32_t at = m_end;
+    const uint32_t at = NextPosition();
     const bool sameChunk = m_chunks.back().size() + m_pending.size() <= kChunkBytes &&
                            at / kChunkBytes == m_group / kChunkBytes;
     if (sameChunk && at - m_group <= UINT16_MAX) {
@@ -160,31 +160,35 @@ uint32_t SatelliteStore::Prepare(std::span<const SatInfo> satellites)
   return m_pendingAt;
 }
 
-// Where a frame of that many bytes goes: after the last frame, or at the start of a new chunk,
-// since a group's frames are read one after another in one chunk.
+// Frames go one after another at the end of the last chunk.
+uint32_t SatelliteStore::NextPosition() const
+{
+  return static_cast<uint32_t>((m_chunks.size() - 1) * kChunkBytes + m_chunks.back().size());
+}
+
+// Where a whole frame of that many bytes goes: after the last frame, or at the start of a new
+// chunk. A chunk made for a frame that was never committed takes the next one.
 uint32_t SatelliteStore::RoomFor(size_t bytes)
 {
   if (!m_chunks.empty() && m_chunks.back().size() + bytes <= kChunkBytes)
-    return m_end;
+    return NextPosition();
   if (m_chunks.size() >= kMaxChunks)
     throw std::bad_alloc();
   std::vector<uint8_t> chunk;
   chunk.reserve(kChunkBytes);
   m_chunks.push_back(std::move(chunk));
-  m_end = static_cast<uint32_t>((m_chunks.size() - 1) * kChunkBytes);
-  return m_end;
+  return NextPosition();
 }
 
 void SatelliteStore::Commit() noexcept
 {
-  std::vector<uint8_t>& chunk = m_chunks[m_pendingAt / kChunkBytes];
+  std::vector<uint8_t>& chunk = m_chunks.back();
   chunk.insert(chunk.end(), m_pending.begin(), m_pending.end()); // within the reserve
   if (m_pending[0] == kWholeFrame) {
     m_group = m_pendingAt;
     m_groupFrames = 0;
   }
   ++m_groupFrames;
-  m_end = m_pendingAt + static_cast<uint32_t>(m_pending.size());
   m_last.swap(m_pendingList);
 }
 
@@ -222,7 +226,6 @@ std::vector<SatInfo> SatelliteStore::List(uint32_t frame) const
 void SatelliteStore::Clear()
 {
   m_chunks.clear();
-  m_end = 0;
   m_group = 0;
   m_groupFrames = 0;
   m_last.clear();

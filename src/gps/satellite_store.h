@@ -18,8 +18,8 @@ public:
   static constexpr uint32_t kNoFrame = UINT32_MAX;
 
   // Encodes the non-empty list as the next frame and makes room for it; returns where it will
-  // be. The store does not change until Commit, so a failure here (out of memory) or before
-  // Commit leaves it as it was.
+  // be. The stored lists do not change until Commit, so a failure here (out of memory) or
+  // before Commit leaves them as they were.
   uint32_t Prepare(std::span<const SatInfo> satellites);
   // Stores the frame the last Prepare encoded. Never fails.
   void Commit() noexcept;
@@ -37,13 +37,13 @@ private:
 
   void EncodeWhole(std::span<const SatInfo> satellites);
   bool EncodeChanges(std::span<const SatInfo> satellites);
+  uint32_t NextPosition() const;
   uint32_t RoomFor(size_t bytes);
   const uint8_t* At(uint32_t position) const;
   void DecodeTo(uint32_t frame) const;
 
   // The frames' bytes, in chunks reserved whole and never reallocated, so a frame never moves.
   std::vector<std::vector<uint8_t>> m_chunks;
-  uint32_t m_end = 0;   // where the next frame goes
   uint32_t m_group = 0; // where the last group's whole frame starts
   int m_groupFrames = 0;
   std::vector<SatInfo> m_last; // the list of the last frame stored

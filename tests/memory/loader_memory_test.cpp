@@ -14,7 +14,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -147,6 +149,30 @@ TEST_F(LoaderMemory, APathWithoutMemoryForItsListsIsEmptyWithTheReason)
     }
   }
   EXPECT_EQ(failed, 0);
+}
+
+// A live append that finds no memory for its record changes nothing: the satellites it brought
+// are not taken as the list the next epoch's changes are stored against.
+TEST(TrackMemory, AnAppendWithoutMemoryLeavesTheTrackAsItWas)
+{
+  const auto sky = [](int8_t elevation, uint8_t level) {
+    return std::vector<SatInfo>{
+        {.PRN = 5, .Elevation = elevation, .SNR = level, .System = gnssGPS, .SignalCount = 1, .SignalSNR = {level}},
+        {.PRN = 9, .Elevation = 50, .SNR = 30, .System = gnssGPS, .SignalCount = 1, .SignalSNR = {30}}};
+  };
+  GPSDataArray track;
+  const DataGPS record;
+  for (int i = 0; i < GPSDataArray::kChunkRecords; ++i)
+    track.Append(record, sky(10, 40));
+  // The next record needs a new chunk of records, and only that allocation is large.
+  FailAllocations({size_t{1} << 20, 0, false});
+  EXPECT_THROW(track.Append(record, sky(20, 10)), std::bad_alloc);
+  EXPECT_EQ(StopFailingAllocations(), 1);
+  ASSERT_EQ(track.Count(), GPSDataArray::kChunkRecords);
+
+  track.Append(record, sky(20, 41));
+  EXPECT_EQ(track.Satellites(track.Count() - 2), sky(10, 40));
+  EXPECT_EQ(track.Satellites(track.Count() - 1), sky(20, 41));
 }
 
 } // namespace
