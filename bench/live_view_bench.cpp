@@ -121,10 +121,13 @@ public:
   }
 
   QMdiArea* Area = nullptr;
-  // Per epoch: the children still to paint (bits), and when the last did.
+  // Per epoch: the children still to paint (bits), and when the last did. Sized for every
+  // epoch before the window starts, so that the bench's own notes add nothing to the growth of
+  // the resident memory it measures.
   std::vector<unsigned> ToPaint;
   std::vector<int64_t> ShownAt;
-  int FirstPending = 0;
+  size_t Appended = 0; // the epochs noted in them
+  size_t FirstPending = 0;
 
 private:
   void NotePaint(QObject* receiver)
@@ -135,8 +138,8 @@ private:
       if (child < 0)
         continue;
       const int64_t now = NowNs();
-      for (size_t i = FirstPending; i < ToPaint.size(); ++i) {
-        if (i + kGiveUpEpochs < ToPaint.size())
+      for (size_t i = FirstPending; i < Appended; ++i) {
+        if (i + kGiveUpEpochs < Appended)
           ToPaint[i] = 0; // a window that never painted it: left out of the figures
         if ((ToPaint[i] & (1u << child)) == 0)
           continue;
@@ -144,7 +147,7 @@ private:
         if (ToPaint[i] == 0)
           ShownAt[i] = now;
       }
-      while (FirstPending < static_cast<int>(ToPaint.size()) && ToPaint[FirstPending] == 0)
+      while (FirstPending < Appended && ToPaint[FirstPending] == 0)
         ++FirstPending;
       return;
     }
@@ -234,6 +237,8 @@ int main(int argc, char** argv)
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("TRACKEL_MAP_OFFLINE", "1", 1);
   BenchApplication application(argc, argv);
+  application.ToPaint.assign(wanted, 0);
+  application.ShownAt.assign(wanted, 0);
   QuietPrompt prompt;
   SetPrompt(&prompt);
   GPSDataArray track;
@@ -253,18 +258,15 @@ int main(int argc, char** argv)
     if (!form.ConnectTo(QString::fromStdString(source)))
       return 1;
 
-    std::vector<int64_t> appendedAt;
     double cpuStart = 0;
     double memoryStart = 0;
     int64_t wallStart = 0;
     const int warmUp = static_cast<int>(2 * options.Rate);
     // Told after the views took the epochs; they paint when the event loop comes round.
     QObject::connect(form.LiveSession(), &TLiveSession::Appended, [&](int) {
-      while (static_cast<int>(appendedAt.size()) < track.Count()) {
-        appendedAt.push_back(NowNs());
-        application.ToPaint.push_back(static_cast<unsigned>((1u << application.Area->subWindowList().size()) - 1));
-        application.ShownAt.push_back(0);
-      }
+      const auto windows = static_cast<unsigned>(application.Area->subWindowList().size());
+      while (application.Appended < std::min(static_cast<size_t>(track.Count()), wanted))
+        application.ToPaint[application.Appended++] = (1u << windows) - 1;
       if (wallStart == 0 && track.Count() >= warmUp) {
         cpuStart = CpuSeconds();
         memoryStart = ResidentMB();
@@ -296,7 +298,7 @@ int main(int argc, char** argv)
 
     // The first epochs open the windows: their paints are left out with the warm-up.
     std::vector<double> latencies;
-    for (size_t i = warmUp; i < application.ShownAt.size() && i < wanted; ++i)
+    for (size_t i = warmUp; i < application.Appended; ++i)
       if (application.ShownAt[i] != 0 && lastByte[i] != 0)
         latencies.push_back((application.ShownAt[i] - lastByte[i]) / 1e6);
     const auto late = std::count_if(latencies.begin(), latencies.end(), [](double ms) { return ms > 100; });
