@@ -262,6 +262,15 @@ void SkyPainter::PaintLegend(QPainter& painter) const
   painter.restore();
 }
 
+// Laying out the numbers was half of a frame's time: each is laid out once, in its font.
+const QStaticText& SkyPainter::NumberText(uint16_t prn, const QFont& font, bool small) const
+{
+  const auto [place, added] = m_numbers.try_emplace(prn * 2u + small, QString::number(prn));
+  if (added)
+    place->second.prepare(QTransform(), font);
+  return place->second;
+}
+
 void SkyPainter::PaintSatellites(QPainter& painter, const SkyScene& scene) const
 {
   const double disc = DiscRadius();
@@ -280,8 +289,8 @@ void SkyPainter::PaintSatellites(QPainter& painter, const SkyScene& scene) const
       painter.setBrush(used ? color : kBackground);
       painter.drawEllipse(center, disc, disc);
       painter.setPen(used ? kBackground : color);
-      painter.drawText(QRectF(center.x() - 2 * disc, center.y() - disc, 4 * disc, 2 * disc),
-                       Qt::AlignCenter, QString::number(sat.PRN));
+      const QStaticText& number = NumberText(sat.PRN, label, false);
+      painter.drawStaticText(center - QPointF(number.size().width(), number.size().height()) / 2, number);
     }
   }
 }
@@ -373,6 +382,7 @@ void SkyPainter::PaintBars(QPainter& painter, const SkyScene& scene) const
     const QRectF place(bar.Left + bar.Width / 2 - widest, top + (lower ? metrics.height() : 0),
                        2 * widest, metrics.height());
     painter.setPen(SystemColor(bar.Sat->System).darker(120));
-    painter.drawText(place, Qt::AlignHCenter | Qt::AlignTop, QString::number(bar.Sat->PRN));
+    const QStaticText& number = NumberText(bar.Sat->PRN, m_smallFont, true);
+    painter.drawStaticText(QPointF(place.center().x() - number.size().width() / 2, place.top()), number);
   }
 }

@@ -14,7 +14,9 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QStaticText>
 
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -70,6 +72,8 @@ private:
   void PaintBars(QPainter& painter, const SkyScene& scene) const;
   void PaintBarsOf(QPainter& painter, const Bar& bar, double unit) const;
   std::vector<Bar> BarsOf(const SkyScene& scene, double& unit) const;
+  // A satellite's number in the discs' font or, small, in the bars' one.
+  const QStaticText& NumberText(uint16_t prn, const QFont& font, bool small) const;
 
   QSize m_size;
   QFont m_font;
@@ -80,4 +84,5 @@ private:
   QRect m_unplaced; // the line under the plot listing satellites without direction
   QRect m_bars;
   QRect m_legend;
+  mutable std::unordered_map<uint32_t, QStaticText> m_numbers; // by PRN and font
 };
