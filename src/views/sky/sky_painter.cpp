@@ -379,10 +379,10 @@ void SkyPainter::PaintBars(QPainter& painter, const SkyScene& scene) const
   for (size_t i = 0; i < bars.size(); ++i) {
     const Bar& bar = bars[i];
     const bool lower = bar.Width + kSatelliteGap * unit < widest && i % 2 == 1;
-    const QRectF place(bar.Left + bar.Width / 2 - widest, top + (lower ? metrics.height() : 0),
-                       2 * widest, metrics.height());
     painter.setPen(SystemColor(bar.Sat->System).darker(120));
     const QStaticText& number = NumberText(bar.Sat->PRN, m_smallFont, true);
-    painter.drawStaticText(QPointF(place.center().x() - number.size().width() / 2, place.top()), number);
+    const QPointF under(bar.Left + bar.Width / 2 - number.size().width() / 2,
+                        top + (lower ? metrics.height() : 0));
+    painter.drawStaticText(under, number);
   }
 }
